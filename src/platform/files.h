@@ -1,0 +1,89 @@
+// Shared files with DOS-like share modes, retried while another program
+// holds them.
+//
+// A share mode is an open-file-description lock (fcntl F_OFD_SETLK) on the
+// single byte at offset 0x100000000: deny-write is a read lock, deny-all a
+// write lock. Keeping the lock off the data bytes leaves record locks on
+// real offsets free and matches how DOSBox-X maps DOS share modes onto host
+// files. Where the file system refuses a lock that far out, the byte at
+// 0x7FFFFFFF is used instead. A conflict is retried every delayMs up to
+// count times; every other error fails at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+enum class ShareMode {
+  ReadDenyWrite,  // read-only, others may read but not write
+  ReadWriteDenyAll,  // read/write, all access denied to others
+};
+
+struct FileRetry {
+  int delayMs = 100;
+  int count = 1000;  // retries after the first attempt
+};
+
+// DOS error numbers, as the system reports them.
+enum DosError : int {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosGeneralFailure = 31,
+};
+
+// One open file. Closed by the destructor; never held across operations by
+// the callers.
+class SharedFile {
+ public:
+  SharedFile() = default;
+  ~SharedFile();
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  SharedFile(SharedFile&& o) noexcept;
+  SharedFile& operator=(SharedFile&& o) noexcept;
+
+  // Opens an existing file in the share mode; returns a DosError.
+  int Open(const std::string& path, ShareMode mode, const FileRetry& retry);
+  // Creates (or truncates) the file and opens it read/write, deny-all.
+  int Create(const std::string& path, const FileRetry& retry);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Close();
+
+  // Size in bytes, -1 on error.
+  int64_t Size() const;
+  // Reads up to n bytes at offset; returns the count read, -1 on error.
+  int64_t ReadAt(int64_t offset, void* buf, size_t n) const;
+  // Writes n bytes at offset; false on error or short write.
+  bool WriteAt(int64_t offset, const void* buf, size_t n);
+  // Writes n bytes at the current end.
+  bool Append(const void* buf, size_t n);
+  bool Truncate(int64_t size);
+
+  // Record helpers over fixed-size records.
+  int64_t RecordCount(size_t recordSize) const;
+  // Reads up to count records from record first; returns records read (-1 on error).
+  int64_t ReadRecords(int64_t first, size_t recordSize, int64_t count, void* buf) const;
+  bool WriteRecord(int64_t n, size_t recordSize, const void* buf);
+
+ private:
+  int fd_ = -1;
+};
+
+// Deletes a file; returns a DosError.
+int DeleteFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Text files. Reading accepts CR LF or LF line ends; writing uses CR LF.
+// Reads all lines (share mode deny-write); false when the file cannot be opened.
+bool ReadTextLines(const std::string& path, const FileRetry& retry, std::vector<std::string>& lines);
+// Appends one line with CR LF, creating the file when it is missing.
+// Returns a DosError.
+int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry);
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+// The platform services handed to a program at start: main() builds the
+// real ones, tests headless ones.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dospath.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/speaker.h"
+
+namespace tw {
+
+struct Platform {
+  Console& console;
+  Clock& clock;
+  Speaker& speaker;
+  ProcessRunner& process;
+  FileRetry retry;
+  EnvLookup env;
+};
+
+}  // namespace tw
