@@ -4,20 +4,9 @@
 
 #include <cstdint>
 
+#include "common/datetime.h"
+
 namespace tw {
-
-struct LocalTime {
-  int year = 2000;   // four digits
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int weekday = 6;   // 0 = Sunday .. 6 = Saturday
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
-
-// Hundredths of a second since midnight.
-int32_t HundredthsSinceMidnight(const LocalTime& t);
-// Whole seconds since midnight.
-int32_t SecondsSinceMidnight(const LocalTime& t);
 
 class Clock {
  public:

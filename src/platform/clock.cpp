@@ -1,0 +1,47 @@
+#include "platform/clock.h"
+
+#include <sys/time.h>
+#include <time.h>
+
+namespace tw {
+
+LocalTime RealClock::Now() {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  tm parts{};
+  time_t secs = tv.tv_sec;
+  localtime_r(&secs, &parts);
+  LocalTime t;
+  t.year = parts.tm_year + 1900;
+  t.month = parts.tm_mon + 1;
+  t.day = parts.tm_mday;
+  t.weekday = parts.tm_wday;
+  t.hour = parts.tm_hour;
+  t.minute = parts.tm_min;
+  t.second = parts.tm_sec;
+  t.hundredths = static_cast<int>(tv.tv_usec / 10000);
+  return t;
+}
+
+void FakeClock::AdvanceHundredths(int64_t h) {
+  if (h <= 0) return;
+  int64_t total = HundredthsSinceMidnight(now_) + h;
+  int64_t days = total / 8640000;
+  total %= 8640000;
+  now_.hundredths = static_cast<int>(total % 100);
+  now_.second = static_cast<int>((total / 100) % 60);
+  now_.minute = static_cast<int>((total / 6000) % 60);
+  now_.hour = static_cast<int>(total / 360000);
+  for (int64_t d = 0; d < days; ++d) {
+    now_.weekday = (now_.weekday + 1) % 7;
+    if (++now_.day > DaysInMonth(now_.year, now_.month)) {
+      now_.day = 1;
+      if (++now_.month > 12) {
+        now_.month = 1;
+        ++now_.year;
+      }
+    }
+  }
+}
+
+}  // namespace tw
