@@ -1,0 +1,39 @@
+// The numbered data files of the monitor: names bound at start-up (or set
+// by the caller just before an open), record sizes, share modes and the
+// retried open.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace tw {
+
+struct Monitor;
+
+enum DataFileNo : int {
+  kFileUsers = 0, kFileFildir = 1, kFileNodes = 2, kFileQueue = 3, kFileToSysOp = 4, kFileUserIndex = 5,
+  kFileLog = 6, kFileText = 7, kFileStats = 8, kFileNodeLog = 9, kFileLastCallers = 10, kFileNone = 11,
+  kFileConfig = 12, kFileWanted = 13, kFileMsgHeaders = 14, kFileMsgTexts = 15, kFileChat = 16,
+  kFileFileIndex = 17, kFileHostConfig = 18, kFileSaved = 19, kFileMsgIndex = 20, kFileCookies = 21,
+};
+
+// Record size of file number n (1 for byte files and text files).
+int DataFileRecordSize(int n);
+// Sets the name (a DOS or Linux path) of file n for the next open.
+void SetDataFileName(Monitor& m, int n, const std::string& name);
+const std::string& DataFileName(const Monitor& m, int n);
+// Opens file n read-only deny-write, or read/write deny-all when
+// forWriting, retrying while another program holds it. A number outside
+// 0..21 is fatal error 1. Returns false when the file did not open; the
+// last file number is remembered for fatal error 2.
+bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f);
+// Creates (or truncates) file n and opens it read/write deny-all.
+bool CreateDataFile(Monitor& m, int n, SharedFile& f);
+// The Linux path of file n's current name ("" when it cannot be mapped;
+// a notice about an unmapped drive is shown once per drive).
+std::string DataFilePath(Monitor& m, int n);
+// Resolves any DOS or Linux path the way data files are resolved.
+std::string ResolvePath(Monitor& m, const std::string& dosPath);
+
+}  // namespace tw

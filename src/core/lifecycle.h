@@ -1,0 +1,33 @@
+// The monitor's entry, start-up, main cycle, orderly stop and fatal errors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct Monitor;
+struct Platform;
+
+// Runs the monitor on the platform with its command-line arguments
+// (argument 1 is the script file); returns the exit code.
+int RunMonitor(const std::vector<std::string>& args, Platform& platform);
+// The start-up (configuration load, reservations, checkpoints); throws
+// ProgramExit when the monitor must stop.
+void StartMonitor(Monitor& m);
+// The start of the main cycle (#STARTUP, own node published, ticker).
+void BeginCycle(Monitor& m);
+// One pass of the main cycle.
+void RunPass(Monitor& m);
+// Dispatches one key, typed or queued.
+void DispatchKey(Monitor& m, int key, bool queued);
+// Waits up to the given hundredths of a second, or less when a key arrives.
+void WaitSlice(Monitor& m, int hundredths);
+// Orderly stop with the exit code; never returns.
+[[noreturn]] void Terminate(Monitor& m, int code);
+// Shows, logs and stops with the error number; never returns.
+[[noreturn]] void FatalError(Monitor& m, int n);
+// The text of fatal error n, as shown on row 25.
+std::string FatalErrorText(const Monitor& m, int n);
+
+}  // namespace tw

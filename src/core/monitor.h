@@ -1,0 +1,64 @@
+// The running monitor's whole state: one plain struct per subsystem, handed
+// by reference to the free functions that operate on it. A test builds a
+// fresh Monitor on a headless platform; nothing is global.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/host_config.h"
+#include "config/record/config_record.h"
+#include "console/prompt_state.h"
+#include "console/screen_state.h"
+#include "core/node_table.h"
+#include "hostdata/hostdata_state.h"
+#include "logmon/logmon_state.h"
+#include "nodeevents/nodeevents_state.h"
+#include "outbound/outbound_state.h"
+#include "platform/dospath.h"
+#include "platform/platform.h"
+#include "stats/stats_state.h"
+
+namespace tw {
+
+struct CoreState {
+  std::vector<std::string> args;  // command-line arguments, args[0] = script file
+  int phase = 0;                  // 0..12
+  std::string pendingKeys;        // at most 160 characters
+  bool startupFlag = true;
+  bool cycleStarted = false;
+  std::array<ElapsedTimer, 4> globalTimers{};  // 1 idle, 2 scroll-back, 3 and 4 unused
+  bool saverShown = false;                     // the flag byte of global timer 1
+  uint8_t savedAttr = 0x07;
+  std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
+  int lastFileNumber = 0;
+  int ioError = 0;  // a file error nobody cleared ends the cycle
+  std::array<std::string, 22> fileNames;
+  std::string unmappedDrivesNoticed;  // drives already named in a notice
+  bool stopping = false;
+};
+
+struct Monitor {
+  explicit Monitor(Platform& p) : platform(p), paths(p.env) {}
+
+  Platform& platform;
+  PathCache paths;
+  CoreState core;
+  ConfigRecord cfg;
+  HostConfigRecord hostCfg;
+  NodeTable nodes;
+  ScreenState screen;
+  PromptState prompt;
+  HostDataState hostData;
+  NodeEventsState events;
+  LogMonState logmon;
+  StatsState stats;
+  OutboundState outbound;
+
+  ScreenModel& Screen() { return platform.console.Screen(); }
+  LocalTime Now() { return platform.clock.Now(); }
+};
+
+}  // namespace tw

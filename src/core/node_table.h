@@ -1,0 +1,108 @@
+// The monitor's knowledge of every node: node map, current node, SysOp IN
+// flag, wanted users, and per node the host's status record, the monitor's
+// own state, the user made ready for display and a copy of his record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/host_records.h"
+
+namespace tw {
+
+struct Monitor;
+
+struct ElapsedTimer {
+  bool active = false;
+  int32_t start = 0;    // seconds since midnight
+  int32_t elapsed = 0;  // seconds
+};
+
+struct RemoteJob {
+  int32_t a = -1;
+  int32_t b = 0;
+  uint8_t active = 0;
+};
+
+struct NodeState {
+  int32_t userNumber = -1;
+  uint8_t status = 0;
+  uint8_t previousStatus = 15;
+  std::string statusText = "Logged out";
+  bool userOn = false;
+  std::string loginTime;  // "HH:MM"
+  ElapsedTimer lsc;       // since the last status change
+  ElapsedTimer lac;       // since the login
+  std::array<RemoteJob, 20> jobs{};
+  std::array<std::string, 3> seekWords;
+  int16_t uploads = 0, downloads = 0, doors = 0, messages = 0;
+  bool sysOpMessaged = false;
+};
+
+// The logged-in user's record as display texts, fields 1..29 (index 0
+// unused), each already cut to its width.
+struct NodeUserView {
+  std::array<std::string, 30> field;
+  const std::string& TimesOn() const { return field[6]; }
+  const std::string& GlobalAccess() const { return field[25]; }
+  char HighestAccess() const { return field[26].empty() ? ' ' : field[26][0]; }
+};
+
+struct WantedUsers {
+  static constexpr size_t kRecordSize = 2310;
+  std::array<uint8_t, kRecordSize> raw{};
+  std::array<std::string, 10> names;  // entry k at [k-1]; empty = not in use
+  void Load(const uint8_t* b);
+  void Store(uint8_t* b) const;
+};
+
+struct NodeTable {
+  int nodeCount = 0;
+  int ownNode = 0;
+  std::string nodeMap;  // 20 characters, node n at [n-1]
+  int shownCount = 0;
+  int eventBottom = 21;  // H, the event window's bottom row
+  int replacementNode = 0;
+  int swappedIn = 255;  // 255 = none
+  int currentNode = 1;
+  int chatRequestNode = 0;  // own node = none
+  bool sysOpIn = false;
+  WantedUsers wanted;
+  // Index n-1 for node n.
+  std::vector<HostNodeRecord> host;
+  std::vector<NodeState> state;
+  std::vector<NodeUserView> view;
+  std::vector<UserRecord> user;
+
+  HostNodeRecord& Host(int n) { return host[static_cast<size_t>(n - 1)]; }
+  NodeState& State(int n) { return state[static_cast<size_t>(n - 1)]; }
+  NodeUserView& View(int n) { return view[static_cast<size_t>(n - 1)]; }
+  UserRecord& User(int n) { return user[static_cast<size_t>(n - 1)]; }
+  // Whether node n has a constant line in the panel.
+  bool Shown(int n) const { return n >= 1 && n <= 20 && nodeMap[static_cast<size_t>(n - 1)] != '0'; }
+};
+
+// The status text of a status code and its argument (cut to 30).
+std::string StatusText(uint8_t status, int16_t argument);
+// Starts a timer now.
+void StartTimer(ElapsedTimer& t, int32_t nowSeconds);
+// Brings every active per-node timer (own node excepted) and the four
+// global timers up to date, across midnight.
+void UpdateTimers(Monitor& m);
+// Re-initialises a node's state (at start-up and at each login).
+void InitNodeState(Monitor& m, int node);
+// The cleared host record used before the first reload.
+HostNodeRecord ClearedHostRecord();
+// Reads every node's record of the node-status file; fatal error 2 when
+// the file does not open or is short.
+void ReloadHostTable(Monitor& m);
+// Writes the own node's record with the status, argument and IN/OUT mark.
+void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
+// Sets up the node map, shown count, event-window bottom row and the
+// replacement node from the configuration (fatal error 4 when 0 or more
+// than 10 nodes are shown).
+void SetUpNodeMap(Monitor& m);
+
+}  // namespace tw

@@ -1,0 +1,39 @@
+// The host user file users.dat and its index users.idx: the name key, the
+// lookup by name, reading and patching records, access texts, and the user
+// information and conference list screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/host_records.h"
+
+namespace tw {
+
+struct Monitor;
+
+// The host's 16-bit name key of a name.
+uint16_t NameKey(const std::string& name);
+// Loads users.idx whole into memory (fatal error 2 when it cannot be read).
+void LoadUserIndex(Monitor& m);
+// Record number of the user, or -1; verbose shows near matches.
+int32_t FindUser(Monitor& m, const std::string& name, bool verbose);
+// Reads record n of users.dat (fatal error 2 on failure).
+void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec);
+// The name in record n.
+std::string UserNameOf(Monitor& m, int32_t n);
+enum class PatchPart { AccessTable, FileTimeLimit };
+// Rereads record n, replaces only the given part with the work copy's, writes it back.
+void PatchUserRecord(Monitor& m, int32_t n, PatchPart part);
+// Access letters of conference c ("RWOUDSZ" order, then "+").
+std::string AccessText(const UserRecord& rec, int c);
+// The highest access letter over all conferences, ' ' for none.
+char HighestAccessLetter(const UserRecord& rec);
+// Builds a node's NodeUserView from its user record copy; ClearUserView empties it.
+void BuildUserView(Monitor& m, int node);
+void ClearUserView(Monitor& m, int node);
+// The user information screen; false when the user is not found.
+bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose);
+void ShowConferenceList(Monitor& m, const UserRecord& rec);
+
+}  // namespace tw

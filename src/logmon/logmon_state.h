@@ -1,0 +1,19 @@
+// State of the node-log reader, shared by all nodes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct LogMonState {
+  std::array<int32_t, 21> positions{};  // node n at [n]; records already read
+  uint8_t lastLoginNode = 0;
+  bool lastLoginLocal = false;
+  std::string logHour = "01", prevLogHour = "01";
+  bool firstLogLineSeen = false;
+  bool positionsSet = false;  // set once the start-up checks set the positions
+};
+
+}  // namespace tw

@@ -1,0 +1,23 @@
+// State of the outbound part: the last-callers list and the saved state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct LastCallers {
+  static constexpr size_t kRecordSize = 3280;
+  std::array<std::string, 80> entries;  // entry k at [k-1]
+  int count = 0;
+  bool loaded = false;  // set once TW_LAS was read or created
+};
+
+struct OutboundState {
+  LastCallers lastCallers;
+  int32_t savedUserCount = 0;  // users.dat records at the last stop
+  bool savedStateLoaded = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,19 @@
+// Writing texts into the nodes' message queues, with the prefix notation
+// (host mark ",", colour ".X", new line "/", "!" for the eject marker).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct Monitor;
+
+// The queue file name of node n ("MSGQ" + n in QueueDir).
+std::string QueueFileName(const Monitor& m, int node);
+// Sends one text to a node (0 = every node with a user on, own node excepted).
+void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text);
+// Sends a text file of at most 2048 bytes line by line ("/" option in front).
+void SendTextFile(Monitor& m, const std::string& fileName, int node);
+
+}  // namespace tw

@@ -1,0 +1,17 @@
+// The monitor's face to the script engine: events raised by the rest of the
+// monitor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct Monitor;
+
+// Hands a named event with its text, source and three numbers to the
+// script; does nothing when no script is loaded.
+void RaiseEvent(Monitor& m, const std::string& name, const std::string& text, const std::string& source,
+                int32_t n1, int32_t n2, int32_t n3);
+
+}  // namespace tw

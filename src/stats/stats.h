@@ -1,0 +1,25 @@
+// The statistics counters per hour and weekday, their record TW_STA, and
+// the column roll-overs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct Monitor;
+
+// The name of counter c (0..9), "" for other numbers.
+std::string CounterName(int c);
+// Adds to counter c in the current hour and weekday columns.
+void CountStat(Monitor& m, int c, uint16_t amount);
+// Today's value of counter c (its column of today's weekday).
+uint16_t TodayValue(Monitor& m, int c);
+void SaveStats(Monitor& m);
+void NewDay(Monitor& m);
+void NewHour(Monitor& m);
+void ResetStats(Monitor& m);
+// Loads TW_STA or creates and resets it (start-up).
+void LoadStats(Monitor& m);
+
+}  // namespace tw
