@@ -39,9 +39,6 @@ class Console {
   virtual void Resume() {}
   // Leaves the terminal in its normal state; safe to call more than once.
   virtual void Restore() {}
-  // True once the program was asked to stop (SIGTERM, SIGHUP): the monitor
-  // then ends in an orderly way.
-  virtual bool StopRequested() { return false; }
 };
 
 // For tests: keys are pushed, waits advance the fake clock. ReadKey with no
