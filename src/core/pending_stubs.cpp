@@ -61,5 +61,6 @@ void AddBulletinLogin(Monitor&, int) {}
 void AddBulletinEntry(Monitor&, const std::string&, const std::string&, int) {}
 // script
 void RaiseEvent(Monitor&, const std::string&, const std::string&, const std::string&, int32_t, int32_t, int32_t) {}
+void ScriptInputAnswered(Monitor&, const std::string&) {}
 
 }  // namespace tw
