@@ -2,6 +2,8 @@
 // feeds the counters. The rules are tried in a fixed order and the first one
 // that holds decides; every test is a plain substring test on views, so a
 // line that matches nothing costs no allocation.
+#include <string.h>
+
 #include <string_view>
 
 #include "common/bytestr.h"
@@ -25,14 +27,23 @@ enum Counter : int {
 };
 
 // Whether the first occurrence of frag in e starts at character p. The
-// cheap test at p comes first; only then is an earlier occurrence ruled out.
-bool At(sv e, sv frag, int p) {
-  size_t i = static_cast<size_t>(p - 1);
-  if (e.size() < i + frag.size() || e.compare(i, frag.size(), frag) != 0) return false;
-  return i == 0 || e.substr(0, i + frag.size() - 1).find(frag) == sv::npos;
+// fragments are literals, so their length is known here; the first
+// character is compared inline because almost every test fails on it, and
+// only a match at p is checked for an earlier occurrence.
+template <size_t N>
+bool At(sv e, const char (&frag)[N], int p) {
+  constexpr size_t n = N - 1;
+  const size_t i = static_cast<size_t>(p - 1);
+  if (e.size() < i + n || e[i] != frag[0] || memcmp(e.data() + i, frag, n) != 0) return false;
+  return i == 0 || memmem(e.data(), i + n - 1, frag, n) == nullptr;
 }
 
-bool Has(sv e, sv frag) { return e.find(frag) != sv::npos; }
+// glibc's memmem is markedly faster than a first-character scan for the
+// blank-led fragments, which would stop at every blank of the line.
+template <size_t N>
+bool Has(sv e, const char (&frag)[N]) {
+  return memmem(e.data(), e.size(), frag, N - 1) != nullptr;
+}
 
 // The entry text from character p to the end.
 sv Rest(sv e, int p) { return p >= 1 && static_cast<size_t>(p) <= e.size() ? e.substr(static_cast<size_t>(p - 1)) : sv{}; }
@@ -96,7 +107,7 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
 
 void Download(Monitor& m, sv e, int node) {
   const std::string& uncounted = m.cfg.uncountedFileName;
-  if (!uncounted.empty() && Has(UpCaseNational(e), uncounted)) return;
+  if (!uncounted.empty() && UpCaseNational(e).find(uncounted) != std::string::npos) return;
   CountStat(m, kDownloaded, 1);
   AddToNode(m, node, &NodeState::downloads);
 }

@@ -1,0 +1,85 @@
+// The start-up catch-up: 19 node logs of 40,000 new records each, read one
+// record per open, seek, read and close, classified and counted.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_monitor.h"
+#include "common/bytestr.h"
+#include "logmon/log_follow.h"
+
+namespace tw::bench {
+namespace {
+
+constexpr int kNodes = 20;
+constexpr int kOwn = 20;
+
+std::string Record(const std::string& line) {
+  std::string r = line;
+  r.resize(70, ' ');
+  return r + "\r\n";
+}
+
+// A day's worth of calls: login, some activity, logout, hour by hour.
+std::string Log(int records) {
+  const char* activity[] = {"Entered file area 2", "Read news bulletin #1", "15 messages read", "Opening DOOR 3",
+                            "Selected conference MAIN (1)", "Listed files in directory 12", "CARRIER lost",
+                            "Time in file areas: 12 mins", "Joined conference 4", "Answered the questionnaire"};
+  std::string out;
+  out.reserve(static_cast<size_t>(records) * 72);
+  for (int i = 0; i < records; ++i) {
+    std::string time = TwoDigits((i * 24 / records) % 24) + ":" + TwoDigits(i % 60) + " ";
+    std::string e;
+    switch (i % 12) {
+      case 0: e = "Login: JOHN DOE from CITY"; break;
+      case 11: e = "Logout: JOHN DOE"; break;
+      case 10: e = PadRight("Time used", 12) + "5 mins"; break;
+      default: e = activity[i % 10];
+    }
+    out += Record(time + e);
+  }
+  return out;
+}
+
+void BM_CatchUp(benchmark::State& state) {
+  BenchMonitor b;
+  b.Nodes(kNodes, kOwn);
+  const int records = static_cast<int>(state.range(0));
+  std::string log = Log(records);
+  for (int n = 1; n <= kNodes; ++n) {
+    b.m.cfg.logFiles[static_cast<size_t>(n - 1)] = b.dir + "/logs/CALLERS" + std::to_string(n);
+  }
+  std::filesystem::create_directories(b.dir + "/logs");
+  for (int n = 1; n < kNodes; ++n) WriteBytes(b.m.cfg.logFiles[static_cast<size_t>(n - 1)], log);
+  b.m.cfg.localUsersInBulletin = false;
+  for (auto _ : state) {
+    b.m.logmon.positions.fill(0);
+    b.m.core.startupFlag = true;
+    FollowNodeLogs(b.m, true);
+  }
+  state.SetItemsProcessed(state.iterations() * records * (kNodes - 1));
+}
+BENCHMARK(BM_CatchUp)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor set by the file protocol alone: open with the share lock, read
+// one record, close; no path mapping, no classification.
+void BM_OpenLockReadClose(benchmark::State& state) {
+  BenchMonitor b;
+  std::string path = b.dir + "/CALLERS1";
+  WriteBytes(path, Log(1000));
+  uint8_t rec[72];
+  int64_t i = 0;
+  for (auto _ : state) {
+    SharedFile f;
+    if (f.Open(path, ShareMode::ReadDenyWrite, FileRetry{1, 3}) != kDosOk) state.SkipWithError("open");
+    benchmark::DoNotOptimize(f.ReadRecords(i++ % 1000, 72, 1, rec));
+    f.Close();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenLockReadClose);
+
+}  // namespace
+}  // namespace tw::bench
+
+BENCHMARK_MAIN();
