@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,9 @@ struct SentMessage {
   std::string text;
   bool operator==(const SentMessage&) const = default;
 };
+inline void PrintTo(const SentMessage& m, std::ostream* os) {
+  *os << "{" << m.node << ", " << m.kind << ", \"" << m.text << "\"}";
+}
 
 class FakeScriptHost : public ScriptHost {
  public:
