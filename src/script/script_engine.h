@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct ScriptEngine {
   std::vector<ScriptEntry> entries;    // [0] is entry 1
   std::array<std::string, kWordCount> words{};
   bool wordsOutside = false;
+  // Pairs of adjacent characters of the event line being matched; a
+  // pattern whose first two characters are no such pair cannot fire.
+  std::bitset<65536> linePairs;
 };
 
 // Loads a script from its lines. fileOpened false means the file could not
