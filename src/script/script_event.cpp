@@ -24,9 +24,6 @@ void BuildWords(ScriptEngine& e, const std::string& text, bool outside) {
   e.wordsOutside = outside;
 }
 
-// Runs entry k once for every place where its pattern ends in line. A
-// mismatch starts the pattern again without looking at the character
-// again, and "?" matches any character.
 size_t PairOf(char a, char b) {
   return static_cast<size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
 }
@@ -35,6 +32,9 @@ void MarkPairs(std::bitset<65536>& pairs, const std::string& line, bool on) {
   for (size_t i = 0; i + 1 < line.size(); ++i) pairs.set(PairOf(line[i], line[i + 1]), on);
 }
 
+// Runs entry k once for every place where its pattern ends in line. A
+// mismatch starts the pattern again without looking at the character
+// again, and "?" matches any character.
 void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& line) {
   const std::string& pattern = e.entries[static_cast<size_t>(k - 1)].pattern;
   const size_t last = pattern.size();
