@@ -1,6 +1,7 @@
 // The panels that come and go over the event window: the wanted-users list
 // and the statistics box.
 #include "common/bytestr.h"
+#include "console/menus.h"
 #include "console/output.h"
 #include "console/panel.h"
 #include "core/monitor.h"
@@ -25,6 +26,7 @@ void OpenStatsBox(Monitor& m) {
   OpenSideBox(m, " Since 00:00, ESC=exit ", 48, 1, 76, 8, 9, 11);
   m.screen.statsBoxOpen = true;
   m.screen.saver.reopenStatsBox = true;
+  MenuBarRedraw(m);
   RefreshStatsBox(m);
 }
 
@@ -42,6 +44,7 @@ void CloseStatsBox(Monitor& m) {
   CloseSideBox(m);
   m.screen.statsBoxOpen = false;
   m.screen.saver.reopenStatsBox = false;
+  MenuBarRedraw(m);
 }
 
 }  // namespace tw
