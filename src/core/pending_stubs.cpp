@@ -16,49 +16,6 @@
 
 namespace tw {
 
-// users
-uint16_t NameKey(const std::string&) { return 0; }
-void LoadUserIndex(Monitor&) {}
-int32_t FindUser(Monitor&, const std::string&, bool) { return -1; }
-void ReadUserRecord(Monitor&, int32_t, UserRecord&) {}
-std::string UserNameOf(Monitor&, int32_t) { return {}; }
-void PatchUserRecord(Monitor&, int32_t, PatchPart) {}
-std::string AccessText(const UserRecord&, int) { return {}; }
-char HighestAccessLetter(const UserRecord&) { return ' '; }
-void BuildUserView(Monitor&, int) {}
-void ClearUserView(Monitor&, int) {}
-bool ShowUserInfo(Monitor&, const std::string&, bool) { return false; }
-void ShowConferenceList(Monitor&, const UserRecord&) {}
-// intake
-void QueueIntakePass(Monitor&) {}
-void DispatchQueueText(Monitor&, const std::string&, int) {}
-void PollStatusChanges(Monitor&) {}
-void HandleNodeMessage(Monitor&, const std::string&, int) {}
-std::string StartupLoginText() { return std::string("617\x03Tarn \xFE Tarn"); }
-// queue writer
-std::string QueueFileName(const Monitor&, int) { return {}; }
-void SendToNode(Monitor&, int, uint8_t, const std::string&) {}
-void SendTextFile(Monitor&, const std::string&, int) {}
-// panel
-void DrawHeader(Monitor&) {}
-void DrawNodeLine(Monitor&, int) {}
-void DrawTimerColumns(Monitor&) {}
-void HangCheck(Monitor&) {}
-void DrawClockLine(Monitor&, const std::string&) {}
-void ShowWantedUsers(Monitor&) {}
-void OpenStatsBox(Monitor&) {}
-void RefreshStatsBox(Monitor&) {}
-void CloseStatsBox(Monitor&) {}
-int PanelRow(const Monitor&, int) { return 0; }
-// last callers
-void AddLastCaller(Monitor&, const std::string&) {}
-void LoadLastCallers(Monitor&) {}
-void SaveLastCallers(Monitor&) {}
-void ResetLastCallers(Monitor&) {}
-void ShowLastCallers(Monitor&) {}
-std::string LastCallersRecord(const Monitor&) { return std::string(3280, '\0'); }
-void AddBulletinLogin(Monitor&, int) {}
-void AddBulletinEntry(Monitor&, const std::string&, const std::string&, int) {}
 // log monitor
 void FollowNodeLogs(Monitor&, bool) {}
 Classified ClassifyLogLine(Monitor&, const std::string&, const std::string&, int, bool) { return {}; }
