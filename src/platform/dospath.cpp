@@ -1,0 +1,125 @@
+#include "platform/dospath.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "common/bytestr.h"
+
+namespace tw {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::vector<std::string> SplitComponents(const std::string& s) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : s) {
+    if (IsSeparator(c)) {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// The entry of dir whose name equals name ignoring case; the exact-case
+// one when there is one, else the smallest (readdir order is arbitrary).
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  const std::string want = UpCase(name);
+  std::optional<std::string> best;
+  while (const struct dirent* e = ::readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry == name) {
+      best = entry;
+      break;
+    }
+    if (UpCase(entry) == want && (!best || entry < *best)) best = entry;
+  }
+  ::closedir(d);
+  return best;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+EnvLookup SystemEnv() {
+  return [](const std::string& name) -> std::optional<std::string> {
+    const char* v = std::getenv(name.c_str());
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+  };
+}
+
+ResolvedPath ResolveDosPath(const std::string& dosPath, const EnvLookup& env) {
+  ResolvedPath res;
+  if (!dosPath.empty() && dosPath[0] == '/') {
+    res.ok = true;
+    res.path = dosPath;
+    return res;
+  }
+
+  std::string base;  // empty: the current directory
+  std::string rest = dosPath;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && IsDriveLetter(dosPath[0])) {
+    const char drive = UpperDrive(dosPath[0]);
+    std::optional<std::string> root = env(std::string("TW_DRIVE_") + drive);
+    if (!root || root->empty()) {
+      res.unmappedDrive = drive;
+      return res;
+    }
+    base = *root;
+    // "C:FOO" has no current directory on the drive to be relative to, so
+    // it is taken from the drive's root like "C:\FOO".
+    rest = dosPath.substr(2);
+  }
+
+  std::string path = base;
+  bool matching = true;
+  for (const std::string& part : SplitComponents(rest)) {
+    if (matching && part != "." && part != "..") {
+      std::optional<std::string> found = FindEntry(path, part);
+      if (found) {
+        path = Join(path, *found);
+        continue;
+      }
+      // Nothing below a missing component can exist either.
+      matching = false;
+    }
+    path = Join(path, part);
+  }
+  res.ok = true;
+  res.path = path;
+  return res;
+}
+
+std::string UnmappedDriveNotice(char drive) {
+  const std::string d(1, UpperDrive(drive));
+  return "Drive " + d + ": is not mapped; set TW_DRIVE_" + d + " to the folder that holds it";
+}
+
+ResolvedPath PathCache::Resolve(const std::string& dosPath) {
+  auto it = cache_.find(dosPath);
+  if (it != cache_.end()) return ResolvedPath{true, it->second, 0};
+  ResolvedPath r = ResolveDosPath(dosPath, env_);
+  if (r.ok) cache_[dosPath] = r.path;
+  return r;
+}
+
+}  // namespace tw

@@ -1,0 +1,256 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tw {
+
+namespace {
+
+static_assert(sizeof(off_t) >= 8, "share-mode locks need a 64-bit off_t");
+
+// The byte that carries the share mode, and the one used where a file
+// system refuses locks beyond 2 GB.
+constexpr off_t kShareByte = 0x100000000LL;
+constexpr off_t kShareByteFallback = 0x7FFFFFFF;
+
+constexpr char kCtrlZ = 26;
+
+bool IsConflict(int e) { return e == EAGAIN || e == EACCES; }
+
+// One lock attempt: 0 when held, EAGAIN on a conflict, else the errno.
+int TryShareLock(int fd, short type) {
+  for (off_t at : {kShareByte, kShareByteFallback}) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    fl.l_pid = 0;  // must be 0 for open-file-description locks
+    int r;
+    do {
+      r = fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return 0;
+    if (IsConflict(errno)) return EAGAIN;
+  }
+  return errno;
+}
+
+void SleepMs(int ms) {
+  if (ms <= 0) return;
+  struct timespec ts {};
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+int OpenErrorToDos(int e) {
+  switch (e) {
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kDosAccessDenied;
+    default: return kDosGeneralFailure;
+  }
+}
+
+// Opens path and takes the share lock, retrying while another holder has
+// it. Returns a DosError; fd is set only on success.
+int OpenLocked(const std::string& path, int flags, short lockType, const FileRetry& retry, int& fdOut) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OpenErrorToDos(errno);
+  for (int attempt = 0;; ++attempt) {
+    int r = TryShareLock(fd, lockType);
+    if (r == 0) {
+      fdOut = fd;
+      return kDosOk;
+    }
+    if (r != EAGAIN || attempt >= retry.count) {
+      ::close(fd);
+      return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
+    }
+    SleepMs(retry.delayMs);
+  }
+}
+
+bool WriteAll(int fd, int64_t offset, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(offset));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+    offset += w;
+  }
+  return true;
+}
+
+}  // namespace
+
+SharedFile::~SharedFile() { Close(); }
+
+SharedFile::SharedFile(SharedFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+
+SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
+  if (this != &o) {
+    Close();
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+int SharedFile::Open(const std::string& path, ShareMode mode, const FileRetry& retry) {
+  Close();
+  if (mode == ShareMode::ReadDenyWrite) return OpenLocked(path, O_RDONLY, F_RDLCK, retry, fd_);
+  return OpenLocked(path, O_RDWR, F_WRLCK, retry, fd_);
+}
+
+int SharedFile::Create(const std::string& path, const FileRetry& retry) {
+  Close();
+  // Truncating only once the lock is held keeps a file that someone else
+  // has open intact when the create fails.
+  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd_);
+  if (r != kDosOk) return r;
+  if (::ftruncate(fd_, 0) != 0) {
+    Close();
+    return kDosGeneralFailure;
+  }
+  return kDosOk;
+}
+
+void SharedFile::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // closing the last descriptor releases the lock
+    fd_ = -1;
+  }
+}
+
+int64_t SharedFile::Size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int64_t SharedFile::ReadAt(int64_t offset, void* buf, size_t n) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  char* p = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool SharedFile::WriteAt(int64_t offset, const void* buf, size_t n) {
+  if (fd_ < 0 || offset < 0) return false;
+  return WriteAll(fd_, offset, static_cast<const char*>(buf), n);
+}
+
+bool SharedFile::Append(const void* buf, size_t n) {
+  // The share lock keeps other writers out, so the end found here stays
+  // the end until the write is done.
+  int64_t end = Size();
+  if (end < 0) return false;
+  return WriteAll(fd_, end, static_cast<const char*>(buf), n);
+}
+
+bool SharedFile::Truncate(int64_t size) {
+  if (fd_ < 0 || size < 0) return false;
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
+int64_t SharedFile::RecordCount(size_t recordSize) const {
+  int64_t size = Size();
+  if (size < 0 || recordSize == 0) return -1;
+  return size / static_cast<int64_t>(recordSize);
+}
+
+int64_t SharedFile::ReadRecords(int64_t first, size_t recordSize, int64_t count, void* buf) const {
+  if (first < 0 || count < 0 || recordSize == 0) return -1;
+  int64_t got = ReadAt(first * static_cast<int64_t>(recordSize), buf, static_cast<size_t>(count) * recordSize);
+  if (got < 0) return -1;
+  return got / static_cast<int64_t>(recordSize);
+}
+
+bool SharedFile::WriteRecord(int64_t n, size_t recordSize, const void* buf) {
+  if (n < 0) return false;
+  return WriteAt(n * static_cast<int64_t>(recordSize), buf, recordSize);
+}
+
+int DeleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return kDosOk;
+  return OpenErrorToDos(errno);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool ReadTextLines(const std::string& path, const FileRetry& retry, std::vector<std::string>& lines) {
+  lines.clear();
+  SharedFile f;
+  if (f.Open(path, ShareMode::ReadDenyWrite, retry) != kDosOk) return false;
+  int64_t size = f.Size();
+  if (size < 0) return false;
+  std::string text(static_cast<size_t>(size), '\0');
+  int64_t got = f.ReadAt(0, text.data(), text.size());
+  if (got < 0) return false;
+  text.resize(static_cast<size_t>(got));
+  // DOS editors end a text file with ^Z.
+  if (!text.empty() && text.back() == kCtrlZ) text.pop_back();
+
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    size_t end = lf == std::string::npos ? text.size() : lf;
+    size_t len = end - start;
+    if (len > 0 && text[end - 1] == '\r') --len;
+    lines.push_back(text.substr(start, len));
+    if (lf == std::string::npos) break;
+    start = lf + 1;
+  }
+  return true;
+}
+
+int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry) {
+  int fd = -1;
+  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd);
+  if (r != kDosOk) return r;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  int64_t end = ok ? static_cast<int64_t>(st.st_size) : 0;
+  // A line written after a closing ^Z would be invisible to DOS readers,
+  // so the ^Z is written over, as DOS appends do.
+  if (ok && end > 0) {
+    char last = 0;
+    if (::pread(fd, &last, 1, static_cast<off_t>(end - 1)) == 1 && last == kCtrlZ) --end;
+  }
+  std::string text = line + "\r\n";
+  ok = ok && WriteAll(fd, end, text.data(), text.size());
+  ::close(fd);
+  return ok ? kDosOk : kDosGeneralFailure;
+}
+
+}  // namespace tw

@@ -1,0 +1,229 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr FileRetry kFastFail{1, 2};
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tw_files_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(P(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(P(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FilesTest, ShareModesBetweenTwoHandles) {
+  using M = ShareMode;
+  struct Case {
+    M first, second;
+    int expected;
+  } cases[] = {
+      {M::ReadDenyWrite, M::ReadDenyWrite, kDosOk},
+      {M::ReadDenyWrite, M::ReadWriteDenyAll, kDosAccessDenied},
+      {M::ReadWriteDenyAll, M::ReadDenyWrite, kDosAccessDenied},
+      {M::ReadWriteDenyAll, M::ReadWriteDenyAll, kDosAccessDenied},
+  };
+  Write("data.dat", "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.first) * 10 + static_cast<int>(c.second));
+    SharedFile a, b;
+    ASSERT_EQ(a.Open(P("data.dat"), c.first, kFastFail), kDosOk);
+    EXPECT_EQ(b.Open(P("data.dat"), c.second, kFastFail), c.expected);
+    EXPECT_EQ(b.IsOpen(), c.expected == kDosOk);
+    // Once the first holder lets go, the second gets in.
+    a.Close();
+    b.Close();
+    EXPECT_EQ(b.Open(P("data.dat"), c.second, kFastFail), kDosOk);
+  }
+}
+
+TEST_F(FilesTest, ShareLockSitsOnTheAgreedByteOnly) {
+  Write("data.dat", "record");
+  SharedFile holder;
+  ASSERT_EQ(holder.Open(P("data.dat"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  int fd = ::open(P("data.dat").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;  // the whole file and beyond
+  ASSERT_EQ(fcntl(fd, F_OFD_GETLK, &probe), 0);
+  EXPECT_EQ(probe.l_type, F_WRLCK);
+  EXPECT_EQ(probe.l_start, 0x100000000LL);
+  EXPECT_EQ(probe.l_len, 1);
+  // Record locks on the data bytes stay free.
+  struct flock rec {};
+  rec.l_type = F_WRLCK;
+  rec.l_whence = SEEK_SET;
+  rec.l_start = 0;
+  rec.l_len = 6;
+  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &rec), 0);
+  ::close(fd);
+}
+
+TEST_F(FilesTest, CreateLeavesAHeldFileIntact) {
+  Write("held.dat", "keep me");
+  SharedFile holder, creator;
+  ASSERT_EQ(holder.Open(P("held.dat"), ShareMode::ReadDenyWrite, kFastFail), kDosOk);
+  EXPECT_EQ(creator.Create(P("held.dat"), kFastFail), kDosAccessDenied);
+  EXPECT_EQ(Read("held.dat"), "keep me");
+  holder.Close();
+  ASSERT_EQ(creator.Create(P("held.dat"), kFastFail), kDosOk);
+  EXPECT_EQ(creator.Size(), 0);
+}
+
+TEST_F(FilesTest, OtherErrorsFailAtOnceWithTheirDosError) {
+  Write("plain", "x");
+  // A delay this long would show at once if any error were retried.
+  const FileRetry slow{1000, 1000};
+  struct Case {
+    std::string path;
+    int expected;
+  } cases[] = {
+      {P("missing.dat"), kDosFileNotFound},
+      {P("nodir/missing.dat"), kDosFileNotFound},
+      {P("plain/below"), kDosPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SharedFile f;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(f.Open(c.path, ShareMode::ReadDenyWrite, slow), c.expected);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_FALSE(f.IsOpen());
+  }
+  std::vector<std::string> lines{"stale"};
+  EXPECT_FALSE(ReadTextLines(P("missing.txt"), slow, lines));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(DeleteFile(P("missing.dat")), kDosFileNotFound);
+}
+
+TEST_F(FilesTest, OpenWaitsForAnotherProcessToLetGo) {
+  Write("shared.dat", "before");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SharedFile f;
+    char ok = f.Open(P("shared.dat"), ShareMode::ReadWriteDenyAll, kFastFail) == kDosOk ? 1 : 0;
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    usleep(300 * 1000);
+    // Written just before the lock goes: a reader that got in earlier
+    // would see "before".
+    f.Truncate(0);
+    f.WriteAt(0, "after", 5);
+    f.Close();
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(ok, 1);
+
+  SharedFile f;
+  EXPECT_EQ(f.Open(P("shared.dat"), ShareMode::ReadDenyWrite, FileRetry{20, 100}), kDosOk);
+  char buf[16] = {};
+  EXPECT_EQ(f.ReadAt(0, buf, sizeof buf), 5);
+  EXPECT_EQ(std::string(buf, 5), "after");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(FilesTest, RecordsReadWriteAppendTruncate) {
+  SharedFile f;
+  ASSERT_EQ(f.Create(P("rec.dat"), kFastFail), kDosOk);
+  EXPECT_TRUE(f.WriteRecord(0, 4, "AAAA"));
+  EXPECT_TRUE(f.WriteRecord(2, 4, "CCCC"));  // leaves a zero-filled gap
+  EXPECT_TRUE(f.Append("DD", 2));            // a short trailing record
+  EXPECT_EQ(f.Size(), 14);
+  EXPECT_EQ(f.RecordCount(4), 3);
+
+  char buf[16] = {};
+  EXPECT_EQ(f.ReadRecords(1, 4, 10, buf), 2);  // stops at the end, partial record not counted
+  EXPECT_EQ(std::string(buf, 10), std::string("\0\0\0\0CCCCDD", 10));
+  EXPECT_EQ(f.ReadAt(100, buf, 4), 0);
+  EXPECT_EQ(f.ReadRecords(-1, 4, 1, buf), -1);
+
+  EXPECT_TRUE(f.Truncate(8));
+  EXPECT_EQ(f.RecordCount(4), 2);
+  f.Close();
+  EXPECT_EQ(Read("rec.dat"), std::string("AAAA\0\0\0\0", 8));
+  EXPECT_EQ(f.Size(), -1);
+  EXPECT_FALSE(f.WriteAt(0, "x", 1));
+}
+
+TEST_F(FilesTest, ReadTextLinesAcceptsDosAndUnixEnds) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\r\n\r\nthree\r\n\x1a", {"one", "", "three"}},
+      {"last\x1a", {"last"}},
+      {"", {}},
+      {std::string("a\0b\x80\r\n", 6), {std::string("a\0b\x80", 4)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Write("t.txt", c.bytes);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(P("t.txt"), kFastFail, lines));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST_F(FilesTest, AppendTextLine) {
+  EXPECT_EQ(AppendTextLine(P("log.txt"), "first", kFastFail), kDosOk);
+  EXPECT_EQ(AppendTextLine(P("log.txt"), "second", kFastFail), kDosOk);
+  EXPECT_EQ(Read("log.txt"), "first\r\nsecond\r\n");
+
+  // A DOS editor's closing ^Z is written over, or DOS readers would stop there.
+  Write("dos.txt", "old\r\n\x1a");
+  EXPECT_EQ(AppendTextLine(P("dos.txt"), "new", kFastFail), kDosOk);
+  EXPECT_EQ(Read("dos.txt"), "old\r\nnew\r\n");
+
+  SharedFile reader;
+  ASSERT_EQ(reader.Open(P("dos.txt"), ShareMode::ReadDenyWrite, kFastFail), kDosOk);
+  EXPECT_EQ(AppendTextLine(P("dos.txt"), "blocked", kFastFail), kDosAccessDenied);
+  EXPECT_EQ(Read("dos.txt"), "old\r\nnew\r\n");
+
+  EXPECT_EQ(AppendTextLine(P("nodir/log.txt"), "x", kFastFail), kDosFileNotFound);
+}
+
+}  // namespace
+}  // namespace tw
