@@ -37,7 +37,8 @@ struct CoreState {
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
-  bool stopping = false;
+  int stopDepth = 0;             // Terminate calls under way
+  int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
 };
 
 struct Monitor {

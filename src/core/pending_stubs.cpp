@@ -86,5 +86,6 @@ std::string SavedStateRecord(Monitor&) { return std::string(330, '\0'); }
 void RememberWrittenMessage(Monitor&, const std::string&, uint16_t) {}
 // script
 void RaiseEvent(Monitor&, const std::string&, const std::string&, const std::string&, int32_t, int32_t, int32_t) {}
+void ScriptInputAnswered(Monitor&, const std::string&) {}
 
 }  // namespace tw

@@ -30,11 +30,15 @@ std::vector<std::string> SplitAtBlanks(const std::string& s) {
   return out;
 }
 
-// The command line for the interpreter: leading blanks and a "/C" go.
+// The command line for the interpreter: a leading "/C" and the blanks
+// around it go.
 std::string InterpreterCommand(const std::string& params) {
   size_t i = params.find_first_not_of(' ');
   if (i == std::string::npos) return "";
-  if (params.size() >= i + 2 && params[i] == '/' && (params[i + 1] == 'C' || params[i + 1] == 'c')) i += 2;
+  if (params.size() >= i + 2 && params[i] == '/' && (params[i + 1] == 'C' || params[i + 1] == 'c')) {
+    i = params.find_first_not_of(' ', i + 2);
+    if (i == std::string::npos) return "";
+  }
   return params.substr(i);
 }
 

@@ -15,3 +15,9 @@ void RaiseEvent(Monitor& m, const std::string& name, const std::string& text, co
                 int32_t n1, int32_t n2, int32_t n3);
 
 }  // namespace tw
+
+namespace tw {
+// The SysOp's answer to the script's input prompt: stored into the input
+// variable, then #INPUT is raised.
+void ScriptInputAnswered(Monitor& m, const std::string& answer);
+}  // namespace tw

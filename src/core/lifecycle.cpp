@@ -1,0 +1,414 @@
+#include "core/lifecycle.h"
+
+#include <new>
+
+#include "common/bytestr.h"
+#include "console/menus.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "console/prompt.h"
+#include "core/datafiles.h"
+#include "core/monitor.h"
+#include "core/program_exit.h"
+#include "hostdata/users.h"
+#include "logmon/log_follow.h"
+#include "nodeevents/intake.h"
+#include "outbound/last_callers.h"
+#include "outbound/startup_checks.h"
+#include "platform/multitasker.h"
+#include "script/events.h"
+#include "stats/stats.h"
+
+namespace tw {
+
+namespace {
+
+const char* const kFatalTexts[16] = {nullptr,
+                                     "Programming logic error",
+                                     "Error in file #",
+                                     "Not enough memory to continue",
+                                     "Configuration error",
+                                     "QWK error",
+                                     "Userfile logic error",
+                                     "Internal temporary file error",
+                                     "Login bulletin error",
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     "Fatal script file error",
+                                     "Script file ",
+                                     "Not enough memory to load script",
+                                     "More lines in script than "};
+
+void BindFileNames(Monitor& m) {
+  const ConfigRecord& c = m.cfg;
+  SetDataFileName(m, kFileHostConfig, c.hostConfigPath);
+  SetDataFileName(m, kFileToSysOp, c.toSysOpPath);
+  SetDataFileName(m, kFileNodes, c.nodesFilePath);
+  SetDataFileName(m, kFileUsers, c.dataDir + "users.dat");
+  SetDataFileName(m, kFileUserIndex, c.dataDir + "users.idx");
+  SetDataFileName(m, kFileFildir, c.dataDir + "fildir");
+  SetDataFileName(m, kFileFileIndex, "TW_FIL");
+  SetDataFileName(m, kFileLastCallers, "TW_LAS");
+  SetDataFileName(m, kFileStats, "TW_STA");
+  SetDataFileName(m, kFileSaved, "TW_SAV");
+  SetDataFileName(m, kFileWanted, "TW_WAN");
+  SetDataFileName(m, kFileCookies, "TW_COO");
+}
+
+[[noreturn]] void ConfigFileError(Monitor& m) {
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.ClrScr();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn("Config file error! Be sure to configure Tarnwick before you run it.");
+  s.WriteLn("Check also that the file TW_CFG is in the Tarnwick directory after");
+  s.WriteLn("configuration. (Read TARNWICK.DOC)");
+  s.WriteLn("");
+  throw ProgramExit{1};
+}
+
+// Memory is reserved once; on a system with virtual memory a failed
+// allocation is the only sign of shortage left.
+template <typename F>
+void Reserve(Monitor& m, F&& allocate) {
+  try {
+    allocate();
+  } catch (const std::bad_alloc&) {
+    FatalError(m, 3);
+  }
+}
+
+void LoadConfiguration(Monitor& m) {
+  m.prompt = PromptState{};
+  m.screen.saver.counter = 0;
+  m.hostData.ring = MessageRing{};
+  m.logmon.firstLogLineSeen = false;
+
+  SharedFile f;
+  if (!OpenDataFile(m, kFileConfig, false, f)) ConfigFileError(m);
+  std::vector<uint8_t> buf(ConfigRecord::kSize);
+  if (f.ReadRecords(0, ConfigRecord::kSize, 1, buf.data()) != 1) ConfigFileError(m);
+  f.Close();
+  m.cfg.Load(buf.data());
+
+  const size_t n = m.cfg.nodeCount;
+  Reserve(m, [&] {
+    m.nodes.host.assign(n, HostNodeRecord{});
+    m.nodes.state.assign(n, NodeState{});
+    m.nodes.view.assign(n, NodeUserView{});
+    m.nodes.user.assign(n, UserRecord{});
+  });
+
+  for (TickerEntry& e : m.screen.ticker.entries) e = TickerEntry{};
+  int32_t now = SecondsSinceMidnight(m.Now());
+  for (ElapsedTimer& t : m.core.globalTimers) {
+    StartTimer(t, now);
+    t.active = false;
+  }
+  m.core.saverShown = false;
+
+  m.screen.soundsOn = true;
+  m.events.noAnswer = false;
+  m.events.noDisplay = false;
+  m.nodes.sysOpIn = m.cfg.sysOpAvailable;
+  m.screen.scroll = ScrollBack{};
+  m.screen.box = SideBox{};
+  m.core.pendingKeys.clear();
+  m.hostData.ring.write = 1;
+  m.hostData.ring.read = 1;
+  m.screen.ticker.current = 1;
+  m.screen.ticker.position = 0;
+  m.screen.menu = 0;
+  m.screen.menuTitle = MenuTitle(0);
+  m.nodes.currentNode = 1;
+  m.screen.statsBoxOpen = false;
+  m.events.chatNode = 0;
+  SetUpNodeMap(m);
+  m.nodes.chatRequestNode = m.nodes.ownNode;
+}
+
+void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
+
+void Banner(Monitor& m) {
+  const std::string indent = Repeat(' ', 19);
+  const std::string name = "Tarnwick v1.0";
+  ShowLine(m, "\x0B");
+  ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
+  ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
+                  "\x0B" + Chr(179));
+  ShowLine(m, "\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217));
+}
+
+void Checkpoints(Monitor& m) {
+  ScreenModel& s = m.Screen();
+  m.core.savedAttr = s.TextAttr();
+  s.FullWindow();
+  SetBackground(m, 0);
+  s.ClrScr();
+  s.GotoXY(1, m.nodes.eventBottom);
+
+  if (m.cfg.scrollbackLines > 600) FatalError(m, 4);
+  Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
+
+  ShowLine(m, "\x0B");
+  ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
+  ShowLine(m, "\x0C" + Repeat(static_cast<char>(196), 30));
+  m.hostData.ring.slots = {};
+
+  if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
+  if (DetectWindows()) CheckLine(m, "Tarnwick is running under Windows.");
+  if (DetectNetwork(".")) CheckLine(m, "Tarnwick is running in a network.");
+
+  RunStartupChecks(m);
+  Banner(m);
+  DrawClockLine(m, m.screen.menuTitle);
+  DrawHeader(m);
+  ShowLine(m, "\x0E");
+  UpdateFileIndex(m);
+
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    ClearUserView(m, n);
+    m.nodes.Host(n) = ClearedHostRecord();
+    InitNodeState(m, n);
+  }
+  if (m.nodes.sysOpIn)
+    PublishOwnNode(m, 10, 0, true);
+  else
+    PublishOwnNode(m, 10, static_cast<int16_t>(m.nodes.ownNode), false);
+  ReloadHostTable(m);
+  DrawTimerColumns(m);
+  MenuBarRedraw(m);
+  ShowLine(m, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
+  ShowLine(m, "\x0E");
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m, StartupLoginText(), n);
+  DrawNodeLine(m, 0);
+}
+
+// Moves the cursor to the prompt for the wait, and back after it.
+template <typename F>
+void WithPromptCursor(Monitor& m, F&& wait) {
+  if (!m.prompt.open) {
+    wait();
+    return;
+  }
+  ScreenModel& s = m.Screen();
+  int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
+  int col = s.CursorCol(), row = s.CursorRow();
+  s.FullWindow();
+  s.GotoXY(m.prompt.cursorColumn, 25);
+  s.SetCursorShape(CursorShape::Underline);
+  wait();
+  s.SetCursorShape(CursorShape::Hidden);
+  s.Window(x1, y1, x2, y2);
+  s.GotoXY(col - x1 + 1, row - y1 + 1);
+}
+
+void MinuteCheck(Monitor& m) {
+  LocalTime now = m.Now();
+  std::string hhmm = TimeText(now);
+  if (hhmm == m.core.lastMinute) return;
+  DrawClockLine(m, m.screen.menuTitle);
+  m.core.lastMinute = hhmm;
+  if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
+  if (hhmm == "00:00") NewDay(m);
+  if (hhmm.substr(3) == "00") NewHour(m);
+  RaiseEvent(m, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
+}
+
+bool PhaseIn(int phase, std::initializer_list<int> set) {
+  for (int p : set)
+    if (p == phase) return true;
+  return false;
+}
+
+void WriteRecordFile(Monitor& m, int fileNo, const std::string& bytes, bool fatalOnFailedWrite) {
+  SharedFile f;
+  if (!OpenDataFile(m, fileNo, true, f)) return;
+  bool ok = f.WriteRecord(0, bytes.size(), bytes.data());
+  f.Close();
+  if (!ok && fatalOnFailedWrite) FatalError(m, 2);
+}
+
+// The code that follows a 0: the next typed key, or the next queued one.
+int NextExtendedCode(Monitor& m, bool queued) {
+  if (!queued) return m.platform.console.ReadKey();
+  if (m.core.pendingKeys.empty()) return -1;
+  int code = static_cast<unsigned char>(m.core.pendingKeys[0]);
+  m.core.pendingKeys.erase(0, 1);
+  return code;
+}
+
+}  // namespace
+
+std::string FatalErrorText(const Monitor& m, int n) {
+  n &= 0xFF;
+  if (n >= 16 || kFatalTexts[n] == nullptr) return "Unknown (probably file) error";
+  std::string t = "Error #" + IntToStr(n) + "!  " + kFatalTexts[n];
+  if (n == 2) t += IntToStr(m.core.lastFileNumber);
+  if (n == 13) t += (m.core.args.empty() ? std::string() : m.core.args[0]) + " not found";
+  if (n == 15) t += IntToStr(m.core.scriptLineCount) + "!";
+  return Cut(t, 72);
+}
+
+void WaitSlice(Monitor& m, int hundredths) {
+  // Under a multitasker each hand-back is a short blocking sleep; the
+  // speed index counts them per step. Either way the wait blocks on the
+  // terminal and ends at once on a key.
+  m.platform.console.WaitForKey(hundredths);
+}
+
+void StartMonitor(Monitor& m) {
+  m.core.startupFlag = true;
+  m.core.cycleStarted = false;
+  SetDataFileName(m, kFileConfig, "TW_CFG");
+  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  LoadConfiguration(m);
+  BindFileNames(m);
+  m.Screen().SetCursorShape(CursorShape::Hidden);
+  m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
+  Checkpoints(m);
+}
+
+void BeginCycle(Monitor& m) {
+  m.core.startupFlag = false;
+  m.core.cycleStarted = true;
+  std::string text;
+  for (size_t i = 1; i <= 4; ++i) {
+    if (i > 1) text += ' ';
+    if (i < m.core.args.size()) text += m.core.args[i];
+  }
+  RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
+  PublishOwnNode(m, 10, 3, false);
+  ShowTicker(m, "Tarnwick startup OK", 255);
+}
+
+void RunPass(Monitor& m) {
+  if (m.platform.console.StopRequested()) Terminate(m, 0);
+  const int phase = m.core.phase;
+  ReloadHostTable(m);
+  PollStatusChanges(m);
+  QueueIntakePass(m);
+  UpdateTimers(m);
+  GlobalTimerCheck(m);
+  if (phase == 1) HangCheck(m);
+  if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m, false);
+  if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
+  if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
+  if (PhaseIn(phase, {1, 5, 10}))
+    RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
+
+  Console& con = m.platform.console;
+  if (m.screen.ticker.active) {
+    for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
+      TickerStep(m);
+      WithPromptCursor(m, [&] { WaitSlice(m, 5); });
+    }
+  } else {
+    WithPromptCursor(m, [&] { WaitSlice(m, 80); });
+  }
+
+  while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
+  while (!m.core.pendingKeys.empty()) {
+    int k = static_cast<unsigned char>(m.core.pendingKeys[0]);
+    m.core.pendingKeys.erase(0, 1);
+    DispatchKey(m, k, true);
+  }
+  m.core.phase = phase >= 12 ? 0 : phase + 1;
+  if (m.core.ioError != 0) FatalError(m, -1);
+}
+
+void DispatchKey(Monitor& m, int key, bool queued) {
+  if (m.core.saverShown)
+    WakeUp(m);
+  else
+    StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
+  if (m.prompt.open) {
+    bool extended = false;
+    if (key == 0) {
+      extended = true;
+      key = NextExtendedCode(m, queued);
+      if (key < 0) return;
+    }
+    if (PromptEditKey(m, key, extended)) {
+      m.prompt.open = false;
+      m.prompt.cursorColumn = 1;
+      CompletePrompt(m, m.prompt.kind, m.prompt.input);
+    }
+    if (m.prompt.passExtended >= 0) {
+      int code = m.prompt.passExtended;
+      m.prompt.passExtended = -1;
+      HandleExtendedKey(m, code);
+    } else if (m.prompt.passPlain >= 0) {
+      int code = m.prompt.passPlain;
+      m.prompt.passPlain = -1;
+      HandlePlainKey(m, code);
+    }
+    return;
+  }
+  if (key == 0) {
+    int code = NextExtendedCode(m, queued);
+    if (code >= 0) HandleExtendedKey(m, code);
+  } else {
+    HandlePlainKey(m, key);
+  }
+}
+
+void Terminate(Monitor& m, int code) {
+  // A failure inside the stop (a TW_LAS write) starts one more stop with
+  // its own code; a failure within that one ends the program at once.
+  if (++m.core.stopDepth > 2) throw ProgramExit{code};
+  const bool first = m.core.stopDepth == 1;
+  if (code == 0 && first) PublishOwnNode(m, 5, 0, false);
+  m.Screen().SetTextAttr(m.core.savedAttr);
+  if (m.core.cycleStarted && first) {
+    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+    WriteRecordFile(m, kFileLastCallers, LastCallersRecord(m), true);
+    WriteRecordFile(m, kFileStats, std::string(m.stats.record.begin(), m.stats.record.end()), false);
+    WriteRecordFile(m, kFileSaved, SavedStateRecord(m), false);
+  }
+  m.core.ioError = 0;
+  m.Screen().SetCursorShape(CursorShape::Underline);
+  if (code == 0) {
+    m.Screen().FullWindow();
+    m.Screen().ClrScr();
+  }
+  throw ProgramExit{code};
+}
+
+void FatalError(Monitor& m, int n) {
+  n &= 0xFF;
+  std::string msg = FatalErrorText(m, n);
+  m.core.ioError = 0;
+  ScreenModel& s = m.Screen();
+  s.SetTextAttr(m.core.savedAttr);
+  s.FullWindow();
+  s.SetTextBackground(0);
+  SetColour(m, 13);
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn("");
+  s.Write(msg + "\x07");
+  m.platform.console.Delay(2000);
+  s.WriteLn("");
+  LogToFile(m, msg);
+  Terminate(m, n);
+}
+
+int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
+  Monitor m(platform);
+  m.core.args = args;
+  // Bound before the script loads, so that a script error can be logged.
+  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  try {
+    StartMonitor(m);
+    BeginCycle(m);
+    for (;;) RunPass(m);
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+}
+
+}  // namespace tw

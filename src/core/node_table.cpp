@@ -1,0 +1,153 @@
+#include "core/node_table.h"
+
+#include "common/bytestr.h"
+#include "common/lecodec.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+
+namespace tw {
+
+void WantedUsers::Load(const uint8_t* b) {
+  std::copy(b, b + kRecordSize, raw.begin());
+  for (size_t k = 0; k < 10; ++k) names[k] = GetShortString(b, 231 * k, 30);
+}
+
+void WantedUsers::Store(uint8_t* b) const {
+  std::copy(raw.begin(), raw.end(), b);
+  for (size_t k = 0; k < 10; ++k) PutShortString(b, 231 * k, 30, names[k]);
+}
+
+std::string StatusText(uint8_t status, int16_t argument) {
+  std::string arg = IntToStr(argument);
+  std::string t;
+  switch (status) {
+    case 0: t = "Logged out"; break;
+    case 1: t = "Active"; break;
+    case 2: t = "Uploading a file"; break;
+    case 3: t = "Downloading a " + arg + "KB file"; break;
+    case 4:
+      t = "Writing a ";
+      if (argument > 0) t += "msg to user #" + arg + ".";
+      else if (argument == 0) t += "msg to SysOp";
+      else if (argument == -1) t += "msg to all";
+      else if (argument == -2) t += "resum" + Chr(138);
+      break;
+    case 5: t = "Unavailable"; break;
+    case 6: t = "Chatting with node #" + arg + "."; break;
+    case 7: t = "Group chatting"; break;
+    case 8: t = "Chatting with SysOp"; break;
+    case 9: t = "Exited to DOS"; break;
+    case 10: t = "Waiting for node #" + arg + "."; break;
+    case 11: t = "Using a script"; break;
+    case 12: t = "Node is down"; break;
+    case 13: t = "Grabbing messages"; break;
+    case 14: t = "Packing files"; break;
+    case 15: t = "Unpacking files"; break;
+    case 16: t = "Sending scratchpad"; break;
+    case 17: t = "Using door #" + arg + "."; break;
+    case 18: t = "Node is running an event"; break;
+    default: t = "Unknown node status"; break;
+  }
+  return Cut(t, 30);
+}
+
+void StartTimer(ElapsedTimer& t, int32_t nowSeconds) {
+  t.active = true;
+  t.start = nowSeconds;
+  t.elapsed = 0;
+}
+
+static void Bring(ElapsedTimer& t, int32_t now) {
+  if (now < t.start) t.start -= 86400;
+  t.elapsed = now - t.start;
+}
+
+void UpdateTimers(Monitor& m) {
+  int32_t now = SecondsSinceMidnight(m.Now());
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    if (n == m.nodes.ownNode) continue;
+    NodeState& s = m.nodes.State(n);
+    if (s.lsc.active) Bring(s.lsc, now);
+    if (s.lac.active) Bring(s.lac, now);
+  }
+  for (ElapsedTimer& t : m.core.globalTimers) Bring(t, now);
+}
+
+void InitNodeState(Monitor& m, int node) {
+  NodeState& s = m.nodes.State(node);
+  s = NodeState{};
+  s.userNumber = -1;
+  s.status = 0;
+  s.previousStatus = 15;
+  s.statusText = "Logged out";
+  LocalTime now = m.Now();
+  s.loginTime = TimeText(now);
+  StartTimer(s.lsc, SecondsSinceMidnight(now));
+  StartTimer(s.lac, SecondsSinceMidnight(now));
+}
+
+HostNodeRecord ClearedHostRecord() {
+  HostNodeRecord r;
+  r.status = 0;
+  r.userName = "-";
+  r.text = "NUL";
+  return r;
+}
+
+void ReloadHostTable(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(m, 2);
+  const int count = m.nodes.nodeCount;
+  std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
+  int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
+  f.Close();
+  if (got < count) FatalError(m, 2);
+  for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
+}
+
+void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) {
+  HostNodeRecord& r = m.nodes.Host(m.nodes.ownNode);
+  r.status = status;
+  r.userName = Cut(std::string("Tarnwick ") + (sysOpIn ? "[SysOp IN]" : "[SysOp OUT]"), 30);
+  r.secondText = m.cfg.bbsName;
+  r.speed = 100;
+  r.argument = argument;
+  r.ansi = 1;
+  r.modem = 0;
+  r.text = "NUL";
+  SharedFile f;
+  if (!OpenDataFile(m, kFileNodes, true, f)) FatalError(m, 2);
+  if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) FatalError(m, 2);
+  uint8_t buf[HostNodeRecord::kSize];
+  r.Store(buf);
+  if (!f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) FatalError(m, 2);
+}
+
+void SetUpNodeMap(Monitor& m) {
+  NodeTable& t = m.nodes;
+  t.nodeCount = m.cfg.nodeCount;
+  t.ownNode = m.cfg.ownNode;
+  if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount) FatalError(m, 4);
+  // Nodes beyond the node count do not exist, so their map characters
+  // count as "0": the default map has twenty "1"s whatever the node count.
+  t.nodeMap = PadCut(m.cfg.constantView, 20, '0');
+  for (int n = t.nodeCount + 1; n <= 20; ++n) t.nodeMap[static_cast<size_t>(n - 1)] = '0';
+  t.nodeMap[static_cast<size_t>(t.ownNode - 1)] = '0';
+  m.cfg.constantView = t.nodeMap;
+  t.shownCount = 0;
+  for (char c : t.nodeMap)
+    if (c != '0') ++t.shownCount;
+  if (t.shownCount > 10) FatalError(m, 4);
+  t.eventBottom = 22 - t.shownCount;
+  t.replacementNode = 0;
+  for (int n = 20; n >= 1; --n)
+    if (t.Shown(n)) {
+      t.replacementNode = n;
+      break;
+    }
+  if (t.replacementNode == 0) FatalError(m, 4);
+  t.swappedIn = 255;
+}
+
+}  // namespace tw

@@ -1,0 +1,123 @@
+// Event lines, the side box, the scroll-back ring and the ticker on the
+// headless screen.
+#include <gtest/gtest.h>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/monitor.h"
+#include "support/monitor_fixture.h"
+
+namespace tw {
+namespace {
+
+class OutputTest : public ::testing::Test {
+ protected:
+  test::HeadlessPlatform hp;
+  Monitor m{hp.platform};
+
+  void SetUp() override {
+    m.cfg = DefaultConfigRecord();
+    m.nodes.eventBottom = 18;  // four shown nodes
+    m.screen.scroll.ring.assign(200, std::string(84, ' '));
+    m.Screen().GotoXY(1, 18);
+  }
+  std::string Row(int r) { return TrimRightBlanks(m.Screen().RowText(r)); }
+  int Fg(int col, int row) { return m.Screen().At(col, row).attr & 0x0F; }
+  void Lines(int from, int to) {
+    for (int i = from; i <= to; ++i) ShowLine(m, "\x0Aline " + IntToStr(i));
+  }
+};
+
+TEST_F(OutputTest, ColourBytesSwitchColourAndTakeNoColumn) {
+  ShowLine(m, std::string("\x0E" "abc\x0C" "def"));
+  EXPECT_EQ(Row(17), "abcdef");
+  EXPECT_EQ(Fg(1, 17), 14);
+  EXPECT_EQ(Fg(4, 17), 12);
+  EXPECT_EQ(Row(18), "") << "the newest line stands on H-1, row H stays empty";
+}
+
+TEST_F(OutputTest, MonochromeShowsEveryColourButBlackAsGrey) {
+  m.cfg.colourMonitor = false;
+  ShowLine(m, std::string("\x0E" "a\x00" "b", 4));
+  EXPECT_EQ(Fg(1, 17), 7);
+  EXPECT_EQ(Fg(2, 17), 0);
+}
+
+TEST_F(OutputTest, LongLinesAreCutAt76AndAtTheSideBox) {
+  ShowLine(m, "\x0A" + Repeat('x', 100));
+  EXPECT_EQ(Row(17), Repeat('x', 76));
+  OpenSideBox(m, " T ", 48, 1, 76, 8, 9, 11);
+  m.Screen().GotoXY(1, 5);
+  ShowLine(m, "\x0A" + Repeat('y', 100));
+  EXPECT_EQ(m.Screen().RowText(5).substr(0, 48), Repeat('y', 47) + Chr(186));
+}
+
+TEST_F(OutputTest, ScrollingWithAndWithoutABox) {
+  Lines(1, 20);
+  EXPECT_EQ(Row(17), "line 20");
+  EXPECT_EQ(Row(1), "line 4");
+  OpenSideBox(m, " T ", 48, 1, 76, 8, 9, 11);
+  Lines(21, 22);
+  EXPECT_EQ(Row(17), "line 22");
+  // Beside the box, lines flow up from below it; the box stays intact.
+  EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(1).substr(0, 47)), "line 6");
+  EXPECT_EQ(m.Screen().At(48, 1).ch, 201);
+  EXPECT_EQ(m.Screen().At(76, 8).ch, 188);
+}
+
+TEST_F(OutputTest, ScrollBackWrapsAroundAndShowsStoredLinesAfterEnd) {
+  Lines(1, 250);
+  for (int i = 0; i < 13; ++i) ScrollPageUp(m);
+  // 13 pages of 17 lines go back 221 lines from the newest view: past the
+  // oldest of the 200 kept lines the ring continues with the newest.
+  EXPECT_TRUE(m.screen.scroll.mode);
+  EXPECT_EQ(m.screen.menuTitle, PadCut("Scrollback (END = Out)", 23));
+  EXPECT_EQ(Row(1), "line 213") << "view: " << m.screen.scroll.view;
+  ScrollUpLine(m);
+  EXPECT_EQ(Row(1), "line 212");
+  Lines(251, 252);  // stored but not shown
+  EXPECT_EQ(Row(1), "line 212");
+  EndScrollBack(m);
+  EXPECT_FALSE(m.screen.scroll.mode);
+  EXPECT_EQ(Row(17), "line 252");
+  EXPECT_EQ(Row(16), "line 251");
+}
+
+TEST_F(OutputTest, ScrollDownContinuesFromTheView) {
+  Lines(1, 60);
+  ScrollPageUp(m);  // rows show 27..43
+  EXPECT_EQ(Row(1), "line 27");
+  ScrollDownLine(m);
+  EXPECT_EQ(Row(1), "line 28");
+  EXPECT_EQ(Row(17), "line 44");
+  ScrollPageDown(m);
+  EXPECT_EQ(Row(1), "line 45");
+}
+
+TEST_F(OutputTest, TickerPriorities) {
+  for (int i = 0; i < 10; ++i) ShowTicker(m, "m" + IntToStr(i), 50);
+  ShowTicker(m, "late", 40);
+  for (auto& e : m.screen.ticker.entries) EXPECT_NE(e.text, "late");
+  EXPECT_EQ(m.screen.ticker.entries[8].text, "m8");
+
+  Monitor t{hp.platform};
+  t.cfg = DefaultConfigRecord();
+  ShowTicker(t, "normal", 50);
+  for (int i = 0; i < 45; ++i) TickerStep(t);
+  ShowTicker(t, "URGENT", 255);
+  TickerStep(t);
+  // The new message takes the current entry's place at the current position.
+  std::string shown = t.Screen().RowText(24).substr(36, 42);
+  EXPECT_EQ(shown.substr(0, 2), "NT") << shown;
+  EXPECT_EQ(t.Screen().At(37, 24).attr, 0x1E);
+}
+
+TEST_F(OutputTest, LineWritesAreSkippedWhileTheSaverShows) {
+  m.core.saverShown = true;
+  ShowLine(m, "\x0Ahidden");
+  EXPECT_EQ(Row(17), "");
+  EXPECT_EQ(test::Visible(m.screen.scroll.ring[0]), "hidden");
+}
+
+}  // namespace
+}  // namespace tw

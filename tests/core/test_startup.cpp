@@ -1,0 +1,193 @@
+// Start-up, configuration load, fatal errors and the stop, on a headless
+// platform in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/bytestr.h"
+#include "common/host_records.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/program_exit.h"
+#include "support/monitor_fixture.h"
+
+namespace tw {
+namespace {
+
+using test::ReadFileBytes;
+using test::Visible;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+
+  int Start(Monitor& m) {
+    try {
+      StartMonitor(m);
+    } catch (const ProgramExit& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  HostNodeRecord NodeRecord(const ConfigRecord& c, int n) {
+    std::string b = ReadFileBytes(c.nodesFilePath);
+    HostNodeRecord r;
+    r.Load(reinterpret_cast<const uint8_t*>(b.data()) + (n - 1) * HostNodeRecord::kSize);
+    return r;
+  }
+};
+
+TEST_F(StartupTest, MissingConfigShowsThreeLinesAndExitsOne) {
+  Monitor m(hp.platform);
+  EXPECT_EQ(Start(m), 1);
+  ScreenModel& s = m.Screen();
+  EXPECT_EQ(TrimRightBlanks(s.RowText(21)), "Config file error! Be sure to configure Tarnwick before you run it.");
+  EXPECT_EQ(TrimRightBlanks(s.RowText(22)), "Check also that the file TW_CFG is in the Tarnwick directory after");
+  EXPECT_EQ(TrimRightBlanks(s.RowText(23)), "configuration. (Read TARNWICK.DOC)");
+  EXPECT_FALSE(std::filesystem::exists("TW_LOG.TXT"));
+}
+
+TEST_F(StartupTest, ShortConfigCountsAsUnreadable) {
+  test::WriteFileBytes("TW_CFG", std::string(3833, '\0'));
+  Monitor m(hp.platform);
+  EXPECT_EQ(Start(m), 1);
+}
+
+TEST_F(StartupTest, NodeMapLimits) {
+  struct Case {
+    const char* map;
+    int nodes, own, code, bottom;
+  } cases[] = {
+      {"00100000000000000000", 4, 3, 4, 0},    // only the own node
+      {"11111111111100000000", 12, 12, 4, 0},  // eleven others
+      {"11111111111000000000", 12, 11, -1, 12},  // ten others: rows 1..12 are the event window
+      {"11111111111111111111", 4, 3, -1, 19},  // nodes above the node count do not exist
+  };
+  for (const Case& c : cases) {
+    ConfigRecord cfg = test::WriteMinimalTree(dir.Path(), c.nodes, c.own);
+    cfg.constantView = c.map;
+    SaveConfigFile("TW_CFG", cfg);
+    Monitor m(hp.platform);
+    EXPECT_EQ(Start(m), c.code) << c.map;
+    if (c.code == -1) {
+      EXPECT_EQ(m.nodes.eventBottom, c.bottom) << c.map;
+    }
+  }
+}
+
+TEST_F(StartupTest, TooManyScrollbackLinesStopsBeforeAnythingIsWritten) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  cfg.scrollbackLines = 601;
+  SaveConfigFile("TW_CFG", cfg);
+  Monitor m(hp.platform);
+  EXPECT_EQ(Start(m), 4);
+  EXPECT_TRUE(m.screen.scroll.ring.empty());
+  EXPECT_FALSE(std::filesystem::exists("TW_LAS"));
+  EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("Error #4!  Configuration error"), std::string::npos);
+  EXPECT_NE(m.Screen().RowText(24).find("Error #4!  Configuration error"), std::string::npos);
+}
+
+TEST_F(StartupTest, CheckpointsBannerAndOwnNodePublished) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  auto lines = test::RecordedLines(m);
+  std::vector<std::string> texts;
+  for (auto& l : lines) texts.push_back(Visible(l));
+  ASSERT_GE(texts.size(), 9u);
+  EXPECT_EQ(texts[1], "Tarnwick Startup Checkpoints:");
+  EXPECT_EQ(texts[2], Repeat(static_cast<char>(196), 30));
+  bool banner = false, hint = false;
+  for (auto& t : texts) {
+    if (t.find("Tarnwick v1.0") != std::string::npos) banner = true;
+    if (t == Repeat(' ', 22) + "[ Hit F1 to see Main menu help ]") hint = true;
+  }
+  EXPECT_TRUE(banner);
+  EXPECT_TRUE(hint);
+  HostNodeRecord own = NodeRecord(cfg, 3);
+  EXPECT_EQ(own.status, 10);
+  EXPECT_EQ(own.argument, 3);
+  EXPECT_EQ(own.userName, "Tarnwick [SysOp OUT]");
+  EXPECT_EQ(own.speed, 100);
+  EXPECT_EQ(own.text, "NUL");
+  EXPECT_EQ(own.secondText, "Test BBS");
+
+  BeginCycle(m);
+  EXPECT_EQ(NodeRecord(cfg, 3).argument, 3);
+  EXPECT_EQ(m.screen.ticker.entries[0].text, "Tarnwick startup OK");
+  EXPECT_EQ(m.screen.ticker.entries[0].priority, 255);
+
+  hp.console.PushExtended(45);  // Alt-X
+  try {
+    for (int i = 0; i < 3; ++i) RunPass(m);
+    FAIL() << "Alt-X did not stop the monitor";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_EQ(NodeRecord(cfg, 3).status, 5);
+}
+
+TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
+  test::WriteMinimalTree(dir.Path());
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  test::WriteFileBytes("TW_LAS", "");
+  try {
+    FatalError(m, 7);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 7);
+  }
+  EXPECT_EQ(ReadFileBytes("TW_LAS"), "") << "TW_LAS is written only after the cycle began";
+  std::string log = ReadFileBytes("TW_LOG.TXT");
+  // "Ddd DD.MM.YY HH:MM  text"
+  EXPECT_EQ(log, "Thu 31.12.26 12:00  Error #7!  Internal temporary file error\r\n");
+}
+
+TEST_F(StartupTest, StopAfterTheCycleBeganWritesItsFiles) {
+  test::WriteMinimalTree(dir.Path());
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  BeginCycle(m);
+  for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) test::WriteFileBytes(f, "");
+  try {
+    Terminate(m, 100);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 100);
+  }
+  EXPECT_EQ(ReadFileBytes("TW_LAS").size(), 3280u);
+  EXPECT_EQ(ReadFileBytes("TW_STA").size(), 1208u);
+  EXPECT_EQ(ReadFileBytes("TW_SAV").size(), 330u);
+}
+
+TEST(FatalErrorText, Table) {
+  test::HeadlessPlatform hp;
+  Monitor m(hp.platform);
+  m.core.lastFileNumber = 18;
+  m.core.args = {"my.scr"};
+  m.core.scriptLineCount = 40;
+  EXPECT_EQ(FatalErrorText(m, 1), "Error #1!  Programming logic error");
+  EXPECT_EQ(FatalErrorText(m, 2), "Error #2!  Error in file #18");
+  EXPECT_EQ(FatalErrorText(m, 13), "Error #13!  Script file my.scr not found");
+  EXPECT_EQ(FatalErrorText(m, 15), "Error #15!  More lines in script than 40!");
+  EXPECT_EQ(FatalErrorText(m, 9), "Unknown (probably file) error");
+  EXPECT_EQ(FatalErrorText(m, -1), "Unknown (probably file) error");
+}
+
+TEST(OpenDataFileNumbers, OutsideTheTableIsALogicError) {
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  Monitor m(hp.platform);
+  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SharedFile f;
+  try {
+    OpenDataFile(m, 22, false, f);
+    FAIL();
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,119 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/files.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the hand-overs; the runner has no business with the screen.
+class HandOverConsole : public Console {
+ public:
+  ScreenModel& Screen() override { std::abort(); }
+  bool KeyPressed() override { return false; }
+  int ReadKey() override { return 0; }
+  bool WaitForKey(int) override { return false; }
+  void Delay(int) override {}
+  void Present() override {}
+  void Suspend() override { ++suspends; }
+  void Resume() override { ++resumes; }
+  int suspends = 0, resumes = 0;
+};
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tw_process_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    fs::create_directories(dir_ / "UTIL");
+    // Writes each parameter it gets on a line of its own, in brackets.
+    script_ = (dir_ / "UTIL" / "ShowArgs").string();
+    std::ofstream(script_) << "#!/bin/sh\n: > '" << Out() << "'\n"
+                           << "for a; do printf '[%s]\\n' \"$a\" >> '" << Out() << "'; done\n"
+                           << "exit 3\n";
+    fs::permissions(script_, fs::perms::owner_all);
+    std::ofstream(dir_ / "plain") << "not a program\n";
+    vars_["TW_DRIVE_C"] = dir_.string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Out() const { return (dir_ / "out.txt").string(); }
+  std::string ReadOut() const {
+    std::ifstream in(Out(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  int Run(const std::string& program, const std::string& params) {
+    RealProcessRunner runner(console_, [this](const std::string& name) -> std::optional<std::string> {
+      auto it = vars_.find(name);
+      if (it == vars_.end()) return std::nullopt;
+      return it->second;
+    });
+    return runner.Run(program, params);
+  }
+
+  fs::path dir_;
+  std::string script_;
+  std::map<std::string, std::string> vars_;
+  HandOverConsole console_;
+};
+
+TEST_F(ProcessTest, ParametersArriveAsWrittenWithoutAShell) {
+  // The exit code 3 of the script is not the DOS error of the start.
+  EXPECT_EQ(Run(script_, "  a;b  $(x) `id` * 'q' |x >y  "), kDosOk);
+  EXPECT_EQ(ReadOut(), "[a;b]\n[$(x)]\n[`id`]\n[*]\n['q']\n[|x]\n[>y]\n");
+  EXPECT_FALSE(fs::exists(dir_ / "y"));
+  EXPECT_EQ(console_.suspends, 1);
+  EXPECT_EQ(console_.resumes, 1);
+}
+
+TEST_F(ProcessTest, StartErrors) {
+  struct Case {
+    std::string program;
+    int expected;
+  } cases[] = {
+      {"true", kDosOk},  // found on PATH
+      {"tw-no-such-program", kDosFileNotFound},
+      {(dir_ / "missing").string(), kDosFileNotFound},
+      {(dir_ / "plain").string(), kDosAccessDenied},
+      {"C:\\util\\showargs", kDosOk},
+      {"C:\\UTIL\\NOTHERE.EXE", kDosFileNotFound},
+      {"Q:\\UTIL\\X.EXE", kDosPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    EXPECT_EQ(Run(c.program, ""), c.expected);
+  }
+  // The console is taken back whatever became of the start.
+  EXPECT_EQ(console_.suspends, console_.resumes);
+}
+
+TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
+  EXPECT_EQ(Run("COMSPEC", "/C echo hi > '" + Out() + "'"), kDosOk);
+  EXPECT_EQ(ReadOut(), "hi\n");
+  EXPECT_EQ(Run("COMSPEC", " /c echo $((1+2)) > '" + Out() + "'"), kDosOk);
+  EXPECT_EQ(ReadOut(), "3\n");
+
+  // The environment names the interpreter.
+  vars_["COMSPEC"] = script_;
+  EXPECT_EQ(Run("COMSPEC", "/C dir a;b"), kDosOk);
+  EXPECT_EQ(ReadOut(), "[-c]\n[dir a;b]\n");
+
+  // Only the exact upper-case name means the interpreter.
+  EXPECT_EQ(Run("comspec", "/C echo hi"), kDosFileNotFound);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,65 @@
+// A monitor on a headless platform in a temporary directory, for tests that
+// start it or step it pass by pass.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/record/config_record.h"
+#include "core/monitor.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+
+namespace tw::test {
+
+// A temporary directory, removed with its contents at the end; the
+// current directory is moved into it while it lives.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  std::string oldCwd_;
+};
+
+// Records the programs a monitor runs instead of running them.
+class FakeRunner : public ProcessRunner {
+ public:
+  int Run(const std::string& program, const std::string& params) override {
+    runs.push_back(program + "|" + params);
+    return result;
+  }
+  std::vector<std::string> runs;
+  int result = 0;
+};
+
+struct HeadlessPlatform {
+  FakeClock clock;
+  HeadlessConsole console{clock};
+  RecordingSpeaker speaker;
+  FakeRunner runner;
+  Platform platform{console, clock, speaker, runner, FileRetry{1, 2}, SystemEnv()};
+};
+
+// Writes the smallest host tree a monitor starts on, with Linux paths under
+// dir: node-status file, queues, logs, users, index, fildir, ToSysOp, host
+// configuration, and a TW_CFG in the current directory for it.
+ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
+
+// Writes bytes to a file (replacing it).
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+
+// The text part of a recorded event line (colour bytes removed, trailing blanks cut).
+std::string Visible(const std::string& line);
+// The event lines recorded in the scroll-back ring since it was empty, oldest first.
+std::vector<std::string> RecordedLines(const Monitor& m);
+
+}  // namespace tw::test
