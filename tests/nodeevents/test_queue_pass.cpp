@@ -8,6 +8,7 @@
 #include <set>
 
 #include "common/bytestr.h"
+#include "core/lifecycle.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 
@@ -110,6 +111,43 @@ TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   EXPECT_EQ(seen.count("Error : Chat file excceded internal buffer size, had to truncate"), 0u);
   EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
   EXPECT_EQ(seen.count("Error : Unknown function type in MSGQ received: X" + std::to_string(kRecords - 1)), 1u);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// A login and a logout as the host writes them, carried through whole
+// passes of the main cycle.
+TEST_F(QueuePassTest, LoginAndLogoutThroughThePass) {
+  WriteUsers({test::MakeUser("Sam Sysop", kAccessZ), test::MakeUser("John Smith")});
+  std::string nodes = ReadFileBytes(cfg.nodesFilePath);
+  HostNodeRecord h;
+  h.userName = "John Smith";
+  h.status = 1;
+  h.speed = 9600;
+  h.text = "NUL";
+  uint8_t b[HostNodeRecord::kSize];
+  h.Store(b);
+  nodes.replace(0, HostNodeRecord::kSize, reinterpret_cast<const char*>(b), sizeof b);
+  WriteFileBytes(cfg.nodesFilePath, nodes);
+  WriteFileBytes(Own(), QueueBytes(1, "617\x03"));
+  M().nodes.State(1) = NodeState{};
+  RunPass(M());
+  EXPECT_TRUE(M().nodes.State(1).userOn);
+  EXPECT_EQ(M().nodes.State(1).userNumber, 1);
+  bool shown = false;
+  for (const auto& l : Lines()) shown = shown || l == "#1  John Smith entered the system at 12:00, 9600   [W]";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ReadFileBytes(Own()), "");
+
+  WriteFileBytes(Own(), QueueBytes(1, "618\x03"));
+  Mark();
+  RunPass(M());
+  EXPECT_FALSE(M().nodes.State(1).userOn);
+  EXPECT_EQ(M().outbound.lastCallers.count, 1);
 }
 
 }  // namespace
