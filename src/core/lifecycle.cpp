@@ -6,6 +6,7 @@
 #include "console/menus.h"
 #include "console/output.h"
 #include "console/panel.h"
+#include "console/prompt.h"
 #include "core/datafiles.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
@@ -230,6 +231,15 @@ void WriteRecordFile(Monitor& m, int fileNo, const std::string& bytes, bool fata
   if (!ok && fatalOnFailedWrite) FatalError(m, 2);
 }
 
+// The code that follows a 0: the next typed key, or the next queued one.
+int NextExtendedCode(Monitor& m, bool queued) {
+  if (!queued) return m.platform.console.ReadKey();
+  if (m.core.pendingKeys.empty()) return -1;
+  int code = static_cast<unsigned char>(m.core.pendingKeys[0]);
+  m.core.pendingKeys.erase(0, 1);
+  return code;
+}
+
 }  // namespace
 
 std::string FatalErrorText(const Monitor& m, int n) {
@@ -315,16 +325,32 @@ void DispatchKey(Monitor& m, int key, bool queued) {
     WakeUp(m);
   else
     StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
-  if (key == 0) {
-    int code = 0;
-    if (queued) {
-      if (m.core.pendingKeys.empty()) return;
-      code = static_cast<unsigned char>(m.core.pendingKeys[0]);
-      m.core.pendingKeys.erase(0, 1);
-    } else {
-      code = m.platform.console.ReadKey();
+  if (m.prompt.open) {
+    bool extended = false;
+    if (key == 0) {
+      extended = true;
+      key = NextExtendedCode(m, queued);
+      if (key < 0) return;
     }
-    HandleExtendedKey(m, code);
+    if (PromptEditKey(m, key, extended)) {
+      m.prompt.open = false;
+      m.prompt.cursorColumn = 1;
+      CompletePrompt(m, m.prompt.kind, m.prompt.input);
+    }
+    if (m.prompt.passExtended >= 0) {
+      int code = m.prompt.passExtended;
+      m.prompt.passExtended = -1;
+      HandleExtendedKey(m, code);
+    } else if (m.prompt.passPlain >= 0) {
+      int code = m.prompt.passPlain;
+      m.prompt.passPlain = -1;
+      HandlePlainKey(m, code);
+    }
+    return;
+  }
+  if (key == 0) {
+    int code = NextExtendedCode(m, queued);
+    if (code >= 0) HandleExtendedKey(m, code);
   } else {
     HandlePlainKey(m, key);
   }
@@ -377,6 +403,7 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   try {
+    if (!args.empty()) LoadMonitorScript(m, args[0]);
     StartMonitor(m);
     BeginCycle(m);
     for (;;) RunPass(m);

@@ -27,18 +27,23 @@ class Console {
   virtual void Delay(int milliseconds) = 0;
   // Draws what changed on the screen model.
   virtual void Present() = 0;
+  // Draws only when the last drawing is 40 ms old or more; cheap enough to
+  // call often during long work.
+  virtual void PresentIfDue() {}
+  // Whether the program was asked to stop (SIGTERM, SIGHUP); the monitor
+  // polls this and runs its orderly stop.
+  virtual bool StopRequested() { return false; }
   // Hands the terminal over in its normal mode (for a child program) and
   // takes it back.
   virtual void Suspend() {}
   virtual void Resume() {}
   // Leaves the terminal in its normal state; safe to call more than once.
   virtual void Restore() {}
-  // True once the program was asked to stop (SIGTERM, SIGHUP): the monitor
-  // then ends in an orderly way.
-  virtual bool StopRequested() { return false; }
 };
 
-// For tests: keys are pushed, waits advance the fake clock.
+// For tests: keys are pushed, waits advance the fake clock. ReadKey with no
+// key queued does not block: it returns Esc (27), the key that backs out of
+// every prompt and menu, and counts the empty read.
 class HeadlessConsole : public Console {
  public:
   explicit HeadlessConsole(FakeClock& clock) : clock_(clock) {}
@@ -48,6 +53,7 @@ class HeadlessConsole : public Console {
   bool WaitForKey(int hundredths) override;
   void Delay(int milliseconds) override;
   void Present() override { ++presents_; }
+  bool StopRequested() override { return stop_; }
 
   void PushKeys(const std::string& keys);
   // Pushes an extended key: 0 followed by its scan code.
@@ -55,6 +61,10 @@ class HeadlessConsole : public Console {
   int Presents() const { return presents_; }
   // Total hundredths waited so far.
   long WaitedHundredths() const { return waited_; }
+  // ReadKey calls that found no key.
+  int EmptyReads() const { return emptyReads_; }
+  // Makes StopRequested true, as a SIGTERM does for the real terminal.
+  void RequestStop() { stop_ = true; }
 
  private:
   FakeClock& clock_;
@@ -62,6 +72,9 @@ class HeadlessConsole : public Console {
   std::deque<int> keys_;
   int presents_ = 0;
   long waited_ = 0;
+  int delayRestMs_ = 0;  // milliseconds of delays not yet a whole hundredth
+  int emptyReads_ = 0;
+  bool stop_ = false;
 };
 
 }  // namespace tw

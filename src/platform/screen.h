@@ -70,7 +70,8 @@ class ScreenModel {
   void ClearDamage() { damaged_.fill(false); }
   void DamageAll() { damaged_.fill(true); }
 
-  // The text of one row (characters only) and the whole screen as 25 lines.
+  // The text of one row (all 80 characters) and the whole screen as 25
+  // lines, each without its trailing blanks and ended by '\n'.
   std::string RowText(int row) const;
   std::string Dump() const;
 

@@ -15,3 +15,12 @@ void RaiseEvent(Monitor& m, const std::string& name, const std::string& text, co
                 int32_t n1, int32_t n2, int32_t n3);
 
 }  // namespace tw
+
+namespace tw {
+// The SysOp's answer to the script's input prompt: stored into the input
+// variable, then #INPUT is raised.
+void ScriptInputAnswered(Monitor& m, const std::string& answer);
+// Loads the script file named on the command line (fatal errors 12 to 14
+// when it cannot be loaded).
+void LoadMonitorScript(Monitor& m, const std::string& fileName);
+}  // namespace tw

@@ -62,7 +62,7 @@ TEST_F(StartupTest, NodeMapLimits) {
   } cases[] = {
       {"00100000000000000000", 4, 3, 4, 0},    // only the own node
       {"11111111111100000000", 12, 12, 4, 0},  // eleven others
-      {"11111111111000000000", 12, 12, -1, 12},  // ten others: rows 1..12 are the event window
+      {"11111111111000000000", 12, 11, -1, 12},  // ten others: rows 1..12 are the event window
       {"11111111111111111111", 4, 3, -1, 19},  // nodes above the node count do not exist
   };
   for (const Case& c : cases) {
@@ -71,7 +71,9 @@ TEST_F(StartupTest, NodeMapLimits) {
     SaveConfigFile("TW_CFG", cfg);
     Monitor m(hp.platform);
     EXPECT_EQ(Start(m), c.code) << c.map;
-    if (c.code == -1) EXPECT_EQ(m.nodes.eventBottom, c.bottom) << c.map;
+    if (c.code == -1) {
+      EXPECT_EQ(m.nodes.eventBottom, c.bottom) << c.map;
+    }
   }
 }
 

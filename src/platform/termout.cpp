@@ -1,0 +1,72 @@
+#include "platform/termout.h"
+
+#include "platform/cp437.h"
+
+namespace tw {
+
+int AnsiColor(int pcColor) {
+  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pcColor & 7];
+}
+
+void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x0F;
+  out += "\x1b[0;";
+  if (caps.linuxConsole) {
+    // The Linux console shows bold as a bright foreground and, in its
+    // default mode, blink as a bright background.
+    if (fg >= 8) out += "1;";
+    if (bg >= 8) out += "5;";
+    out += std::to_string(30 + AnsiColor(fg));
+    out += ';';
+    out += std::to_string(40 + AnsiColor(bg));
+  } else {
+    out += std::to_string((fg >= 8 ? 90 : 30) + AnsiColor(fg));
+    out += ';';
+    out += std::to_string((bg >= 8 ? 100 : 40) + AnsiColor(bg));
+  }
+  out += 'm';
+}
+
+void AppendGlyph(std::string& out, uint8_t ch, const TermCaps& caps) {
+  if (caps.utf8) AppendUtf8(out, Cp437ToUnicode(ch));
+  else out += Cp437ToAscii(ch);
+}
+
+std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool full) {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (!full && !screen.RowDamaged(row)) continue;
+    out += "\x1b[" + std::to_string(row) + ";1H";
+    int attr = -1;
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& c = screen.At(col, row);
+      if (c.attr != attr) {
+        attr = c.attr;
+        AppendAttr(out, c.attr, caps);
+      }
+      AppendGlyph(out, c.ch, caps);
+    }
+  }
+  return out;
+}
+
+std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps) {
+  const CursorShape shape = screen.GetCursorShape();
+  if (shape == CursorShape::Hidden) return "\x1b[?25l";
+  std::string out = "\x1b[" + std::to_string(screen.CursorRow()) + ";" + std::to_string(screen.CursorCol()) + "H";
+  if (caps.linuxConsole) out += shape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+  else out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+  out += "\x1b[?25h";
+  return out;
+}
+
+std::string RenderSmallNotice(int cols, int rows) {
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
+  out += "The window is " + std::to_string(cols) + "x" + std::to_string(rows) + ".\r\n";
+  out += "Tarnwick needs at least 80x25:\r\nplease make it larger.";
+  return out;
+}
+
+}  // namespace tw
