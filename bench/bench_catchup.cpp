@@ -82,4 +82,3 @@ BENCHMARK(BM_OpenLockReadClose);
 }  // namespace
 }  // namespace tw::bench
 
-BENCHMARK_MAIN();

@@ -77,4 +77,3 @@ BENCHMARK(BM_ClassifyNoMatch);
 }  // namespace
 }  // namespace tw::bench
 
-BENCHMARK_MAIN();

@@ -44,4 +44,3 @@ BENCHMARK(BM_FindFile)->Arg(20000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace tw::bench
 
-BENCHMARK_MAIN();

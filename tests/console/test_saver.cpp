@@ -1,0 +1,92 @@
+// The screen saver and the dated log file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/lifecycle.h"
+#include "core/program_exit.h"
+#include "support/monitor_fixture.h"
+
+namespace tw {
+namespace {
+
+class SaverTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  Monitor m{hp.platform};
+
+  void SetUp() override {
+    test::WriteMinimalTree(dir.Path());
+    StartMonitor(m);
+    BeginCycle(m);
+  }
+  // Lets the idle timer pass the saver delay and runs the timer check.
+  void Idle() {
+    hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);
+    UpdateTimers(m);
+    GlobalTimerCheck(m);
+  }
+  std::string ScreenText() {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += TrimRightBlanks(m.Screen().RowText(r)) + "\n";
+    return all;
+  }
+};
+
+TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
+  Idle();
+  EXPECT_TRUE(SaverShowing(m));
+  EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
+  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
+  for (int i = 2; i <= 10; ++i) Idle();
+  EXPECT_EQ(m.screen.saver.counter, 10);
+  Idle();  // the eleventh picture wants a cookie, and there is no TW_COO
+  EXPECT_EQ(m.screen.saver.text, "Error in cookie file, cookie not available!");
+  EXPECT_EQ(m.screen.saver.counter, 0);
+}
+
+TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
+  std::string rec(73, '\0');
+  rec[0] = 5;
+  rec.replace(1, 5, "Hello");
+  test::WriteFileBytes("TW_COO", rec);
+  m.screen.saver.counter = 10;
+  Idle();
+  EXPECT_EQ(m.screen.saver.text, "Hello");
+  EXPECT_NE(ScreenText().find("Hello"), std::string::npos);
+}
+
+TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
+  ShowLine(m, "\x0A" "before");
+  Idle();
+  ShowLine(m, "\x0A" "during");
+  EXPECT_EQ(ScreenText().find("during"), std::string::npos);
+  hp.console.PushKeys("a");
+  RunPass(m);
+  EXPECT_FALSE(SaverShowing(m));
+  EXPECT_NE(ScreenText().find("during"), std::string::npos);
+  EXPECT_NE(ScreenText().find("before"), std::string::npos);
+}
+
+TEST_F(SaverTest, NoSaverWhileAUserIsOn) {
+  m.nodes.State(1).userOn = true;
+  Idle();
+  EXPECT_FALSE(SaverShowing(m));
+}
+
+TEST_F(SaverTest, ALogFileThatCannotBeWrittenEndsWithNinetyNine) {
+  std::filesystem::remove("TW_LOG.TXT");
+  std::filesystem::create_directory("TW_LOG.TXT");
+  try {
+    LogToFile(m, "x");
+    FAIL();
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 99);
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,289 @@
+#include "commands.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "common/bytestr.h"
+#include "config/record/config_record.h"
+#include "hostfiles.h"
+#include "hosttree.h"
+#include "player.h"
+#include "simulator.h"
+
+namespace tw::sim {
+namespace {
+
+const FileRetry kRetry{100, 1000};  // as the monitor retries
+
+struct Usage {
+  const char* name;
+  const char* synopsis;
+  const char* text;
+};
+
+const std::vector<Usage>& Usages() {
+  static const std::vector<Usage> k{
+      {"init", "init DIR [--nodes N] [--own N] [--seed S] [--users N] [--messages N] [--files N]\n"
+               "              [--log-lines N] [--view MAP] [--linux-paths]",
+       "Builds a complete host tree under DIR: drive folder drive_c (the host's C:) with the BBS,\n"
+       "and the monitor folder with TW_CFG, help texts, cookies and a sample script.\n"
+       "  --nodes N      node count, 4 to 20 (default 4)\n"
+       "  --own N        the monitor's node (default 3)\n"
+       "  --seed S       random seed (default 1)\n"
+       "  --users N      users in users.dat, SysOp included (default 50)\n"
+       "  --messages N   messages per conference (default 20)\n"
+       "  --files N      records of fildir (default 60)\n"
+       "  --log-lines N  lines already in each caller node's log (default 30)\n"
+       "  --view MAP     node map of TW_CFG, e.g. 1101 (default: ten nodes watched)\n"
+       "  --linux-paths  name Linux paths in the records instead of C: paths\n"
+       "Prints TW_DRIVE_C=<folder> on a line of its own and the monitor folder."},
+      {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
+       "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
+       "callers log in and out, leave log lines, send node messages, chat with the SysOp.\n"
+       "  --speed F   time factor, 2 = twice as fast (default 1)\n"
+       "  --quiet     no report line per step"},
+      {"login", "login DIR NODE NAME [--speed N] [--local] [--no-ansi]",
+       "Logs NAME in on NODE (registered first when not in users.dat).\n"
+       "  --speed N   connect speed (default 14400)\n"
+       "  --local     a local login (speed 0)\n"
+       "  --no-ansi   the caller's terminal does not understand ANSI"},
+      {"logout", "logout DIR NODE", "Logs the caller on NODE out."},
+      {"say", "say DIR NODE TEXT", "Sends TEXT from NODE's user to the monitor's node (\\xNN for a byte)."},
+      {"log", "log DIR NODE TEXT", "Appends TEXT to NODE's log, after the current HH:MM."},
+      {"status", "status DIR NODE CODE [ARG]", "Sets NODE's status code and argument in the node-status file."},
+      {"chat", "chat DIR NODE [--leave] [--text TEXT]",
+       "NODE's user enters the chat with the monitor's node (status 6), or leaves it\n"
+       "with --leave; --text also sends TEXT to the monitor."},
+      {"received", "received DIR NODE [--new]",
+       "Empties NODE's queue into its transcript and prints the transcript\n"
+       "(only what just arrived with --new): kind, sender node and the text."},
+  };
+  return k;
+}
+
+void PrintUsage(std::ostream& out) {
+  out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\nCommands:\n";
+  for (const auto& u : Usages()) out << "  brelmsim " << u.synopsis << "\n";
+  out << "\nbrelmsim COMMAND --help tells more.\n";
+}
+
+const Usage* Find(const std::string& name) {
+  for (const auto& u : Usages())
+    if (name == u.name) return &u;
+  return nullptr;
+}
+
+// Positional arguments and --options (with the value for the options that
+// take one).
+struct Parsed {
+  std::vector<std::string> pos;
+  std::map<std::string, std::string> opt;
+};
+
+bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+           const std::vector<std::string>& flags, Parsed& p, std::string& error) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0 || a == "--") {
+      p.pos.push_back(a);
+      continue;
+    }
+    bool isValued = false, isFlag = false;
+    for (const auto& v : valued) isValued = isValued || a == v;
+    for (const auto& f : flags) isFlag = isFlag || a == f;
+    if (isValued) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      p.opt[a] = args[++i];
+    } else if (isFlag) {
+      p.opt[a] = "1";
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Number(const std::string& s, int& v) {
+  auto n = ParseInt32(s);
+  if (!n) return false;
+  v = *n;
+  return true;
+}
+
+int Fail(std::ostream& err, const std::string& msg) {
+  err << "brelmsim: " << msg << "\n";
+  return 1;
+}
+
+int BadUsage(std::ostream& err, const Usage& u, const std::string& msg) {
+  err << "brelmsim: " << msg << "\nUse: brelmsim " << u.synopsis << "\n";
+  return 2;
+}
+
+int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
+  if (p.pos.size() != 1) return BadUsage(err, u, "init takes one folder");
+  HostTreeOptions o;
+  struct { const char* opt; int* to; } nums[] = {
+      {"--nodes", &o.nodeCount}, {"--own", &o.ownNode}, {"--users", &o.users},
+      {"--messages", &o.messages}, {"--files", &o.files}, {"--log-lines", &o.logLines}};
+  for (auto& n : nums) {
+    auto it = p.opt.find(n.opt);
+    if (it != p.opt.end() && !Number(it->second, *n.to)) return BadUsage(err, u, std::string(n.opt) + " needs a number");
+  }
+  if (auto it = p.opt.find("--seed"); it != p.opt.end()) o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
+  if (auto it = p.opt.find("--view"); it != p.opt.end()) o.constantView = it->second;
+  o.dosPaths = !p.opt.count("--linux-paths");
+  if (o.nodeCount < 4 || o.nodeCount > 20) return BadUsage(err, u, "--nodes must be 4 to 20");
+  if (o.ownNode < 1 || o.ownNode > o.nodeCount) return BadUsage(err, u, "--own must be one of the nodes");
+  if (o.users < 1 || o.messages < 0 || o.files < 0 || o.logLines < 0) return BadUsage(err, u, "sizes must not be negative, users at least 1");
+  {
+    // The local time for the dates in the records.
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    o.now = LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec, 0};
+  }
+  HostTree tree;
+  std::string error;
+  if (!BuildHostTree(p.pos[0], o, tree, error)) return Fail(err, error);
+  out << "Host tree built in " << tree.root << " (" << tree.nodeCount << " nodes, the monitor on node "
+      << tree.ownNode << ")\n";
+  if (!tree.driveC.empty()) out << "TW_DRIVE_C=" << tree.driveC << "\n";
+  out << "Monitor folder: " << tree.monitorDir << "\n";
+  return 0;
+}
+
+int Run(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err,
+        const std::function<bool(int)>& stop) {
+  if (p.pos.size() != 1) return BadUsage(err, u, "run takes one folder");
+  HostTree tree;
+  std::string error;
+  if (!OpenHostTree(p.pos[0], tree, error)) return Fail(err, error);
+  PlayOptions o;
+  if (auto it = p.opt.find("--seed"); it != p.opt.end()) o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
+  if (auto it = p.opt.find("--speed"); it != p.opt.end()) o.speed = std::atof(it->second.c_str());
+  if (auto it = p.opt.find("--for"); it != p.opt.end()) o.seconds = std::atof(it->second.c_str());
+  if (o.speed <= 0) return BadUsage(err, u, "--speed must be above 0");
+  ConfigRecord cfg;
+  if (LoadConfigFile(tree.TwCfg(), cfg)) o.callPassword = cfg.callPassword;
+  HostFiles files(tree, kRetry);
+  std::ostream nowhere(nullptr);
+  out << "Playing Brelm in " << tree.root << "; Ctrl-C stops." << std::endl;
+  return Play(files, o, p.opt.count("--quiet") ? nowhere : out, stop);
+}
+
+int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostream& out,
+            std::ostream& err) {
+  if (p.pos.size() < 2) return BadUsage(err, u, cmd + " needs the folder and a node");
+  HostTree tree;
+  std::string error;
+  if (!OpenHostTree(p.pos[0], tree, error)) return Fail(err, error);
+  int node = 0;
+  if (!Number(p.pos[1], node)) return BadUsage(err, u, "the node must be a number");
+  HostFiles files(tree, kRetry);
+  std::string rest;
+  for (size_t i = 2; i < p.pos.size(); ++i) rest += (i > 2 ? " " : "") + p.pos[i];
+  bool ok = false;
+  if (cmd == "login") {
+    int speed = 14400;
+    if (auto it = p.opt.find("--speed"); it != p.opt.end() && !Number(it->second, speed))
+      return BadUsage(err, u, "--speed needs a number");
+    if (p.opt.count("--local")) speed = 0;
+    if (rest.empty()) return BadUsage(err, u, "login needs a user name");
+    ok = HostLogin(files, node, UnescapeText(rest), speed, !p.opt.count("--no-ansi"), error);
+  } else if (cmd == "logout") {
+    ok = HostLogout(files, node, error);
+  } else if (cmd == "say") {
+    ok = HostSay(files, node, UnescapeText(rest), error);
+  } else if (cmd == "log") {
+    ok = files.AppendLog(node, NowHHMM(), UnescapeText(rest));
+    if (!ok) error = "cannot write the log of node " + std::to_string(node);
+  } else if (cmd == "status") {
+    int code = 0, arg = 0;
+    if (p.pos.size() < 3 || p.pos.size() > 4 || !Number(p.pos[2], code) ||
+        (p.pos.size() == 4 && !Number(p.pos[3], arg)))
+      return BadUsage(err, u, "status needs a code and maybe an argument");
+    ok = HostStatus(files, node, code, arg, error);
+  } else if (cmd == "chat") {
+    ok = HostChat(files, node, !p.opt.count("--leave"), error);
+    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(p.opt.at("--text")), error);
+  } else if (cmd == "received") {
+    std::vector<QueueRecord> fresh;
+    ok = DrainToTranscript(files, node, &fresh, error);
+    if (ok) {
+      if (p.opt.count("--new"))
+        for (const auto& q : fresh) out << TranscriptLine(q) << "\n";
+      else
+        for (const auto& l : ReadTranscript(tree, node)) out << l << "\n";
+    }
+  }
+  return ok ? 0 : Fail(err, error);
+}
+
+}  // namespace
+
+std::string UnescapeText(const std::string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      r += '\\';
+      ++i;
+    } else if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == 'x' &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
+      r += static_cast<char>(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<bool(int waitMs)>& stop) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintUsage(out);
+    return args.empty() ? 2 : 0;
+  }
+  const Usage* u = Find(args[0]);
+  if (!u) {
+    err << "brelmsim: unknown command " << args[0] << "\n";
+    PrintUsage(err);
+    return 2;
+  }
+  for (size_t i = 1; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") {
+      out << "Use: brelmsim " << u->synopsis << "\n\n" << u->text << "\n";
+      return 0;
+    }
+  Parsed p;
+  std::string error;
+  const std::string cmd = args[0];
+  bool parsed = false;
+  if (cmd == "init")
+    parsed = Parse(args, {"--nodes", "--own", "--seed", "--users", "--messages", "--files", "--log-lines", "--view"},
+                   {"--linux-paths"}, p, error);
+  else if (cmd == "run")
+    parsed = Parse(args, {"--seed", "--speed", "--for"}, {"--quiet"}, p, error);
+  else if (cmd == "login")
+    parsed = Parse(args, {"--speed"}, {"--local", "--no-ansi"}, p, error);
+  else if (cmd == "chat")
+    parsed = Parse(args, {"--text"}, {"--leave"}, p, error);
+  else if (cmd == "received")
+    parsed = Parse(args, {}, {"--new"}, p, error);
+  else
+    parsed = Parse(args, {}, {}, p, error);
+  if (!parsed) return BadUsage(err, *u, error);
+  if (cmd == "init") return Init(p, *u, out, err);
+  if (cmd == "run") return Run(p, *u, out, err, stop);
+  return OneShot(cmd, p, *u, out, err);
+}
+
+}  // namespace tw::sim

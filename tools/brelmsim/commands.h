@@ -1,0 +1,20 @@
+// brelmsim's command line: init, run and the one-shot commands, each with
+// --help.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tw::sim {
+
+// Runs one command line (without the program name). stop is handed to the
+// live play (see Play). Returns the exit code: 0 done, 1 failed, 2 bad usage.
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const std::function<bool(int waitMs)>& stop);
+
+// Undoes EscapeText: "\xNN" is the byte NN, "\\" a backslash.
+std::string UnescapeText(const std::string& s);
+
+}  // namespace tw::sim
