@@ -52,6 +52,7 @@ void BM_CatchUp(benchmark::State& state) {
   std::filesystem::create_directories(b.dir + "/logs");
   for (int n = 1; n < kNodes; ++n) WriteBytes(b.m.cfg.logFiles[static_cast<size_t>(n - 1)], log);
   b.m.cfg.localUsersInBulletin = false;
+  b.m.cfg.bulletinPath = b.dir + "/BULL10";
   for (auto _ : state) {
     b.m.logmon.positions.fill(0);
     b.m.core.startupFlag = true;

@@ -117,6 +117,23 @@ TEST_F(FileDirTest, PrivateFileShowsItsReceiverAndNoDirectory) {
   EXPECT_TRUE(has("Notify mark    : No"));
 }
 
+TEST_F(FileDirTest, UploaderIsNamedOrCalledSysOp) {
+  Start({MakeFile("BY.SYSOP", 0), MakeFile("BY.USER", 1)});
+  UserRecord u;
+  u.name = "Jane Caller";
+  uint8_t raw[UserRecord::kSize] = {};
+  u.Store(raw);
+  std::string users = test::ReadFileBytes(cfg.dataDir + "users.dat");
+  test::WriteFileBytes(cfg.dataDir + "users.dat", users + std::string(reinterpret_cast<const char*>(raw), sizeof raw));
+  m.outbound.savedUserCount = 2;
+  for (auto [r, want] : {std::pair{0, "Uploader       : SysOp"}, std::pair{1, "Uploader       : Jane Caller"}}) {
+    int mark = Mark();
+    ShowFileInfo(m, r, 0, "");
+    std::vector<std::string> l = Since(mark);
+    EXPECT_NE(std::find(l.begin(), l.end(), want), l.end()) << r;
+  }
+}
+
 TEST_F(FileDirTest, RecordThatCannotBeRead) {
   Start({MakeFile("A.ZIP")});
   int mark = Mark();

@@ -177,6 +177,32 @@ TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutSho
     EXPECT_EQ(l.find("Entered file area"), std::string::npos) << l;
     EXPECT_EQ(l.find("#1"), std::string::npos) << l;
   }
+  // Logouts go into the last-callers list (a local one marked), logins
+  // into the bulletin with the time of their line.
+  const LastCallers& lc = m.outbound.lastCallers;
+  ASSERT_EQ(lc.count, 2);
+  EXPECT_EQ(lc.entries[0].substr(5), " JOHN DOE");
+  EXPECT_EQ(lc.entries[1].substr(5), " :MARY ANN");
+  std::string bulletin = test::ReadFileBytes(cfg.bulletinPath);
+  EXPECT_NE(bulletin.find("#1  03:00 -      JOHN DOE"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("#2  03:20 -      MARY ANN"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("#4  03:50 -      Sam Sysop"), std::string::npos) << bulletin;
+  EXPECT_EQ(bulletin.find("OLD CALLER"), std::string::npos);
+}
+
+TEST_F(StartupChecksTest, LocalCallersStayOutWhenTheConfigurationSaysSo) {
+  Tree();
+  cfg.localUsersInBulletin = false;
+  SaveConfigFile("TW_CFG", cfg);
+  WriteSaved({0, 0, 0, 0}, 1);
+  AppendLog(2, {"03:20 Login: MARY ANN (local)", "03:40 Logout: MARY ANN", "03:50 Login: JOHN DOE from X",
+                "03:55 Logout: JOHN DOE"});
+  ASSERT_EQ(Start(), -1);
+  ASSERT_EQ(m.outbound.lastCallers.count, 1);
+  EXPECT_EQ(m.outbound.lastCallers.entries[0].substr(5), " JOHN DOE");
+  std::string bulletin = test::ReadFileBytes(cfg.bulletinPath);
+  EXPECT_EQ(bulletin.find("MARY ANN"), std::string::npos);
+  EXPECT_NE(bulletin.find("JOHN DOE"), std::string::npos);
 }
 
 TEST_F(StartupChecksTest, TruncatedLogIsReportedAndFollowedFromItsEnd) {

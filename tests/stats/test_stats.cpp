@@ -9,6 +9,7 @@
 #include "core/lifecycle.h"
 #include "core/program_exit.h"
 #include "stats/stats.h"
+#include "stats/stats_display.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -162,6 +163,20 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   ASSERT_EQ(m.screen.scroll.write, before + 1);
   EXPECT_EQ(test::Visible(m.screen.scroll.ring[static_cast<size_t>(before - 1)]),
             "Error : Could not save statistics to file");
+}
+
+TEST_F(StatsFileTest, UserDisplaysGoIntoTheNodesQueue) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  m.nodes.State(1).userOn = true;
+  ShowTodayStats(m, 1);
+  ShowHourChart(m, 0, 1);
+  ShowDayChart(m, 12, 1);  // no such counter: nothing is sent
+  std::string q = test::ReadFileBytes(cfg.queueDir + "MSGQ1");
+  EXPECT_EQ(q.size(), (11u + 14u) * 77u);
+  EXPECT_EQ(q.find("Hack"), std::string::npos);
+  EXPECT_NE(q.find("Visitors the last 24 hours"), std::string::npos);
 }
 
 }  // namespace
