@@ -211,6 +211,9 @@ void SaverPicture(Monitor& m) {
       if (sv.col[i] != tc || sv.row[i] != targetRow) allThere = false;
     }
     if (allThere) break;
+    // Blanks first, letters after: a letter leaving a place must not wipe
+    // out another that has already arrived there.
+    std::vector<int> nc(n), nr(n);
     for (size_t i = 0; i < n; ++i) {
       int tc = startCol + static_cast<int>(i);
       int pc = sv.col[i], pr = sv.row[i];
@@ -221,17 +224,21 @@ void SaverPicture(Monitor& m) {
       else if (dx < 0) pc -= 1;
       if (pr < targetRow) ++pr;
       else if (pr > targetRow) --pr;
-      if (OnScreen(pc, pr)) {
-        s.GotoXY(pc, pr);
-        s.Write(std::string(1, sv.text[i]));
-      }
+      nc[i] = pc;
+      nr[i] = pr;
       bool prevWasTarget = sv.col[i] == tc && sv.row[i] == targetRow;
       if (OnScreen(sv.col[i], sv.row[i]) && !prevWasTarget && (sv.col[i] != pc || sv.row[i] != pr)) {
         s.GotoXY(sv.col[i], sv.row[i]);
         s.Write(" ");
       }
-      sv.col[i] = pc;
-      sv.row[i] = pr;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      sv.col[i] = nc[i];
+      sv.row[i] = nr[i];
+      if (OnScreen(nc[i], nr[i])) {
+        s.GotoXY(nc[i], nr[i]);
+        s.Write(std::string(1, sv.text[i]));
+      }
     }
   }
   if (!con.KeyPressed()) con.WaitForKey(300);

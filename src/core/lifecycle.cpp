@@ -403,6 +403,7 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   try {
+    if (!args.empty()) LoadMonitorScript(m, args[0]);
     StartMonitor(m);
     BeginCycle(m);
     for (;;) RunPass(m);

@@ -19,6 +19,7 @@
 #include "outbound/outbound_state.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
+#include "script/script_engine.h"
 #include "stats/stats_state.h"
 
 namespace tw {
@@ -57,6 +58,7 @@ struct Monitor {
   LogMonState logmon;
   StatsState stats;
   OutboundState outbound;
+  ScriptEngine script;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

@@ -12,6 +12,10 @@ namespace tw {
 
 struct Monitor;
 
+// What stands for a password wherever one would be shown: the same for
+// every user, so that it tells neither the password nor its length.
+inline constexpr const char* kPasswordMask = "********";
+
 // The host's 16-bit name key of a name.
 uint16_t NameKey(const std::string& name);
 // Loads users.idx whole into memory (fatal error 2 when it cannot be read).

@@ -15,8 +15,13 @@ void FollowNodeLogs(Monitor& m, bool catchUp);
 struct Classified {
   std::string display;  // empty = nothing to show
   uint8_t level = 0;
+  uint8_t sound = 0;  // sound event the line asks for (0 = none); played in normal mode only
 };
-// Classifies one entry text of node's log and performs its side effects.
+// The line of a 72-byte log record: its first 70 characters without
+// trailing blanks and full stops.
+std::string LogRecordLine(const uint8_t* record);
+// Classifies one entry text of node's log and performs its side effects;
+// line is the whole log line (its time is used in catch-up mode).
 Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::string& line, int node,
                            bool catchUp);
 

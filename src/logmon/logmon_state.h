@@ -13,6 +13,7 @@ struct LogMonState {
   bool lastLoginLocal = false;
   std::string logHour = "01", prevLogHour = "01";
   bool firstLogLineSeen = false;
+  std::string lineTime;  // "HH:MM" of the line read last in catch-up mode
   bool positionsSet = false;  // set once the start-up checks set the positions
 };
 

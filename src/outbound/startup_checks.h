@@ -8,9 +8,16 @@ namespace tw {
 
 struct Monitor;
 
+// The fourteen checks before the banner; fatal error 2 on a missing host
+// file, repairs of node records and queues, catch-up over the node logs.
 void RunStartupChecks(Monitor& m);
+// Brings TW_FIL in line with fildir: extends it, or rebuilds it when fildir
+// or users.dat lost records.
 void UpdateFileIndex(Monitor& m);
-// The 330-byte TW_SAV record of the current state (positions, user count).
+// The 330-byte TW_SAV record of the current state: the log positions and
+// the users.dat record count (taken afresh when users.dat opens).
 std::string SavedStateRecord(Monitor& m);
+// The queue file name of node n used by the checks (QueueDir + "MSGQ" + n).
+std::string StartupQueueName(const Monitor& m, int node);
 
 }  // namespace tw

@@ -20,4 +20,7 @@ namespace tw {
 // The SysOp's answer to the script's input prompt: stored into the input
 // variable, then #INPUT is raised.
 void ScriptInputAnswered(Monitor& m, const std::string& answer);
+// Loads the script file named on the command line (fatal errors 12 to 14
+// when it cannot be loaded).
+void LoadMonitorScript(Monitor& m, const std::string& fileName);
 }  // namespace tw

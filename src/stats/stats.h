@@ -15,6 +15,12 @@ std::string CounterName(int c);
 void CountStat(Monitor& m, int c, uint16_t amount);
 // Today's value of counter c (its column of today's weekday).
 uint16_t TodayValue(Monitor& m, int c);
+// Hour column (0..23) and day column (0 = Sunday..6) of counter c.
+uint16_t HourValue(const Monitor& m, int c, int hour);
+uint16_t DayValue(const Monitor& m, int c, int day);
+// Date ("Ddd DD.MM.YY") and time ("HH:MM") of the last reset.
+std::string ResetDateText(const Monitor& m);
+std::string ResetTimeText(const Monitor& m);
 void SaveStats(Monitor& m);
 void NewDay(Monitor& m);
 void NewHour(Monitor& m);

@@ -40,7 +40,7 @@ TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
   Idle();
   EXPECT_TRUE(SaverShowing(m));
   EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
-  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText();
+  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
   for (int i = 2; i <= 10; ++i) Idle();
   EXPECT_EQ(m.screen.saver.counter, 10);
   Idle();  // the eleventh picture wants a cookie, and there is no TW_COO

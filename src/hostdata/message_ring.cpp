@@ -1,0 +1,22 @@
+#include "hostdata/message_ring.h"
+
+#include "console/output.h"
+#include "core/monitor.h"
+
+namespace tw {
+
+void RememberWrittenMessage(Monitor& m, const std::string& conferenceName, uint16_t number) {
+  MessageRing& ring = m.hostData.ring;
+  SavedMessage& slot = ring.slots[static_cast<size_t>(ring.write - 1)];
+  int c = m.hostCfg.FindConference(conferenceName);
+  if (c < 0) {
+    ShowError(m, "Log error (confnames), contact programmer");
+    slot.conference = 999;
+  } else {
+    slot.conference = static_cast<uint16_t>(c);
+    slot.number = number;
+  }
+  ring.write = ring.write >= 100 ? 1 : ring.write + 1;
+}
+
+}  // namespace tw

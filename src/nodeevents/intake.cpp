@@ -1,0 +1,137 @@
+// The monitor's own message queue: read and emptied once per pass, every
+// text classified by its function-type marker and handled.
+#include "nodeevents/intake.h"
+
+#include <array>
+
+#include "common/bytestr.h"
+#include "common/host_records.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+#include "nodeevents/intake_steps.h"
+#include "outbound/queue_writer.h"
+#include "script/events.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kBufferRecords = 80;
+
+const std::string kEtx(1, '\x03');
+
+enum class Kind {
+  Chat, Login, Ignored, Ejected, MessageNotice, ChatRequest, Logout, UnknownFunction, NodeMessage
+};
+
+// The first marker of the table that the text contains decides.
+Kind Classify(const Monitor& m, const std::string& text, int node) {
+  if (m.events.chatNode != 0 && node == m.events.chatNode) return Kind::Chat;
+  struct Marker {
+    std::string text;
+    Kind kind;
+  };
+  static const Marker kMarkers[] = {
+      {"617" + kEtx, Kind::Login},          {"496" + kEtx, Kind::Ignored},
+      {"546" + kEtx, Kind::Ignored},        {"459" + kEtx, Kind::Ignored},
+      {std::string(1, '\0'), Kind::Ejected}, {std::string(1, '\x01'), Kind::Ignored},
+      {"258" + kEtx, Kind::MessageNotice},  {"458" + kEtx, Kind::ChatRequest},
+      {"618" + kEtx, Kind::Logout},         {kEtx, Kind::UnknownFunction},
+  };
+  for (const auto& mk : kMarkers)
+    if (text.find(mk.text) != std::string::npos) return mk.kind;
+  return Kind::NodeMessage;
+}
+
+// The host's message notice: fields separated by byte 2 or 3, of which
+// the odd ones up to the seventh are told.
+void HandleMessageNotice(Monitor& m, const std::string& text) {
+  std::array<std::string, 7> fields;
+  size_t k = 0;
+  for (char c : text) {
+    if (c == '\x02' || c == '\x03') {
+      ++k;
+    } else if (k < fields.size()) {
+      fields[k] += c;
+    }
+  }
+  static const char* const kSuffix[] = {" Msg #", "", " to ", "", " written by ", "", ""};
+  std::string line = "    ";
+  for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
+  ShowLine(m, Chr(7) + Cut(line, 80));
+}
+
+void HandleEjected(Monitor& m, int node) {
+  ShowNodeLine(m, node, Chr(15) + "Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
+  LogToFile(m, "Tarnwick ejected by " + m.nodes.Host(node).userName);
+  SendToNode(m, node, 255, ".FBIBI");
+  Terminate(m, 100);
+}
+
+void HandleChatRequest(Monitor& m, int node) {
+  const HostNodeRecord& h = m.nodes.Host(node);
+  ShowNodeLine(m, node,
+               Chr(14) + PadRight(h.userName, 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
+  ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
+  RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
+}
+
+}  // namespace
+
+std::string StartupLoginText() { return "617" + kEtx + "Tarn \xFE Tarn"; }
+
+void DispatchQueueText(Monitor& m, const std::string& text, int node) {
+  const Kind kind = Classify(m, text, node);
+  const bool known = node >= 1 && node <= m.nodes.nodeCount;
+  switch (kind) {
+    case Kind::Chat:
+    case Kind::Ignored:
+      return;
+    case Kind::MessageNotice:
+      HandleMessageNotice(m, text);
+      return;
+    case Kind::UnknownFunction:
+      ShowError(m, "Unknown function type in MSGQ received: " + text);
+      return;
+    default:
+      break;
+  }
+  // Everything else acts on the sender's node; a sender outside the node
+  // table (a stray utility) has no node to act on.
+  if (!known) {
+    ShowError(m, "Message from unknown node #" + IntToStr(node) + " ignored");
+    return;
+  }
+  switch (kind) {
+    case Kind::Login: HandleLogin(m, text, node); break;
+    case Kind::Ejected: HandleEjected(m, node); break;
+    case Kind::ChatRequest: HandleChatRequest(m, node); break;
+    case Kind::Logout: HandleLogout(m, node); break;
+    default: HandleNodeMessage(m, text, node); break;
+  }
+}
+
+void QueueIntakePass(Monitor& m) {
+  SetDataFileName(m, kFileQueue, QueueFileName(m, m.nodes.ownNode));
+  SharedFile f;
+  // One deny-all open for reading and emptying: a record that a node
+  // appends in between would otherwise be lost.
+  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  const int64_t waiting = f.RecordCount(QueueRecord::kSize);
+  std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
+  const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;
+  if (read < 0) FatalError(m, 2);
+  if (read == 0) return;
+  if (waiting > kBufferRecords) ShowError(m, "Chat file excceded internal buffer size, had to truncate");
+  if (!f.Truncate(0)) FatalError(m, 2);
+  f.Close();
+  for (int64_t i = 0; i < read; ++i) {
+    QueueRecord rec;
+    rec.Load(buf.data() + static_cast<size_t>(i) * QueueRecord::kSize);
+    DispatchQueueText(m, rec.text, rec.senderNode & 0xFF);
+  }
+}
+
+}  // namespace tw

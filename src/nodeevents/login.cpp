@@ -1,0 +1,106 @@
+// A user's login on a node: the node table, the login lines, the greeting,
+// the bulletin, the wanted-user alert.
+#include "common/bytestr.h"
+#include "common/datetime.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "core/monitor.h"
+#include "hostdata/users.h"
+#include "nodeevents/intake.h"
+#include "nodeevents/intake_steps.h"
+#include "outbound/last_callers.h"
+#include "outbound/queue_writer.h"
+#include "script/events.h"
+
+namespace tw {
+
+namespace {
+
+// The mark of the start-up's synthetic login: users found online then are
+// taken over silently.
+const std::string kSyntheticMark = "Tarn \xFE Tarn";
+
+std::string ConnectionText(const HostNodeRecord& h) {
+  if (h.speed == 0) return PadRight("Local", 6);
+  return PadRight(IntToStr(h.speed) + (h.modem ? "M" : ""), 6);
+}
+
+void Greet(Monitor& m, int node, const NodeUserView& v) {
+  const std::string own = IntToStr(m.nodes.ownNode);
+  SendToNode(m, node, 1,
+             ",.E/Tarnwick is on node #" + own + ". Enter \"NO " + own + " HELP\" for info." + std::string(1, '\n'));
+  SendToNode(m, node, 255, m.cfg.loginMsg1);
+  SendToNode(m, node, 255, m.cfg.loginMsg2);
+  if (v.TimesOn() == "0") {
+    SendToNode(m, node, 255, m.cfg.newUserMsg1);
+    SendToNode(m, node, 255, m.cfg.newUserMsg2);
+  }
+}
+
+// Shows a line per wanted entry that names the user; true when any did.
+bool CheckWanted(Monitor& m, int node) {
+  const std::string user = UpCaseNational(m.nodes.Host(node).userName);
+  bool matched = false;
+  for (const std::string& name : m.nodes.wanted.names) {
+    if (name.empty() || UpCaseNational(name) != user) continue;
+    ShowLine(m, Chr(15) + "[ Wanted user " + name + " just logged in on node #" + IntToStr(node) + "!! ]");
+    matched = true;
+  }
+  return matched;
+}
+
+}  // namespace
+
+void HandleLogin(Monitor& m, const std::string& text, int node) {
+  NodeTable& t = m.nodes;
+  const HostNodeRecord& h = t.Host(node);
+  if (SaverShowing(m)) WakeUp(m);
+  if (!t.State(t.currentNode).userOn && t.Shown(node) && !NodeIdle(h.status)) {
+    const int old = t.currentNode;
+    t.currentNode = node;
+    DrawNodeLine(m, node);
+    DrawNodeLine(m, old);
+  }
+  InitNodeState(m, node);
+  ClearUserView(m, node);
+  NodeState& s = t.State(node);
+  s.userNumber = FindUser(m, h.userName, false);
+  if (s.userNumber < 0) {
+    if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
+    ShowLine(m, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
+    return;
+  }
+  ReadUserRecord(m, s.userNumber, t.User(node));
+  BuildUserView(m, node);
+  if (NodeIdle(h.status)) return;
+
+  const LocalTime now = m.Now();
+  const int32_t secs = SecondsSinceMidnight(now);
+  s.status = s.previousStatus = h.status;
+  s.statusText = StatusText(h.status, h.argument);
+  s.loginTime = TimeText(now);
+  StartTimer(s.lsc, secs);
+  StartTimer(s.lac, secs);
+  const NodeUserView& v = t.View(node);
+  ShowLine(m, Chr(14));
+  ShowNodeLine(m, node,
+               Chr(14) + h.userName + Chr(15) + " entered the system at " + s.loginTime + ", " + Chr(15) +
+                   ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) + "]");
+  ShowLine(m, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
+                  v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
+  s.userOn = true;
+
+  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
+  if (!synthetic) {
+    ShowTicker(m, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
+                      v.TimesOn() + ".",
+               40);
+    if (h.speed != 0) Greet(m, node, v);
+    AddBulletinLogin(m, node);
+    RaiseEvent(m, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
+  }
+  CheckWanted(m, node);
+  DrawNodeLine(m, node);
+}
+
+}  // namespace tw

@@ -1,0 +1,85 @@
+// A user's logout from a node: the time used, the session summary, the
+// last-callers entry and the emptied queue of the departed node.
+#include "common/bytestr.h"
+#include "common/datetime.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+#include "hostdata/users.h"
+#include "nodeevents/intake.h"
+#include "nodeevents/intake_steps.h"
+#include "outbound/last_callers.h"
+#include "outbound/queue_writer.h"
+#include "script/events.h"
+
+namespace tw {
+
+namespace {
+
+std::string TimeUsed(int32_t s) {
+  return IntToStr(s / 60) + (s % 60 < 10 ? ":0" : ":") + IntToStr(s % 60);
+}
+
+// The current node moves on to the next watched node that has a user, or
+// stays where it is when there is none.
+void MoveCurrentNode(Monitor& m) {
+  NodeTable& t = m.nodes;
+  const int old = t.currentNode;
+  int n = old;
+  do {
+    n = n >= t.nodeCount ? 1 : n + 1;
+  } while (n != old && !(t.Shown(n) && t.State(n).userOn));
+  t.currentNode = n;
+  DrawNodeLine(m, n);
+  DrawNodeLine(m, old);
+}
+
+void EmptyQueue(Monitor& m, int node) {
+  SetDataFileName(m, kFileQueue, QueueFileName(m, node));
+  SharedFile f;
+  if (!OpenDataFile(m, kFileQueue, true, f) || !f.Truncate(0)) FatalError(m, 2);
+  f.Close();
+}
+
+}  // namespace
+
+void HandleLogout(Monitor& m, int node) {
+  NodeTable& t = m.nodes;
+  const HostNodeRecord& h = t.Host(node);
+  NodeState& s = t.State(node);
+  RaiseEvent(m, "#LOGOUT", h.userName, h.userName, node, 0, s.userNumber);
+
+  const int32_t now = SecondsSinceMidnight(m.Now());
+  // The saver must not keep its picture once text is written again.
+  if (SaverShowing(m)) WakeUp(m);
+  StartTimer(m.core.globalTimers[0], now);
+  m.core.saverShown = false;
+
+  s.userOn = false;
+  // Only the starts move: the session timer's elapsed seconds are the time used.
+  s.lsc.start = now;
+  s.lac.start = now;
+  if (node == t.chatRequestNode) {
+    t.chatRequestNode = t.ownNode;
+    PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+  }
+  if (node == t.currentNode) MoveCurrentNode(m);
+
+  const std::string used = TimeUsed(s.lac.elapsed);
+  ShowNodeLine(m, node, Chr(14) + h.userName + Chr(15) + " left the system at " + TimeText(m.Now()));
+  ShowTicker(m, h.userName + " left the system. Time used = " + used, 255);
+  ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
+                  " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
+                  "Time used: " + used);
+  AddLastCaller(m, (h.speed == 0 ? ":" : "") + h.userName);
+
+  for (auto& job : s.jobs)
+    if (job.active != 0) job = RemoteJob{0, 0, 0};
+  for (auto& w : s.seekWords) w.clear();
+  ClearUserView(m, node);
+  EmptyQueue(m, node);
+}
+
+}  // namespace tw

@@ -1,0 +1,58 @@
+// Node messages typed by BBS users to the monitor's node, and the
+// take-over of status changes from the host's node-status records.
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "core/monitor.h"
+#include "nodeevents/intake.h"
+#include "nodeevents/intake_steps.h"
+#include "outbound/queue_writer.h"
+#include "script/events.h"
+
+namespace tw {
+
+void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
+  std::string t = Cut(text, 72);
+  for (char& c : t)
+    if (static_cast<uint8_t>(c) < 32) c = ' ';
+  const HostNodeRecord& h = m.nodes.Host(node);
+  NodeState& s = m.nodes.State(node);
+  RaiseEvent(m, "#NODEMSG", t, h.userName, node, 0, s.userNumber);
+  if (!m.events.noDisplay) {
+    ShowLine(m, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
+    ShowTicker(m, "Msg from #" + IntToStr(node) + ": \"" + t + "\"", 50);
+  }
+  if (!m.events.noAnswer && !s.sysOpMessaged) {
+    const bool in = m.nodes.sysOpIn;
+    SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
+    SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
+  }
+  m.events.noDisplay = false;
+  m.events.noAnswer = false;
+}
+
+void PollStatusChanges(Monitor& m) {
+  NodeTable& t = m.nodes;
+  const int32_t now = SecondsSinceMidnight(m.Now());
+  for (int n = 1; n <= t.nodeCount; ++n) {
+    const HostNodeRecord& h = t.Host(n);
+    NodeState& s = t.State(n);
+    if (h.status == s.status) continue;
+    s.previousStatus = s.status;
+    s.status = h.status;
+    s.statusText = StatusText(h.status, h.argument);
+    StartTimer(s.lsc, now);
+    if (t.Shown(n)) DrawNodeLine(m, n);
+    switch (h.status) {
+      case 0: case 1: case 5: case 10: case 11: case 12: case 13: case 14: case 18:
+        continue;
+      default:
+        break;
+    }
+    if (t.Shown(n))
+      ShowNodeLine(m, n, Chr(14) + PadRight(h.userName, 25) + Chr(13) + " - " + Chr(10) + s.statusText);
+    RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,121 @@
+// The list of the last 80 callers, kept in memory and in TW_LAS.
+#include "outbound/last_callers.h"
+
+#include <vector>
+
+#include "common/bytestr.h"
+#include "common/datetime.h"
+#include "common/lecodec.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kEntries = 80;
+constexpr size_t kEntrySize = 41;
+
+void Decode(LastCallers& lc, const uint8_t* b) {
+  for (int i = 0; i < kEntries; ++i) lc.entries[static_cast<size_t>(i)] = GetShortString(b, kEntrySize * static_cast<size_t>(i), 40);
+}
+
+// The count is how far the list is filled from the front; a full last
+// entry means a full list.
+int CountOf(const LastCallers& lc) {
+  int count = 0;
+  while (count < kEntries - 1 && !lc.entries[static_cast<size_t>(count)].empty()) ++count;
+  if (!lc.entries[kEntries - 1].empty()) count = kEntries;
+  return count;
+}
+
+void WriteRecord(Monitor& m, SharedFile& f) {
+  const std::string rec = LastCallersRecord(m);
+  if (!f.WriteRecord(0, LastCallers::kRecordSize, rec.data())) FatalError(m, 2);
+}
+
+}  // namespace
+
+void AddLastCaller(Monitor& m, const std::string& text) {
+  LastCallers& lc = m.outbound.lastCallers;
+  if (lc.count < kEntries) {
+    ++lc.count;
+  } else {
+    for (int i = 1; i < kEntries; ++i) lc.entries[static_cast<size_t>(i - 1)] = lc.entries[static_cast<size_t>(i)];
+  }
+  lc.entries[static_cast<size_t>(lc.count - 1)] = Cut(TimeText(m.Now()) + " " + text, 40);
+}
+
+std::string LastCallersRecord(const Monitor& m) {
+  std::string rec(LastCallers::kRecordSize, '\0');
+  auto* b = reinterpret_cast<uint8_t*>(rec.data());
+  for (int i = 0; i < kEntries; ++i)
+    PutShortString(b, kEntrySize * static_cast<size_t>(i), 40, m.outbound.lastCallers.entries[static_cast<size_t>(i)]);
+  return rec;
+}
+
+void LoadLastCallers(Monitor& m) {
+  LastCallers& lc = m.outbound.lastCallers;
+  SharedFile f;
+  if (OpenDataFile(m, kFileLastCallers, true, f)) {
+    std::vector<uint8_t> buf(LastCallers::kRecordSize);
+    if (f.ReadRecords(0, LastCallers::kRecordSize, 1, buf.data()) != 1) FatalError(m, 2);
+    Decode(lc, buf.data());
+    lc.count = CountOf(lc);
+  } else {
+    if (!CreateDataFile(m, kFileLastCallers, f)) FatalError(m, 2);
+    for (auto& e : lc.entries) e.clear();
+    lc.count = 0;
+    WriteRecord(m, f);
+  }
+  f.Close();
+  lc.loaded = true;
+}
+
+void SaveLastCallers(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileLastCallers, true, f)) FatalError(m, 2);
+  WriteRecord(m, f);
+  f.Close();
+}
+
+void ResetLastCallers(Monitor& m) {
+  for (auto& e : m.outbound.lastCallers.entries) e.clear();
+  m.outbound.lastCallers.count = 0;
+  SaveLastCallers(m);
+}
+
+namespace {
+// One entry's part of a display line: time in yellow, then the name, a
+// local caller's (":" in front) in cyan without the ":".
+std::string EntryPart(const std::string& e) {
+  if (CharAt(e, 7) == ':') return Chr(14) + Copy(e, 1, 6) + Chr(3) + CopyFrom(e, 8);
+  return Chr(14) + Copy(e, 1, 6) + Chr(10) + CopyFrom(e, 7);
+}
+}  // namespace
+
+void ShowLastCallers(Monitor& m) {
+  const LastCallers& lc = m.outbound.lastCallers;
+  ShowLine(m, Chr(14));
+  ShowLine(m, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
+  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 24));
+  if (lc.count == 0) ShowLine(m, Chr(12) + "No users in list");
+  std::string line;
+  for (int k = 1; k <= lc.count; ++k) {
+    const std::string& e = lc.entries[static_cast<size_t>(k - 1)];
+    if (k % 2 == 1) {
+      line = PadRight(EntryPart(e), 78);
+    } else {
+      const std::string part = Cut(EntryPart(e), 41);
+      line.replace(37, part.size(), part);
+      ShowLine(m, line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) ShowLine(m, line);
+  ShowLine(m, Chr(14));
+}
+
+}  // namespace tw

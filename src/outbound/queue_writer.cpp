@@ -1,0 +1,134 @@
+// Texts for BBS users, written into the nodes' message-queue files.
+#include "outbound/queue_writer.h"
+
+#include <array>
+#include <vector>
+
+#include "common/bytestr.h"
+#include "common/host_records.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 30, 34, 32, 36, 31, 35, 33, 37};
+
+int HexColour(char x) {
+  if (x >= '0' && x <= '9') return x - '0';
+  if (x >= 'A' && x <= 'F') return x - 'A' + 10;
+  if (x >= 'a' && x <= 'f') return x - 'a' + 10;
+  return 7;
+}
+
+bool ValidNode(const Monitor& m, int node) { return node >= 1 && node <= m.nodes.nodeCount; }
+
+}  // namespace
+
+std::string QueueFileName(const Monitor& m, int node) { return m.cfg.queueDir + "MSGQ" + IntToStr(node); }
+
+std::string TranslateQueueText(const std::string& text, bool ansi) {
+  std::string t = text;
+  if (t == "!") return std::string(1, '\0');
+  bool hostMark = false, newLine = false;
+  int colour = -1;
+  if (!t.empty() && t[0] == ',') {
+    hostMark = true;
+    Delete(t, 1, 1);
+  }
+  if (!t.empty() && t[0] == '.') {
+    colour = HexColour(static_cast<char>(CharAt(t, 2)));
+    Delete(t, 1, 2);
+  }
+  if (!t.empty() && t[0] == '/') {
+    newLine = true;
+    Delete(t, 1, 1);
+    t = "\r" + PadRight(t, 9);
+  }
+  if (colour >= 0 && ansi) {
+    if (hostMark) t = Cut(t, 59);
+    if (newLine) Delete(t, 1, 1);
+    t = "\x1b[" + std::string(colour < 8 ? "0;" : "1;") + IntToStr(kAnsiColour[colour]) + "m" + t + "\x1b[0m";
+    if (newLine) t = "\r" + t;
+  }
+  if (hostMark) t = "\x7f" + t;
+  return Cut(t, 72);
+}
+
+void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& bytes) {
+  QueueRecord rec;
+  rec.senderNode = static_cast<uint16_t>(m.nodes.ownNode);
+  rec.kind = kind;
+  rec.text = Cut(bytes, 72);
+  std::array<uint8_t, QueueRecord::kSize> buf{};
+  rec.Store(buf.data());
+  SetDataFileName(m, kFileQueue, QueueFileName(m, node));
+  SharedFile f;
+  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!f.Append(buf.data(), buf.size())) FatalError(m, 2);
+  f.Close();
+}
+
+void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text) {
+  if (text.empty() || node == m.nodes.ownNode) return;
+  if (node != 0 && (!ValidNode(m, node) || !m.nodes.State(node).userOn)) {
+    ShowError(m, "Message to inactive node #" + IntToStr(node) + " terminated");
+    return;
+  }
+  // During a chat the texts are the chat's own lines and go out unchanged.
+  const bool chat = m.events.chatNode != 0;
+  auto bytesFor = [&](int n) {
+    return chat ? Cut(text, 72) : TranslateQueueText(Cut(text, 72), m.nodes.Host(n).ansi != 0);
+  };
+  if (node != 0) {
+    AppendQueueRecord(m, node, kind, bytesFor(node));
+    return;
+  }
+  // Every active node decides the colours for its own terminal.
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    if (n == m.nodes.ownNode || !m.nodes.State(n).userOn) continue;
+    AppendQueueRecord(m, n, kind, bytesFor(n));
+  }
+}
+
+void SendTextFile(Monitor& m, const std::string& fileName, int node) {
+  if (!ValidNode(m, node) || !m.nodes.State(node).userOn) {
+    ShowError(m, "Cannot send text file to inactive node #" + IntToStr(node));
+    return;
+  }
+  std::string f = fileName;
+  const bool slash = !f.empty() && f[0] == '/';
+  if (slash) Delete(f, 1, 1);
+  SetDataFileName(m, kFileText, f);
+  SharedFile file;
+  if (!OpenDataFile(m, kFileText, false, file)) {
+    ShowError(m, "Cannot open file " + f + "!");
+    return;
+  }
+  const int64_t size = file.Size();
+  if (size < 0) FatalError(m, 8);
+  if (size > 2048) {
+    file.Close();
+    ShowError(m, "File " + f + " is too large, max 2KB");
+    return;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) != size) FatalError(m, 8);
+  file.Close();
+  const std::string lead = slash ? "/" : "";
+  std::string line;
+  for (uint8_t b : bytes) {
+    if ((b >= 32 && b <= 126) || b >= 128) line += static_cast<char>(b);
+    if (b == 13 || line.size() == 71) {
+      SendToNode(m, node, 255, lead + line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) SendToNode(m, node, 255, lead + line);
+  ShowStatus(m, "File " + f + " transfered ok");
+}
+
+}  // namespace tw

@@ -1,0 +1,274 @@
+// The start-up checks of every file the monitor depends on, with the
+// repairs that are safe (node records, message queues, the monitor's own
+// files), the saved state TW_SAV and the catch-up pass over the logs.
+#include "outbound/startup_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/bytestr.h"
+#include "common/host_records.h"
+#include "common/lecodec.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+#include "hostdata/users.h"
+#include "logmon/log_follow.h"
+#include "outbound/filedir.h"
+#include "outbound/last_callers.h"
+#include "stats/stats.h"
+
+namespace tw {
+
+namespace {
+
+constexpr size_t kSavedSize = 330;
+constexpr size_t kSavedUsersAt = 80;
+constexpr size_t kLogRecordSize = 72;
+
+void CheckLine(Monitor& m, bool good, const std::string& text) {
+  ShowLine(m, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);
+}
+
+// Opens a file that must be there and gives its record count.
+int64_t CountRecords(Monitor& m, int fileNo) {
+  SharedFile f;
+  if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
+  int64_t n = f.RecordCount(static_cast<size_t>(DataFileRecordSize(fileNo)));
+  if (n < 0) FatalError(m, 2);
+  return n;
+}
+
+void CheckHostConfig(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(m, 2);
+  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) FatalError(m, 2);
+  if (m.hostCfg.FormatMark() != 'B') FatalError(m, 2);
+  f.Close();
+  CheckLine(m, true, "Brelm config file OK.");
+}
+
+void CheckUserIndex(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(m, 2);
+  f.Close();
+  CheckLine(m, true, "User index file OK.");
+  LoadUserIndex(m);
+}
+
+// Returns the system SysOp's name as it stands in record 0; count gets the
+// number of records.
+std::string CheckUserFile(Monitor& m, int64_t& count) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  count = f.RecordCount(UserRecord::kSize);
+  std::array<uint8_t, UserRecord::kSize> raw{};
+  if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) FatalError(m, 2);
+  UserRecord rec;
+  rec.Load(raw.data());
+  m.hostData.sysOpName = Cut(UpCaseNational(rec.name), 30);
+  CheckLine(m, true, "User file OK, " + IntToStr(count) + " users are registered.");
+  return rec.name;
+}
+
+void CheckWanted(Monitor& m) {
+  SharedFile f;
+  std::array<uint8_t, WantedUsers::kRecordSize> raw{};
+  if (OpenDataFile(m, kFileWanted, true, f)) {
+    if (f.ReadRecords(0, WantedUsers::kRecordSize, 1, raw.data()) != 1) FatalError(m, 2);
+    m.nodes.wanted.Load(raw.data());
+    return;
+  }
+  if (!CreateDataFile(m, kFileWanted, f)) FatalError(m, 2);
+  m.nodes.wanted = WantedUsers{};
+  m.nodes.wanted.Store(raw.data());
+  if (!f.WriteRecord(0, WantedUsers::kRecordSize, raw.data())) FatalError(m, 2);
+}
+
+void CheckNodesFile(Monitor& m) {
+  std::array<uint8_t, HostNodeRecord::kSize> cleared{};
+  ClearedHostRecord().Store(cleared.data());
+  const int64_t want = m.nodes.nodeCount;
+  SharedFile f;
+  bool forced = false;
+  if (!OpenDataFile(m, kFileNodes, true, f)) {
+    if (!CreateDataFile(m, kFileNodes, f)) FatalError(m, 2);
+    for (int64_t n = 0; n < want; ++n) {
+      if (!f.WriteRecord(n, HostNodeRecord::kSize, cleared.data())) FatalError(m, 2);
+    }
+    forced = true;
+  }
+  int64_t have = f.RecordCount(HostNodeRecord::kSize);
+  if (have < 0) FatalError(m, 2);
+  CheckLine(m, !(have < want || forced), have < want || forced ? "Forced to create missing Nodes records." : "Nodes file OK.");
+  for (; have < want; ++have) {
+    if (!f.WriteRecord(have, HostNodeRecord::kSize, cleared.data())) FatalError(m, 2);
+  }
+}
+
+// Returns whether a queue of another node had to be created.
+bool CheckQueues(Monitor& m) {
+  bool repaired = false;
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    SetDataFileName(m, kFileQueue, StartupQueueName(m, n));
+    SharedFile f;
+    bool open = OpenDataFile(m, kFileQueue, true, f);
+    if (n == m.nodes.ownNode) {
+      // The monitor's own queue starts empty at every start.
+      if (open ? !f.Truncate(0) : !CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+    } else if (!open) {
+      if (!CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+      repaired = true;
+    }
+  }
+  return repaired;
+}
+
+void CheckLogs(Monitor& m) {
+  for (int n = 1; n <= m.nodes.nodeCount && n <= 20; ++n) {
+    SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(n - 1)]);
+    SharedFile f;
+    bool open = OpenDataFile(m, kFileNodeLog, false, f);
+    if (n == m.nodes.ownNode) {
+      m.logmon.positions[static_cast<size_t>(n)] = 0;
+      continue;
+    }
+    if (!open) FatalError(m, 2);
+    int64_t size = f.RecordCount(kLogRecordSize);
+    if (size < 0) FatalError(m, 2);
+    m.logmon.positions[static_cast<size_t>(n)] = static_cast<int32_t>(size);
+  }
+  CheckLine(m, true, "All log files OK.");
+}
+
+void CheckSavedState(Monitor& m, int64_t userCount) {
+  SharedFile f;
+  std::array<uint8_t, kSavedSize> raw{};
+  auto& pos = m.logmon.positions;
+  if (OpenDataFile(m, kFileSaved, true, f)) {
+    // A short TW_SAV is unreadable like any other failed read.
+    if (f.ReadRecords(0, kSavedSize, 1, raw.data()) != 1) FatalError(m, 2);
+    f.Close();
+    for (int n = 1; n <= 20; ++n) {
+      int32_t saved = GetI32(raw.data(), 4 * static_cast<size_t>(n - 1));
+      if (n > m.nodes.nodeCount) {
+        pos[static_cast<size_t>(n)] = 0;
+      } else if (saved > pos[static_cast<size_t>(n)]) {
+        CheckLine(m, false, "Brelm log file has been truncated! Statistics might suffer!");
+      } else {
+        pos[static_cast<size_t>(n)] = saved;
+      }
+    }
+    m.outbound.savedUserCount = GetI32(raw.data(), kSavedUsersAt);
+    m.outbound.savedStateLoaded = true;
+    m.logmon.positionsSet = true;
+    FollowNodeLogs(m, true);
+    return;
+  }
+  if (!CreateDataFile(m, kFileSaved, f)) FatalError(m, 2);
+  for (int n = m.nodes.nodeCount + 1; n <= 20; ++n) pos[static_cast<size_t>(n)] = 0;
+  m.outbound.savedUserCount = static_cast<int32_t>(userCount);
+  m.outbound.savedStateLoaded = true;
+  m.logmon.positionsSet = true;
+  std::string rec = SavedStateRecord(m);
+  if (!f.WriteRecord(0, kSavedSize, rec.data())) FatalError(m, 2);
+}
+
+void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
+
+// Appends the index records of fildir records from..end to TW_FIL, reading
+// the directory in blocks.
+void AppendIndex(Monitor& m, SharedFile& dir, SharedFile& index, int64_t from, int64_t end) {
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> in(static_cast<size_t>(kBlock) * FileRecord::kSize);
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(kBlock) * kFileIndexRecordSize);
+  for (int64_t first = from; first < end; first += kBlock) {
+    int64_t want = std::min(kBlock, end - first);
+    if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalError(m, 2);
+    out.clear();
+    for (int64_t i = 0; i < want; ++i) {
+      auto r = FileIndexRecord(in.data() + static_cast<size_t>(i) * FileRecord::kSize);
+      out.insert(out.end(), r.begin(), r.end());
+    }
+    if (!index.WriteAt(first * static_cast<int64_t>(kFileIndexRecordSize), out.data(), out.size())) FatalError(m, 2);
+  }
+}
+
+}  // namespace
+
+void UpdateFileIndex(Monitor& m) {
+  const int64_t users = CountRecords(m, kFileUsers);
+  SharedFile dir, index;
+  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
+  const int64_t files = dir.RecordCount(FileRecord::kSize);
+  if (files < 0) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileFileIndex, true, index) && !CreateDataFile(m, kFileFileIndex, index)) {
+    dir.Close();
+    FatalError(m, 2);
+  }
+  const int64_t have = index.RecordCount(kFileIndexRecordSize);
+  if (have < 0) FatalError(m, 2);
+  if (have < files) {
+    if (have + 50 < files) {
+      ShowLine(m, Chr(14));
+      ShowRule(m, 47);
+      ShowLine(m, Chr(14) + "Updating FILDIR dependant files, please wait...");
+      ShowRule(m, 47);
+      ShowLine(m, Chr(14));
+    }
+    AppendIndex(m, dir, index, have, files);
+  }
+  if (files >= have && users >= m.outbound.savedUserCount) return;
+  // Records were removed from one of the files, so record numbers moved.
+  m.outbound.savedUserCount = static_cast<int32_t>(users);
+  ShowLine(m, Chr(14));
+  ShowRule(m, 64);
+  ShowLine(m, Chr(14) + "FILDIR/USERS.DAT has been compressed, updating dependant files..");
+  if (!index.Truncate(0)) FatalError(m, 2);
+  AppendIndex(m, dir, index, 0, files);
+  ShowLine(m, Chr(10) + "Update complete!");
+  ShowRule(m, 55);
+}
+
+std::string StartupQueueName(const Monitor& m, int node) { return m.cfg.queueDir + "MSGQ" + IntToStr(node); }
+
+void RunStartupChecks(Monitor& m) {
+  CheckHostConfig(m);
+  CheckUserIndex(m);
+  int64_t userCount = 0;
+  std::string sysOp = CheckUserFile(m, userCount);
+  CheckLine(m, true, "File list OK, " + IntToStr(CountRecords(m, kFileFildir)) + " files are registered.");
+  m.hostData.toSysOpCount = static_cast<int32_t>(CountRecords(m, kFileToSysOp));
+  CheckLine(m, true, "ToSysOp file OK, " + IntToStr(m.hostData.toSysOpCount) + " message(s) waiting.");
+  LoadStats(m);
+  CheckWanted(m);
+  LoadLastCallers(m);
+  CheckLine(m, true, "Tarnwick 'Last user file' OK.");
+  CheckNodesFile(m);
+  bool queuesRepaired = CheckQueues(m);
+  CheckLogs(m);
+  CheckSavedState(m, userCount);
+  CheckLine(m, !queuesRepaired, queuesRepaired ? "Forced to create missing chat files." : "All chat files OK.");
+  CheckLine(m, true, "System SysOp is" + Chr(255) + sysOp + ", hi!");
+}
+
+std::string SavedStateRecord(Monitor& m) {
+  std::string rec(kSavedSize, '\0');
+  uint8_t* b = reinterpret_cast<uint8_t*>(rec.data());
+  for (int n = 1; n <= 20; ++n) {
+    int32_t p = n <= m.nodes.nodeCount ? m.logmon.positions[static_cast<size_t>(n)] : 0;
+    PutI32(b, 4 * static_cast<size_t>(n - 1), p);
+  }
+  SharedFile users;
+  if (OpenDataFile(m, kFileUsers, false, users)) {
+    int64_t n = users.RecordCount(UserRecord::kSize);
+    if (n >= 0) m.outbound.savedUserCount = static_cast<int32_t>(n);
+  }
+  PutI32(b, kSavedUsersAt, m.outbound.savedUserCount);
+  return rec;
+}
+
+}  // namespace tw

@@ -1,0 +1,91 @@
+// The script engine: a loaded script, its variables and its error state,
+// and the three ways the monitor drives it (load at start-up, events,
+// the answer to the script's input prompt).
+//
+// Expansion limit: a variable whose value refers to itself (%B11 inside
+// variable 11) would be replaced without end. One %Bnn step of a command
+// stops after kMaxReplacements replacements and reports error 1
+// ("Expand error (%Bnn)"), which disconnects the script; a value that grows
+// instead ends by itself when the working copy reaches 255 characters.
+//
+// Outside text: event texts and sources from the BBS (every event but
+// #STARTUP, #TIME, #SECS, #TERMINATE, #FKEY, #INPUT and #LOCAL), the words
+// of such events, &USERINFO results and whatever a command builds from
+// them are marked as outside text. When such a value is expanded into a
+// command line its "^", "%" and double quotes stand for themselves, so a
+// BBS user cannot start commands, end quoted strings or reference
+// variables through a node message.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "script/script_host.h"
+
+namespace tw {
+
+inline constexpr int kMaxUserVariables = 89;
+inline constexpr int kMaxEntries = 255;
+inline constexpr int kVariableLength = 80;
+inline constexpr int kPatternLength = 50;
+inline constexpr int kCommandLineLength = 80;
+inline constexpr int kWordCount = 20;
+inline constexpr int kWordLength = 30;
+inline constexpr int kMaxLinesPerRun = 10000;
+inline constexpr int kMaxReplacements = 1000;
+// Memory the script may take; the loader checks its needs against it.
+inline constexpr int kScriptMemoryBudget = 65536;
+
+struct ScriptEntry {
+  std::string pattern;  // upper case, control codes converted, at most 50
+  std::string command;  // as written, at most 80
+};
+
+struct ScriptEngine {
+  bool loaded = false;
+  bool running = false;  // inside a run; runs never nest
+  int errorCode = 0;     // first error; the script is disconnected while set
+  int errorLine = 0;
+  int currentLine = 0;
+  int inputVariable = 0;  // receives the answer of the input prompt
+  int userVariables = 0;  // V; variables are numbered 1..V+10
+  std::vector<std::string> variables;  // [0] is variable 1
+  std::vector<bool> outside;           // per variable: holds outside text
+  std::vector<ScriptEntry> entries;    // [0] is entry 1
+  std::array<std::string, kWordCount> words{};
+  bool wordsOutside = false;
+};
+
+// Loads a script from its lines. fileOpened false means the file could not
+// be opened (fatal error 13). Bad V or T is fatal error 12; a control-code
+// error in a pattern disconnects the script. Returns true when loaded.
+bool LoadScript(ScriptEngine& e, ScriptHost& host, bool fileOpened, const std::vector<std::string>& lines);
+// Reads the script file's lines; false when it cannot be opened.
+bool ReadScriptFile(const std::string& path, const FileRetry& retry, std::vector<std::string>& lines);
+
+// Hands an event to the script: stores variables 1-6 and 8, builds the
+// word table, matches every pattern against the event line and runs each
+// match. Does nothing when no script is loaded or while a run is going on.
+void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, const std::string& text,
+                const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode);
+// The SysOp ended the input prompt with a non-empty answer: stores it into
+// the input variable and raises #INPUT (source "SYSOP", number 1 ownNode).
+void InputAnswered(ScriptEngine& e, ScriptHost& host, const std::string& answer, int ownNode, int currentNode);
+
+// Variable n (1..V+10) or "" when there is none.
+const std::string& ScriptVariable(const ScriptEngine& e, int n);
+// True when n names a variable of the loaded script.
+bool IsScriptVariable(const ScriptEngine& e, int n);
+// Stores a value (cut to 80) into variable n (1..V+10).
+void SetScriptVariable(ScriptEngine& e, int n, const std::string& value, bool outsideText = false);
+
+// Runs the program from entry k (1..T).
+void RunEntry(ScriptEngine& e, ScriptHost& host, int k);
+// Records and shows the first error; later calls do nothing. atOnce adds
+// the disconnection line.
+void ReportScriptError(ScriptEngine& e, ScriptHost& host, int code, bool atOnce = false);
+
+}  // namespace tw

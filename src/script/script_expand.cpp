@@ -1,0 +1,145 @@
+#include "script/script_expand.h"
+
+#include <cstring>
+
+#include "common/bytestr.h"
+#include "script/script_text.h"
+
+namespace tw {
+namespace {
+
+bool IsRunLetter(char c) { return c != 0 && std::strchr("CDGIJOQSU", c) != nullptr; }
+
+void EscapeStep(std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i + 1 < s.size() && s[i] == '^' && s[i + 1] == '^') {
+      out += kCaretHolder;
+      ++i;
+    } else if (i + 1 < s.size() && s[i] == '%' && s[i + 1] == '%') {
+      out += kPercentHolder;
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  s = out;
+}
+
+bool TwoDigits(const std::string& s, size_t at, int& value) {
+  if (at + 1 >= s.size()) return false;
+  char a = s[at], b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  value = (a - '0') * 10 + (b - '0');
+  return true;
+}
+
+// Replaces every %<letter>nn before the next command, searching again from
+// the start after each replacement. Returns 0 or errorCode.
+int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside) {
+  const std::string key = std::string("%") + letter;
+  for (int count = 0;; ++count) {
+    size_t end = NextCommandStart(s);
+    size_t at = s.find(key);
+    if (at == std::string::npos || at >= end) return 0;
+    if (count >= kMaxReplacements) return errorCode;
+    int n = 0;
+    if (!TwoDigits(s, at + 2, n)) return errorCode;
+    std::string value;
+    bool outside = false;
+    if (letter == 'B') {
+      if (!IsScriptVariable(e, n)) return errorCode;
+      value = e.variables[static_cast<size_t>(n - 1)];
+      outside = e.outside[static_cast<size_t>(n - 1)];
+    } else {
+      if (n < 1 || n > kWordCount) return errorCode;
+      value = e.words[static_cast<size_t>(n - 1)];
+      outside = e.wordsOutside;
+    }
+    if (outside) {
+      value = AsLiteral(value);
+      usedOutside = true;
+    }
+    s = Cut(s.substr(0, at) + value + s.substr(at + 4), 255);
+  }
+}
+
+}  // namespace
+
+size_t NextCommandStart(const std::string& copy) {
+  for (size_t i = 1; i + 1 < copy.size(); ++i)
+    if (copy[i] == '%' && IsRunLetter(copy[i + 1])) return i;
+  return copy.size();
+}
+
+size_t CommandTextEnd(const std::string& copy) {
+  for (size_t i = 2; i < copy.size(); ++i)
+    if (copy[i] == '%' && (i + 1 >= copy.size() || copy[i + 1] != 'B')) return i;
+  return copy.size();
+}
+
+std::string AsLiteral(const std::string& value) {
+  std::string r = value;
+  for (char& c : r) {
+    if (c == '^') c = kCaretHolder;
+    else if (c == '%') c = kPercentHolder;
+    else if (c == '"') c = kQuoteHolder;
+  }
+  return r;
+}
+
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside) {
+  for (int round = 0; round < 3; ++round) {
+    EscapeStep(copy);
+    if (!ConvertControlCodes(copy)) return 2;
+    if (round == 2) break;
+    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside)) return err;
+  }
+  return 0;
+}
+
+namespace {
+
+std::string Restore(std::string s) {
+  for (char& c : s) {
+    if (c == kCaretHolder) c = '^';
+    else if (c == kPercentHolder) c = '%';
+    else if (c == kQuoteHolder) c = '"';
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out) {
+  out = CommandArgs{};
+  size_t pos = 0;
+  for (int k = 0; k < count; ++k) {
+    size_t open = text.find('"', pos);
+    if (open == std::string::npos) return false;
+    std::string value;
+    size_t i = open + 1;
+    bool closed = false;
+    for (; i < text.size(); ++i) {
+      if (text[i] != '"') {
+        value += text[i];
+      } else if (count == 1 && i + 1 < text.size() && text[i + 1] == '"') {
+        value += '"';
+        ++i;
+      } else {
+        closed = true;
+        break;
+      }
+    }
+    if (!closed) return false;
+    out.strings.push_back(Restore(value));
+    pos = i + 1;
+    if (k == 0 && withOp) out.op = pos < text.size() ? text[pos] : '\0';
+  }
+  out.rest = text.substr(pos);
+  return true;
+}
+
+}  // namespace tw

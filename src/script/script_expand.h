@@ -1,0 +1,43 @@
+// Expansion of a command line's working copy before its first command
+// runs, and the parsing of a command's arguments.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "script/script_engine.h"
+
+namespace tw {
+
+// Index (from 0) of the next command of the copy: the first "%" after the
+// copy's first character that is followed by C, D, G, I, J, O, Q, S or U;
+// the copy's length when there is none.
+size_t NextCommandStart(const std::string& copy);
+// Index (from 0) where the text of the copy's first command ends: the first
+// "%" from the third character on that is not followed by "B".
+size_t CommandTextEnd(const std::string& copy);
+// Turns "^", "%" and double quotes of outside text into their holders, so
+// that they stand for themselves.
+std::string AsLiteral(const std::string& value);
+// Expands the copy for its first command: escapes, control codes, %Bnn and
+// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15); sets
+// usedOutside when outside text went into the command.
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside);
+
+// The quoted strings of a command, the operator after the first one, and
+// the text after the last one.
+struct CommandArgs {
+  std::vector<std::string> strings;
+  char op = 0;
+  std::string rest;
+};
+// Takes count strings from a command's text (what precedes a string's
+// opening quote is ignored). In a command of one string a doubled quote
+// inside it stands for a quote; in commands of several strings two quotes
+// in a row always close one string and open the next. withOp: the
+// character after the first string is the operator, and the next string's
+// quote is looked for from it on. False when a quote is missing.
+bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out);
+
+}  // namespace tw

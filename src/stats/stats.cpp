@@ -1,0 +1,118 @@
+#include "stats/stats.h"
+
+#include <array>
+
+#include "common/bytestr.h"
+#include "common/datetime.h"
+#include "common/lecodec.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kRows = 15;
+constexpr size_t kColumnsAt = 23;
+constexpr size_t kRowBytes = 62;
+constexpr size_t kResetDateAt = 4;
+constexpr size_t kResetTimeAt = 17;
+
+constexpr std::array<const char*, 10> kNames = {
+    "Visitors",      "Files uploaded",   "Files downloaded", "Scratchpads sent",     "Doors opened",
+    "Messages written", "Messages read", "Hack attempts",    "Total active minutes", "Mins used in file areas",
+};
+
+size_t HourAt(int row, int hour) { return kColumnsAt + kRowBytes * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour); }
+size_t DayAt(int row, int day) { return HourAt(row, 24) + 2 * static_cast<size_t>(day); }
+
+void ClearHourColumn(StatsState& s, int hour) {
+  for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), HourAt(r, hour), 0);
+}
+void ClearDayColumn(StatsState& s, int day) {
+  for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), DayAt(r, day), 0);
+}
+void AddAt(StatsState& s, size_t off, uint16_t amount) {
+  PutU16(s.record.data(), off, static_cast<uint16_t>(GetU16(s.record.data(), off) + amount));
+}
+
+}  // namespace
+
+std::string CounterName(int c) { return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : ""; }
+
+uint16_t HourValue(const Monitor& m, int c, int hour) {
+  if (c < 0 || c >= kRows || hour < 0 || hour > 23) return 0;
+  return GetU16(m.stats.record.data(), HourAt(c, hour));
+}
+
+uint16_t DayValue(const Monitor& m, int c, int day) {
+  if (c < 0 || c >= kRows || day < 0 || day > 6) return 0;
+  return GetU16(m.stats.record.data(), DayAt(c, day));
+}
+
+void CountStat(Monitor& m, int c, uint16_t amount) {
+  if (c < 0 || c >= kRows) return;
+  LocalTime now = m.Now();
+  int w = now.weekday;
+  int h = now.hour;
+  if (m.core.startupFlag) {
+    // Catch-up: the line was written earlier, at the hour the log says.
+    const LogMonState& lm = m.logmon;
+    h = ParseInt32Or0(lm.logHour);
+    if (lm.prevLogHour > lm.logHour) ClearDayColumn(m.stats, w);
+    if (lm.prevLogHour != lm.logHour && h >= 0 && h <= 23) ClearHourColumn(m.stats, h);
+    if (h > now.hour) w = (w + 6) % 7;
+  }
+  // An hour marker of 24 (allowed by the log reader) has no hour column.
+  if (h >= 0 && h <= 23) AddAt(m.stats, HourAt(c, h), amount);
+  AddAt(m.stats, DayAt(c, w), amount);
+}
+
+uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.Now().weekday); }
+
+void SaveStats(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileStats, true, f) || !f.WriteRecord(0, StatsState::kRecordSize, m.stats.record.data())) {
+    ShowError(m, "Could not save statistics to file");
+  }
+}
+
+void NewDay(Monitor& m) { ClearDayColumn(m.stats, m.Now().weekday); }
+
+void NewHour(Monitor& m) { ClearHourColumn(m.stats, m.Now().hour); }
+
+void ResetStats(Monitor& m) {
+  LocalTime now = m.Now();
+  uint8_t* b = m.stats.record.data();
+  PutU32(b, 0, 0);
+  PutShortString(b, kResetDateAt, 12, DateText(now));
+  PutShortString(b, kResetTimeAt, 5, TimeText(now));
+  for (int r = 0; r < kRows; ++r) {
+    for (int h = 0; h < 24; ++h) PutU16(b, HourAt(r, h), 0);
+    for (int d = 0; d < 7; ++d) PutU16(b, DayAt(r, d), 0);
+  }
+  SaveStats(m);
+}
+
+void LoadStats(Monitor& m) {
+  SharedFile f;
+  if (OpenDataFile(m, kFileStats, true, f)) {
+    // A file shorter than one record is unreadable: stop rather than
+    // overwrite counts that might still be recovered by hand.
+    if (f.ReadRecords(0, StatsState::kRecordSize, 1, m.stats.record.data()) != 1) FatalError(m, 2);
+    f.Close();
+  } else {
+    if (!CreateDataFile(m, kFileStats, f)) FatalError(m, 2);
+    f.Close();
+    m.stats.record.fill(0);
+    ResetStats(m);
+  }
+  m.stats.loaded = true;
+}
+
+std::string ResetDateText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetDateAt, 12); }
+std::string ResetTimeText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetTimeAt, 5); }
+
+}  // namespace tw

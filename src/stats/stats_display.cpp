@@ -1,0 +1,221 @@
+#include "stats/stats_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/monitor.h"
+#include "outbound/queue_writer.h"
+#include "stats/stats.h"
+
+namespace tw {
+
+namespace {
+
+constexpr char kLetters[] = "VUDSOWRHTF";
+constexpr int kHackAttempts = 7;
+constexpr uint8_t kUserKind = 255;
+
+// Whole number nearest to x, halves away from zero.
+long Nearest(double x) { return std::lround(x); }
+
+struct ListShape {
+  const char* title;
+  int rule;         // length of the line under the title
+  int consoleName;  // width of the name on the console
+  bool week;
+};
+
+std::vector<std::string> ListLines(const Monitor& m, const ListShape& s, bool user, bool ansi) {
+  std::vector<std::string> out;
+  int today = m.platform.clock.Now().weekday;
+  auto figure = [&](int c) -> int64_t {
+    if (!s.week) return DayValue(m, c, today);
+    uint32_t sum = 0;
+    for (int d = 0; d < 7; ++d) sum += DayValue(m, c, d);
+    return sum;
+  };
+  if (!user) {
+    out.push_back(Chr(14));
+    out.push_back(Chr(14) + s.title);
+    out.push_back(Chr(13) + Repeat('\xC4', s.rule));
+    for (int c = 0; c <= 9; ++c) {
+      out.push_back(Chr(10) + PadCut(CounterName(c), s.consoleName) + Chr(13) + ": " + Chr(15) + IntToStr(figure(c)));
+    }
+    out.push_back(Chr(14));
+  } else {
+    out.push_back(std::string(".E/") + s.title);
+    out.push_back(".D/" + Repeat('\xC4', s.rule));
+    for (int c = 0; c <= 9; ++c) {
+      if (c == kHackAttempts) continue;  // users never learn of hacking attempts
+      out.push_back(".A/" + PadCut(CounterName(c), 24) + ": " + (ansi ? "\x1B[37m" : "") + IntToStr(figure(c)));
+    }
+  }
+  return out;
+}
+
+struct ChartShape {
+  int columns;      // 24 hours or 7 days
+  int cellWidth;    // characters per column
+  int headerBlanks;
+  const char* headerTail;
+  int footerRule;
+  const char* footerTail;
+  const char* labels1;
+  const char* labels2;  // nullptr: the day chart's second label line is bare
+};
+
+const ChartShape kHourShape{24, 2, 10, " the last 24 hours", 51, "> Hours",
+                            " 00  02  04  06  08  10  12  14  16  18  20  22",
+                            "   01  03  05  07  09  11  13  15  17  19  21  23"};
+const ChartShape kDayShape{7, 4, 7, " the last 7 days", 31, "> Days", "  Sun Mon Tue Wed Thu Fri Sat", nullptr};
+
+std::string Cell(const ChartShape& s, char left, char middle, char right) {
+  if (s.cellWidth == 2) return std::string{left, right};
+  return std::string{left, middle, middle, right};
+}
+
+// The word of the average label; a user's line must fit into a queue text.
+std::string AverageWord(bool user, bool hourChart, double a) {
+  if (!user || !hourChart || a < 10) return "> Average (";
+  if (a < 100) return "> Avrage (";
+  if (a < 999) return "> Avrge (";
+  if (a < 9999) return "> Avrg (";
+  return "> Avr (";
+}
+
+std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::string& name, const ChartShape& s,
+                                    bool user) {
+  std::vector<std::string> out;
+  double maxV = 10, sum = 0;
+  uint32_t total = 0;
+  for (uint16_t x : v) {
+    maxV = std::max(maxV, static_cast<double>(x));
+    sum += x;
+    total += x;
+  }
+  const double a = sum / s.columns + 0.5;
+  const double u = maxV / 10;
+  const std::string title = Repeat(' ', s.headerBlanks) + name + s.headerTail;
+  if (user) {
+    out.push_back("/" + title);
+  } else {
+    out.push_back(Chr(14));
+    out.push_back(Chr(14) + title);
+  }
+  bool averageDrawn = false;
+  for (int r = 10; r >= 1; --r) {
+    const double t = u * r;
+    std::string row = PadLeft(IntToStr(static_cast<int64_t>(std::floor(t + 0.5))), 5);
+    row += Chr(13) + " " + (r == 10 ? Chr(30) : Chr(179)) + Chr(14) + " ";
+    bool averageRow = false;
+    for (int c = 0; c < s.columns; ++c) {
+      const long x = v[static_cast<size_t>(c)];
+      if (x >= Nearest(t)) {
+        if (x >= Nearest(u * (r + 1))) {
+          row += Cell(s, '\xDD', ' ', '\xDE');
+        } else if (x > Nearest(u * (r + 0.5))) {
+          row += Cell(s, '\xDB', '\xDB', '\xDB');
+        } else {
+          row += Cell(s, '\xDC', '\xDC', '\xDC');
+        }
+      } else if (!averageDrawn && u * (r - 0.5) < a) {
+        row += Cell(s, '\xC4', '\xC4', '\xC4');
+        averageRow = true;
+      } else {
+        row += Cell(s, ' ', ' ', ' ');
+      }
+    }
+    if (averageRow) {
+      averageDrawn = true;
+      row[9] = '\xC4';
+      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, a) + IntToStr(Nearest(a)) + ")";
+    }
+    if (user) {
+      std::string plain;
+      for (char ch : row) {
+        if (static_cast<uint8_t>(ch) >= 29) plain += ch;
+      }
+      out.push_back("/" + plain);
+    } else {
+      out.push_back((averageRow ? Chr(14) : Chr(11)) + row);
+    }
+  }
+  const std::string rule = Repeat('\xC4', 6) + Chr(197) + Repeat('\xC4', s.footerRule) + s.footerTail;
+  const std::string totalText = PadCut(IntToStr(total), 6);
+  if (user) {
+    out.push_back("/" + rule);
+    out.push_back("/Total:" + Chr(179) + s.labels1);
+    out.push_back("/" + totalText + Chr(179) + (s.labels2 ? s.labels2 : ""));
+  } else {
+    out.push_back(Chr(13) + rule);
+    out.push_back(Chr(10) + "Total:" + Chr(13) + Chr(179) + Chr(11) + s.labels1);
+    std::string last = Chr(10) + totalText + Chr(13) + Chr(179);
+    if (s.labels2) last += Chr(11) + s.labels2;
+    out.push_back(last);
+    out.push_back(Chr(14));
+  }
+  return out;
+}
+
+bool UserAnsi(Monitor& m, int target) {
+  return target >= 1 && target <= static_cast<int>(m.nodes.host.size()) && m.nodes.Host(target).ansi != 0;
+}
+
+void Emit(Monitor& m, int target, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) {
+    if (target == 0) {
+      ShowLine(m, l);
+    } else {
+      SendToNode(m, target, kUserKind, l);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> TodayStatsLines(const Monitor& m, bool user, bool ansi) {
+  return ListLines(m, ListShape{"Todays statistics since 00:00", 29, 24, false}, user, ansi);
+}
+
+std::vector<std::string> WeekTotalsLines(const Monitor& m, bool user, bool ansi) {
+  return ListLines(m, ListShape{"Statistics the last 7 days", 26, 26, true}, user, ansi);
+}
+
+std::vector<std::string> HourChartLines(const Monitor& m, int counter, bool user) {
+  std::vector<uint16_t> v(24);
+  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(m, counter, h);
+  return ChartLines(v, CounterName(counter), kHourShape, user);
+}
+
+std::vector<std::string> DayChartLines(const Monitor& m, int counter, bool user) {
+  std::vector<uint16_t> v(7);
+  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(m, counter, d);
+  return ChartLines(v, CounterName(counter), kDayShape, user);
+}
+
+void ShowTodayStats(Monitor& m, int target) { Emit(m, target, TodayStatsLines(m, target != 0, UserAnsi(m, target))); }
+
+void ShowWeekTotals(Monitor& m, int target) { Emit(m, target, WeekTotalsLines(m, target != 0, UserAnsi(m, target))); }
+
+void ShowHourChart(Monitor& m, int counter, int target) {
+  if (counter < 0 || counter > 9) return;
+  Emit(m, target, HourChartLines(m, counter, target != 0));
+}
+
+void ShowDayChart(Monitor& m, int counter, int target) {
+  if (counter < 0 || counter > 9) return;
+  Emit(m, target, DayChartLines(m, counter, target != 0));
+}
+
+int CounterOfLetter(char letter) {
+  char up = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+  for (int c = 0; kLetters[c] != 0; ++c) {
+    if (kLetters[c] == up) return c;
+  }
+  return -1;
+}
+
+}  // namespace tw

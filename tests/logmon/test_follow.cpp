@@ -1,0 +1,126 @@
+// Following the node logs: new records only, the shown line, the filter,
+// logs that shrink, the per-pass limit and the catch-up hour markers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/bytestr.h"
+#include "logmon/log_follow.h"
+#include "logmon_fixture.h"
+#include "stats/stats.h"
+
+namespace tw {
+namespace {
+
+std::string P(const std::string& s, int w) { return PadRight(s, w); }
+
+class FollowTest : public test::LogMonFixture {
+ protected:
+  void Append(int node, const std::vector<std::string>& lines) {
+    std::ofstream f(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app);
+    for (const std::string& l : lines) f << test::LogRecord(l);
+  }
+  void Shrink(int node, int records) {
+    std::string path = cfg.logFiles[static_cast<size_t>(node - 1)];
+    std::string b = test::ReadFileBytes(path);
+    test::WriteFileBytes(path, b.substr(0, static_cast<size_t>(records) * 72));
+  }
+};
+
+TEST_F(FollowTest, NewRecordsAreShownWithTheUserNameInTwentyFiveColumns) {
+  m.nodes.Host(1).userName = "A VERY LONG USER NAME INDEED";
+  m.nodes.Host(2).userName = "JOHN";
+  Append(1, {"10:00 Entered file area 2", "10:01 Command: X"});
+  Append(2, {"10:02 CARRIER lost.."});
+  int mark = Mark();
+  FollowNodeLogs(m, false);
+  std::vector<std::string> want = {
+      "#1  A VERY LONG USER NAME IND - Entered file area",
+      "#2  JOHN                      - Carrier lost",
+  };
+  EXPECT_EQ(Since(mark), want);
+  EXPECT_EQ(m.logmon.positions[1], 2);
+  EXPECT_EQ(m.logmon.positions[2], 1);
+  mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_TRUE(Since(mark).empty());
+}
+
+TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
+  m.cfg.outputFilter = 1;
+  hp.clock.Set(LocalTime{2026, 12, 31, 4, 10, 20, 30, 0});
+  m.nodes.State(1).lsc = ElapsedTimer{true, 100, 50};
+  uint16_t hacks = TodayValue(m, 7);
+  Append(1, {P("10:00 Possible hack", 24) + "pw"});
+  int mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_TRUE(Since(mark).empty());
+  EXPECT_EQ(TodayValue(m, 7), hacks + 1);
+  EXPECT_EQ(m.nodes.State(1).lsc.start, 100);
+  Append(1, {"10:00 Entered file area 2"});
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(m.nodes.State(1).lsc.start, 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(m.nodes.State(1).lsc.elapsed, 0);
+}
+
+TEST_F(FollowTest, BlankRecordShowsNothing) {
+  Append(1, {""});
+  int mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_TRUE(Since(mark).empty());
+  EXPECT_EQ(m.logmon.positions[1], 1);
+}
+
+TEST_F(FollowTest, ShrunkLogIsFollowedFromItsNewEnd) {
+  Append(1, {"10:00 Joined 1", "10:00 Joined 2", "10:00 Joined 3", "10:00 Joined 4"});
+  FollowNodeLogs(m, false);
+  Shrink(1, 1);
+  int mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_TRUE(Since(mark).empty());
+  EXPECT_EQ(m.logmon.positions[1], 1);
+  Append(1, {"10:00 Address A", "10:00 Address B"});
+  FollowNodeLogs(m, false);
+  std::vector<std::string> lines = Since(mark);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Address A"), std::string::npos);
+  EXPECT_NE(lines[1].find("Address B"), std::string::npos);
+}
+
+TEST_F(FollowTest, OnePassReadsAtMost65535Records) {
+  std::string block;
+  for (int i = 0; i < 65537; ++i) block += test::LogRecord("10:00 Command: X");
+  test::WriteFileBytes(cfg.logFiles[0], block);
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(m.logmon.positions[1], 65535);
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(m.logmon.positions[1], 65537);
+}
+
+TEST_F(FollowTest, MissingLogIsFatal) {
+  std::remove(cfg.logFiles[1].c_str());
+  try {
+    FollowNodeLogs(m, false);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+}
+
+TEST_F(FollowTest, CatchUpShowsNothingAndCountsIntoTheLinesHours) {
+  m.core.startupFlag = true;
+  hp.clock.Set(LocalTime{2026, 12, 31, 4, 1, 10, 0, 0});  // Thursday 01:10
+  Append(1, {P("23:40 Time used", 18) + "7 mins", P("00:05 Time used", 18) + "3 mins"});
+  int mark = Mark();
+  FollowNodeLogs(m, true);
+  EXPECT_TRUE(Since(mark).empty());
+  EXPECT_EQ(HourValue(m, 8, 23), 7);
+  EXPECT_EQ(DayValue(m, 8, 3), 7);  // yesterday, Wednesday
+  EXPECT_EQ(HourValue(m, 8, 0), 3);
+  EXPECT_EQ(DayValue(m, 8, 4), 3);
+  EXPECT_EQ(m.logmon.logHour, "00");
+  EXPECT_EQ(m.logmon.prevLogHour, "23");
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,251 @@
+// Command lines: expansion, the commands, and the error report.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "fake_script_host.h"
+
+namespace tw::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+using Language = ScriptFixture;
+
+const std::vector<std::string> kTenVars(10, "");
+
+std::vector<std::string> Vars(std::map<int, std::string> values) {
+  std::vector<std::string> v(10, "");
+  for (auto& [n, text] : values) v[static_cast<size_t>(n - 11)] = text;
+  return v;
+}
+
+TEST_F(Language, LaterCommandIsExpandedOnlyWhenItsTurnComes) {
+  RunLine("%S\"5\"11%C\"%B11\"%Q");
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("5")});
+}
+
+TEST_F(Language, VariableCanSupplyTheCommand) {
+  RunLine("%B20%Q", Vars({{20, "%C\"hi\""}}));
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("hi")});
+}
+
+TEST_F(Language, VariableCanReferToOtherVariablesAndWords) {
+  RunLine("%C\"%B11 %B13\"%Q", Vars({{11, "%B12"}, {12, "deep"}, {13, "%N02"}}));
+  // #GO has no text: word 1 is empty, word 2 a single blank.
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("deep  ")});
+}
+
+TEST_F(Language, EscapesAndControlCodes) {
+  RunLine("%C\"50%% done ^^ ^A^[^_ say \"\"hi\"\"\"%Q");
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("50% done ^ \x01\x1b\x1f say \"hi\"")});
+}
+
+TEST_F(Language, LonePercentSignLeavesTheQuoteUnmatched) {
+  RunLine("%C\"50% done\"");
+  EXPECT_EQ(host.shown, ErrorLines("Quoting error (\")", "%C\"50% done\""));
+  EXPECT_EQ(engine.errorCode, 10);
+}
+
+TEST_F(Language, CaretBeforeAnOrdinaryCharacterIsAControlCodeError) {
+  RunLine("%C\"a^1\"%Q");
+  EXPECT_EQ(host.shown, ErrorLines("Control code error (^x)", "%C\"a^1\"%Q"));
+}
+
+TEST_F(Language, ComparisonByNumberOrByText) {
+  struct Case {
+    std::string line;
+    bool jumps;
+  } cases[] = {
+      {"%G\"10\"<\"9\"\"!X\"", false},      {"%G\"10\"<\"9a\"\"!X\"", true},
+      {"%G\"-5\"<\"3\"\"!X\"", true},       {"%G\"abc\"=\"abc\"\"!x\"", true},
+      {"%G\"abc\"!\"abc\"\"!X\"", false},   {"%G\"b\">\"a\"\"!X\"", true},
+      {"%G\"5\"#\"5\"\"!X\"", false},       {"%G\"2147483647\">\"3\"\"!X\"", false},
+      {"%G\"\x82\">\"z\"\"!X\"", true},  // character codes above 127 sort high
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({}, {{"#GO", c.line + "%C\"no\"%Q"}, {"!X", "%C\"yes\"%Q"}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(h.shown, std::vector<std::string>{Shown(c.jumps ? "yes" : "no")}) << c.line;
+  }
+}
+
+TEST_F(Language, Calculations) {
+  struct Case {
+    std::string a, op, b, result;
+  } cases[] = {
+      {"abc", "L", "", "3"},          {"123", "L", "0", "123"},      {"6", "*", "7", "42"},
+      {"-7", "/", "2", "-3"},         {"2147483646", "+", "5", "-2147483645"},
+      {"5", "-", "8", "-3"},          {"x", "+", "y", "xy"},         {"hello world", "P", "wor", "7"},
+      {"hello", "P", "z", "0"},       {"  a  b c", "W", "2", "b"},   {"a b", "W", "3", ""},
+      {"abcdef", "E", "3", "cdef"},   {"abcdef", "D", "3", "ab"},    {"abcdef", "D", "0", ""},
+      {"abc", "?", "x", "abc"},       {"-2147483648", "/", "-1", "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    std::string line = "%U\"" + c.a + "\"" + c.op + "\"" + c.b + "\"11%Q";
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({"old"}, {{"#GO", line}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(ScriptVariable(e, 11), c.result) << line;
+    EXPECT_EQ(e.errorCode, 0) << line;
+  }
+}
+
+TEST_F(Language, CalculationErrorsStoreNothingAndDisconnectAtOnce) {
+  struct Case {
+    std::string line, text;
+  } cases[] = {
+      {"%U\"7\"/\"0\"11", "Division by zero (%U)"},
+      {"%U\"a b\"W\"21\"11", "Calculation error (%U)"},
+      {"%U\"abc\"E\"x\"11", "Calculation error (%U)"},
+      {"%U\"abc\"D\"81\"11", "Calculation error (%U)"},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({"old"}, {{"#GO", c.line}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    std::vector<std::string> want = ErrorLines(c.text, c.line);
+    want.push_back(Disconnected());
+    EXPECT_EQ(h.shown, want) << c.line;
+    EXPECT_EQ(ScriptVariable(e, 11), "old");
+  }
+}
+
+TEST_F(Language, ErrorNotLastOfItsLineShowsTwoLines) {
+  RunLine("%U\"7\"/\"0\"11%Q");
+  EXPECT_EQ(host.shown, ErrorLines("Division by zero (%U)", "%U\"7\"/\"0\"11%Q"));
+}
+
+TEST_F(Language, VariableNumberZeroEndsTheLine) {
+  RunLine("%S\"x\"0%C\"skipped\"", kTenVars, {{"", "%C\"next\"%Q"}});
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("next")});
+}
+
+TEST_F(Language, BadVariableNumbers) {
+  for (std::string line : {"%S\"x\"21%Q", "%S\"x\"abc%Q", "%S\"x\"%Q", "%S\"x\"-1%Q", "%D\"p\"\"q\"%Q"}) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(kTenVars, {{"#GO", line}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(h.shown, ErrorLines("Variable missing error", line)) << line;
+    EXPECT_TRUE(h.programs.empty());
+  }
+}
+
+TEST_F(Language, CommandShapeErrors) {
+  struct Case {
+    std::string line, text;
+    bool atOnce;
+  } cases[] = {
+      {"%X\"a\"", "Unknown script command", false},         // error 8
+      {"%", "Unknown script command", false},               // error 8, no letter
+      {"xC\"a\"", "Command specifier missing (%)", false},  // error 7
+      {"%B11", "Unknown script command", true},             // error 3, value "ab"
+      {"%B11%Q", "Unknown script command", false},
+      {"%B00%Q", "Expand error (%Bnn)", false},
+      {"%B21%Q", "Expand error (%Bnn)", false},
+      {"%C\"%Bx1\"%Q", "Expand error (%Bnn)", false},
+      {"%C\"%N21\"%Q", "Invalid word expansion (%N)", false},
+      {"%J\"!NOPE\"", "Label not found (!xxx)", false},
+      {"%G\"1\"=\"1\"", "Quoting error (\")", false},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "ab"}}), {{"#GO", c.line}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    std::vector<std::string> want = ErrorLines(c.text, c.line);
+    if (c.atOnce) want.push_back(Disconnected());
+    EXPECT_EQ(h.shown, want) << c.line;
+  }
+}
+
+TEST_F(Language, MissingEndMarkerBlamesTheLastLine) {
+  Load({}, {{"#GO", "%C\"a\""}, {"", "%C\"b\""}});
+  Raise("#GO");
+  std::vector<std::string> want{Shown("a"), Shown("b")};
+  for (auto& l : ErrorLines("Missing end marker (%Q)", "%C\"b\"")) want.push_back(l);
+  EXPECT_EQ(host.shown, want);
+  EXPECT_EQ(engine.errorLine, 2);
+}
+
+TEST_F(Language, EndlessJumpIsStopped) {
+  Load({}, {{"#GO", "%J\"!loop\""}, {"!LOOP", "%J\"!LOOP\""}});
+  Raise("#GO");
+  EXPECT_EQ(host.shown, ErrorLines("Eternal loop detected (%J or %G)", "%J\"!LOOP\""));
+}
+
+TEST_F(Language, DisconnectedScriptOnlySaysSo) {
+  Load({}, {{"#GO", "%X"}, {"#GO", "%C\"second\"%Q"}});
+  Raise("#GO");
+  Raise("#GO");
+  EXPECT_THAT(host.shown, ElementsAre(ErrorLines("Unknown script command", "%X")[0],
+                                      ErrorLines("Unknown script command", "%X")[1], Disconnected(),
+                                      Disconnected(), Disconnected()));
+}
+
+TEST_F(Language, SelfReferencingVariableStops) {
+  for (std::string value : {"%B11", "x%B11", "%B12"}) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, value}, {12, "%B11"}}), {{"#GO", "%C\"%B11\"%Q"}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(h.shown, ErrorLines("Expand error (%Bnn)", "%C\"%B11\"%Q")) << value;
+  }
+}
+
+TEST_F(Language, TextFromTheBbsStandsForItself) {
+  Load({""}, {{"#NODEMSG", "%C\"%B02 %N01\"%S\"%B02\"11%Q"}, {"#LOCAL", "%C\"%B11\"%Q"}});
+  const std::string attack = "x\"%C\"pwned%B01^^";
+  Raise("#NODEMSG", attack, "Mallory", 3, 0, 5);
+  Raise("#LOCAL", "show");
+  EXPECT_EQ(host.shown, (std::vector<std::string>{Shown(attack + " " + attack), Shown(attack)}));
+}
+
+TEST_F(Language, OwnEventTextIsExpanded) {
+  Load({}, {{"#LOCAL", "%B02"}});
+  Raise("#LOCAL", "%C\"typed\"%Q");
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("typed")});
+}
+
+TEST_F(Language, OutputToFile) {
+  ScriptEngine e;
+  FakeScriptHost h;
+  h.failingFiles.insert("BAD.TXT");
+  ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "OUT.TXT"}, {12, "BAD.TXT"}}),
+                                                 {{"#GO", "%O\"first line\"11%O\"x\"12"}})));
+  RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+  EXPECT_EQ(h.files["OUT.TXT"], std::vector<std::string>{"first line"});
+  std::vector<std::string> want = ErrorLines("Output file error (%O)", "%O\"first line\"11%O\"x\"12");
+  want.push_back(Disconnected());
+  EXPECT_EQ(h.shown, want);
+}
+
+TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
+  host.programResult = 2;
+  RunLine("%D\"COMSPEC\"\"/C dir; rm x\"11%C\"%B11\"%Q");
+  ASSERT_EQ(host.programs.size(), 1u);
+  EXPECT_EQ(host.programs[0], (std::pair<std::string, std::string>{"COMSPEC", "/C dir; rm x"}));
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("2")});
+}
+
+TEST_F(Language, InputPromptAndAnswer) {
+  RunLine("%I\"Name? \"\"Bob\"11%Q", kTenVars, {{"#INPUT ALICE", "%C\"got %B11 from %B03\"%Q"}});
+  ASSERT_EQ(host.prompts.size(), 1u);
+  EXPECT_EQ(host.prompts[0].prompt, "Name? ");
+  EXPECT_EQ(host.prompts[0].deflt, "Bob");
+  EXPECT_EQ(host.prompts[0].maxLen, 66);
+  InputAnswered(engine, host, "", 1, 1);
+  EXPECT_EQ(Var(11), "");
+  InputAnswered(engine, host, "Alice", 4, 2);
+  EXPECT_EQ(Var(11), "Alice");
+  EXPECT_EQ(Var(4), "4");
+  EXPECT_EQ(Var(8), "2");
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("got Alice from SYSOP")});
+}
+
+}  // namespace
+}  // namespace tw::test
