@@ -97,7 +97,7 @@ TEST(LogLines, EveryKindLandsOnItsRule) {
       {Culled("OLD.ZIP"), 16},
       {Ejected(), 17},
       {Recycle(), 18},
-      {Upload("PKZ204.ZIP", 123456), 19},
+      {Upload('Z', "PKZ204.ZIP", 123456), 19},
       {Download('Z', "PKZ204.ZIP", 123456), 20},
       {MessagesDumped(17), 21},
       {RepeatedLogin(), 22},
@@ -162,9 +162,9 @@ TEST(LogLines, TextsThatCarryNamesStayOnTheirRule) {
   for (int i = 0; i < 200; ++i) {
     std::string f = RandomFileName(rng);
     EXPECT_LE(f.size(), 12u) << f;
-    EXPECT_EQ(RuleOf(logline::Upload(f, 1234567)), 19) << f;
+    EXPECT_EQ(RuleOf(logline::Upload('Z', f, 1234567)), 19) << f;
     // The monitor takes the name from character 15 up to the blank before "(".
-    std::string up = logline::Upload(f, 99);
+    std::string up = logline::Upload('X', f, 99);
     EXPECT_EQ(Copy(up, 15, Pos("(", up) - 16), f);
     EXPECT_EQ(RuleOf(logline::Download('X', f, 1234567)), 20) << f;
   }

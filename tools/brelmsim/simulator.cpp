@@ -41,7 +41,7 @@ class Player {
       hf.ReadAt(0, h.Data(), HostConfigRecord::kSize);
     highestConf_ = h.HighestConference();
     for (int n = 1; n <= t_.nodeCount; ++n)
-      nodes_[static_cast<size_t>(n)].nextAt = rng_.Range(1, 6) + (n - 1) * 0.7;
+      nodes_[static_cast<size_t>(n)].nextAt = (rng_.Range(1, 6) + (n - 1) * 0.7) / o_.speed;
   }
 
   void Step(double now) {
@@ -315,7 +315,7 @@ class Player {
       return;
     }
     f_.AddFile(fr);
-    Passing(n, p, 2, 0, 3, 6, logline::Upload(fr.name, fr.size));
+    Passing(n, p, 2, 0, 3, 6, logline::Upload(rng_.Chance(0.7) ? 'Z' : 'Y', fr.name, fr.size));
     UserRecord u;
     if (p.user >= 0 && f_.ReadUser(p.user, u)) {
       u.filesUploaded += 1;
