@@ -119,6 +119,9 @@ TEST_F(PlayerTest, StatusChatAndBadNodes) {
   EXPECT_FALSE(sim::HostStatus(files, 9, 1, 0, error));
   EXPECT_NE(error.find("not a node"), std::string::npos);
   EXPECT_FALSE(sim::HostLogin(files, tree.ownNode, "Kari Holm", 2400, true, error));
+  ASSERT_TRUE(sim::HostLogin(files, 1, "Kari Holm", 2400, true, error)) << error;
+  EXPECT_FALSE(sim::HostLogin(files, 1, "Knut Holt", 2400, true, error)) << "the node is taken";
+  EXPECT_NE(error.find("Kari Holm is still on node 1"), std::string::npos) << error;
 }
 
 TEST_F(PlayerTest, AddedReplyIsLinkedToItsParent) {

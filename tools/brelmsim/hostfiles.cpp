@@ -171,7 +171,8 @@ std::vector<std::string> HostFiles::ReadMessageLines(int c, const MessageHeader&
   return lines;
 }
 
-int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines) const {
+int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines,
+                          int parentHint) const {
   std::string text;
   for (const auto& l : lines) {
     std::string cut = l.substr(0, 255);
@@ -195,7 +196,13 @@ int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>
     last.Load(b);
     number = static_cast<uint16_t>(last.number + 1);
   }
-  if (h.replyTo != 0xFFFF) {
+  if (h.replyTo != 0xFFFF && parentHint >= 0 && parentHint < count &&
+      hdr.ReadRecords(parentHint, MessageHeader::kSize, 1, b) == 1) {
+    MessageHeader p;
+    p.Load(b);
+    if (p.number == h.replyTo) parentIndex = parentHint;
+  }
+  if (h.replyTo != 0xFFFF && parentIndex < 0) {
     for (int64_t i = 0; i < count; ++i) {
       MessageHeader p;
       if (hdr.ReadRecords(i, MessageHeader::kSize, 1, b) != 1) return 0;

@@ -230,7 +230,7 @@ bool BuildMessages(HostFiles& files, const HostTreeOptions& o, Rng& rng,
       }
       auto lines = RandomMessageLines(rng, quoted, Initials(names[static_cast<size_t>(author)]));
       texts.push_back(lines);
-      int number = files.AddMessage(conf, h, lines);
+      int number = files.AddMessage(conf, h, lines, h.replyTo == 0xFFFF ? -1 : h.replyTo - 1);
       if (number == 0) {
         error = "cannot write conference " + std::to_string(conf);
         return false;
@@ -443,6 +443,7 @@ bool BuildHostTree(const std::string& rootIn, const HostTreeOptions& o, HostTree
   for (const char* d : {"DATA", "MSGQ", "LOGS", "BULL", "WRN", "FILES"})
     fs::create_directories(t.Resolve(l.Dir(d)), ec);
   fs::create_directories(t.monitorDir, ec);
+  fs::remove_all(t.simDir, ec);  // transcripts and calls of an earlier tree
   fs::create_directories(t.simDir, ec);
   if (ec) {
     error = "cannot create the folders under " + root + ": " + ec.message();

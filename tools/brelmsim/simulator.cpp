@@ -136,7 +136,7 @@ class Player {
     p.on = true;
     p.user = f_.FindUser(name);
     p.name = name.substr(0, 30);
-    p.actionsLeft = rng_.Range(4, 12);
+    p.actionsLeft = rng_.Range(3, 10);
     p.nextAt = Later(3, 6);
     p.fileArea = false;
     p.fileMinutes = 0;
