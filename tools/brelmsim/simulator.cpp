@@ -28,6 +28,7 @@ struct NodePlay {
   bool chatting = false, invited = false, chatRequested = false;
   double chatAcceptAt = 0, chatUntil = 0, chatLineAt = 0, waitInviteUntil = 0;
   bool fileArea = false;
+  double eventUntil = 0;  // a node running its event is back to "Logged out" then
   int fileMinutes = 0;
 };
 
@@ -62,6 +63,7 @@ class Player {
     for (int n = 1; n <= t_.nodeCount; ++n) {
       NodePlay& p = nodes_[static_cast<size_t>(n)];
       if (p.on) Logout(n, p);
+      if (p.eventUntil > 0) Status(n, 0, 0);
     }
   }
 
@@ -93,9 +95,17 @@ class Player {
 
   void OfflineStep(int n, NodePlay& p) {
     if (!p.connected) {
+      if (p.eventUntil > 0) {
+        p.eventUntil = 0;
+        Status(n, 0, 0);
+        Report(n, "event done");
+        p.nextAt = Later(2, 5);
+        return;
+      }
       if (rng_.Chance(0.08)) {  // the node runs its event now and then
+        Status(n, 18, 0);
         Log(n, logline::Event("NIGHTLY MAINT"));
-        p.nextAt = Later(20, 40);
+        p.eventUntil = p.nextAt = Later(10, 20);
         return;
       }
       p.connected = true;
