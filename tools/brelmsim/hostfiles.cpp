@@ -1,6 +1,6 @@
 #include "hostfiles.h"
 
-#include <cmath>
+#include <fstream>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
@@ -246,6 +246,25 @@ bool HostFiles::AddFile(const FileRecord& fr) const {
   uint8_t b[FileRecord::kSize];
   fr.Store(b);
   return AppendRecord(tree_.Fildir(), b, sizeof b);
+}
+
+bool CreateEmptyFile(const std::string& path, const FileRetry& retry, std::string& error) {
+  SharedFile f;
+  if (f.Create(path, retry) != kDosOk) {
+    error = "cannot create " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
 
 std::string EscapeText(const std::string& text) {

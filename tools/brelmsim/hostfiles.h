@@ -61,6 +61,11 @@ class HostFiles {
   FileRetry retry_;
 };
 
+// Creates an empty file (or empties it); false with a message in error.
+bool CreateEmptyFile(const std::string& path, const FileRetry& retry, std::string& error);
+// Writes a whole file at once (files only the host writes, while building).
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
+
 // A queue or chat text made readable: printable ASCII as it is, a
 // backslash doubled, every other byte as \xNN.
 std::string EscapeText(const std::string& text);
