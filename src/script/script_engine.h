@@ -2,6 +2,14 @@
 // and the three ways the monitor drives it (load at start-up, events,
 // the answer to the script's input prompt).
 //
+// Use: at start-up, when there is a first argument,
+//   std::vector<std::string> lines;
+//   bool opened = ReadScriptFile(path, retry, lines);
+//   LoadScript(engine, host, opened, lines);   // fatal errors via host.Fatal
+// then RaiseEvent(engine, host, ...) for every event, and InputAnswered
+// when the kind-22 prompt ends with a non-empty answer. Everything the
+// engine does to the monitor goes through ScriptHost (script_host.h).
+//
 // Expansion limit: a variable whose value refers to itself (%B11 inside
 // variable 11) would be replaced without end. One %Bnn step of a command
 // stops after kMaxReplacements replacements and reports error 1
@@ -18,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +66,9 @@ struct ScriptEngine {
   std::vector<ScriptEntry> entries;    // [0] is entry 1
   std::array<std::string, kWordCount> words{};
   bool wordsOutside = false;
+  // Pairs of adjacent characters of the event line being matched; a
+  // pattern whose first two characters are no such pair cannot fire.
+  std::bitset<65536> linePairs;
 };
 
 // Loads a script from its lines. fileOpened false means the file could not

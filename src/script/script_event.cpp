@@ -1,5 +1,7 @@
 // Events: the variables and words of an event, and the matcher that runs
 // every entry whose pattern ends somewhere in the event line.
+#include <cstring>
+
 #include "common/bytestr.h"
 #include "script/script_engine.h"
 #include "script/script_text.h"
@@ -22,6 +24,14 @@ void BuildWords(ScriptEngine& e, const std::string& text, bool outside) {
   e.wordsOutside = outside;
 }
 
+size_t PairOf(char a, char b) {
+  return static_cast<size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
+}
+
+void MarkPairs(std::bitset<65536>& pairs, const std::string& line, bool on) {
+  for (size_t i = 0; i + 1 < line.size(); ++i) pairs.set(PairOf(line[i], line[i + 1]), on);
+}
+
 // Runs entry k once for every place where its pattern ends in line. A
 // mismatch starts the pattern again without looking at the character
 // again, and "?" matches any character.
@@ -29,8 +39,22 @@ void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& lin
   const std::string& pattern = e.entries[static_cast<size_t>(k - 1)].pattern;
   const size_t last = pattern.size();
   if (last == 0 || pattern[0] == '!') return;
+  // A pattern fires only where its characters stand one after the other.
+  if (last >= 2 && pattern[0] != '?' && pattern[1] != '?' && !e.linePairs.test(PairOf(pattern[0], pattern[1])))
+    return;
+  const char first = pattern[0];
+  const char* const data = line.data();
+  const size_t n = line.size();
   size_t p = 0;
-  for (char c : line) {
+  for (size_t i = 0; i < n; ++i) {
+    // At the pattern's start every other character leaves it there, so
+    // skip straight to the next candidate.
+    if (p == 0 && first != '?') {
+      const void* hit = std::memchr(data + i, first, n - i);
+      if (hit == nullptr) return;
+      i = static_cast<size_t>(static_cast<const char*>(hit) - data);
+    }
+    const char c = data[i];
     if (c != pattern[p] && pattern[p] != '?') {
       p = 0;
     } else if (p + 1 == last) {
@@ -65,6 +89,12 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
     explicit Running(bool& f) : flag(f) { flag = true; }
     ~Running() { flag = false; }
   } running(e.running);
+  struct Pairs {
+    ScriptEngine& e;
+    const std::string& line;
+    Pairs(ScriptEngine& en, const std::string& l) : e(en), line(l) { MarkPairs(e.linePairs, line, true); }
+    ~Pairs() { MarkPairs(e.linePairs, line, false); }
+  } pairs(e, line);
   for (int k = 1; k <= static_cast<int>(e.entries.size()); ++k) MatchEntry(e, host, k, line);
 }
 

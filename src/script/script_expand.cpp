@@ -11,6 +11,7 @@ namespace {
 bool IsRunLetter(char c) { return c != 0 && std::strchr("CDGIJOQSU", c) != nullptr; }
 
 void EscapeStep(std::string& s) {
+  if (s.find("^^") == std::string::npos && s.find("%%") == std::string::npos) return;
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {

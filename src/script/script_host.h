@@ -69,7 +69,9 @@ class ScriptHost {
   // in conference, patching the record's access table and writing it
   // back with the access-change mark; sets userName to the record's name.
   // False when the user or conference lies outside the host's files
-  // (nothing written); I/O failures are the host's own business.
+  // (nothing written); I/O failures are the host's own business. The
+  // engine tells the user's nodes afterwards itself (HostNodeUserName,
+  // HostNodeStatus, SendToNode), so the host only patches the record.
   virtual bool PatchUserAccess(int32_t user, int32_t conference, uint8_t access, std::string& userName) = 0;
   // Stores minutes (0 = no limit) as user's file time limit (plain write);
   // sets userName; false when the user lies outside the user file.

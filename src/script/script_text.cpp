@@ -51,6 +51,7 @@ bool IsControlLetter(char c) {
 }
 
 bool ConvertControlCodes(std::string& s) {
+  if (s.find('^') == std::string::npos) return true;
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {

@@ -14,6 +14,8 @@ TEST_F(Events, MissingFileIsFatal13) {
   EXPECT_FALSE(LoadScript(engine, host, false, {}));
   EXPECT_EQ(host.fatals, std::vector<int>{13});
   EXPECT_FALSE(engine.loaded);
+  std::vector<std::string> lines;
+  EXPECT_FALSE(ReadScriptFile("/nonexistent/TW_TEST.SCR", FileRetry{1, 1}, lines));
 }
 
 TEST_F(Events, BadCountsAreFatal12) {
