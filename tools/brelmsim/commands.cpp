@@ -42,7 +42,9 @@ const std::vector<Usage>& Usages() {
       {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
        "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
        "callers log in and out, leave log lines, send node messages, chat with the SysOp.\n"
+       "  --seed S    random seed (default 1)\n"
        "  --speed F   time factor, 2 = twice as fast (default 1)\n"
+       "  --for S     stop after S seconds (every caller logs out)\n"
        "  --quiet     no report line per step"},
       {"login", "login DIR NODE NAME [--speed N] [--local] [--no-ansi]",
        "Logs NAME in on NODE (registered first when not in users.dat).\n"
