@@ -100,8 +100,7 @@ TEST_P(HostTreeTest, FilesAreCompleteAndConsistent) {
   }
 
   // TW_CFG names the same files and the node setting.
-  ConfigRecord cfg;
-  ASSERT_TRUE(LoadConfigFile(t.TwCfg(), cfg));
+  ConfigRecord cfg = test::TreeConfig(t);
   EXPECT_EQ(cfg.nodeCount, 5);
   EXPECT_EQ(cfg.ownNode, 2);
   EXPECT_EQ(t.Resolve(cfg.dataDir + "fildir"), t.Fildir());

@@ -1,6 +1,7 @@
 #include "support/host_tree.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tw::test {
 
@@ -20,6 +21,16 @@ sim::HostTree BuildSmallHostTree(const std::string& dir, const sim::HostTreeOpti
   std::string error;
   if (!sim::BuildHostTree(dir, options, tree, error)) ADD_FAILURE() << "host tree: " << error;
   return tree;
+}
+
+ConfigRecord TreeConfig(const sim::HostTree& tree) {
+  ConfigRecord cfg;
+  if (!LoadConfigFile(tree.TwCfg(), cfg)) ADD_FAILURE() << "cannot load " << tree.TwCfg();
+  return cfg;
+}
+
+void EnterMonitorFolder(const sim::HostTree& tree) {
+  if (chdir(tree.monitorDir.c_str()) != 0) ADD_FAILURE() << "cannot enter " << tree.monitorDir;
 }
 
 }  // namespace tw::test
