@@ -12,22 +12,9 @@
 #include "core/monitor.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
+#include "support/temp_dir.h"
 
 namespace tw::test {
-
-// A temporary directory, removed with its contents at the end; the
-// current directory is moved into it while it lives.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-  std::string oldCwd_;
-};
 
 // Records the programs a monitor runs instead of running them.
 class FakeRunner : public ProcessRunner {
@@ -53,9 +40,6 @@ struct HeadlessPlatform {
 // configuration, and a TW_CFG in the current directory for it.
 ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
 
-// Writes bytes to a file (replacing it).
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-std::string ReadFileBytes(const std::string& path);
 
 // The text part of a recorded event line (colour bytes removed, trailing blanks cut).
 std::string Visible(const std::string& line);

@@ -42,7 +42,9 @@ const std::vector<Usage>& Usages() {
       {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
        "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
        "callers log in and out, leave log lines, send node messages, chat with the SysOp.\n"
+       "  --seed S    random seed (default 1)\n"
        "  --speed F   time factor, 2 = twice as fast (default 1)\n"
+       "  --for S     stop after S seconds (every caller logs out)\n"
        "  --quiet     no report line per step"},
       {"login", "login DIR NODE NAME [--speed N] [--local] [--no-ansi]",
        "Logs NAME in on NODE (registered first when not in users.dat).\n"
@@ -196,13 +198,13 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
       return BadUsage(err, u, "--speed needs a number");
     if (p.opt.count("--local")) speed = 0;
     if (rest.empty()) return BadUsage(err, u, "login needs a user name");
-    ok = HostLogin(files, node, UnescapeText(rest), speed, !p.opt.count("--no-ansi"), error);
+    ok = HostLogin(files, node, UnescapeText(FromTerminal(rest)), speed, !p.opt.count("--no-ansi"), error);
   } else if (cmd == "logout") {
     ok = HostLogout(files, node, error);
   } else if (cmd == "say") {
-    ok = HostSay(files, node, UnescapeText(rest), error);
+    ok = HostSay(files, node, UnescapeText(FromTerminal(rest)), error);
   } else if (cmd == "log") {
-    ok = files.AppendLog(node, NowHHMM(), UnescapeText(rest));
+    ok = files.AppendLog(node, NowHHMM(), UnescapeText(FromTerminal(rest)));
     if (!ok) error = "cannot write the log of node " + std::to_string(node);
   } else if (cmd == "status") {
     int code = 0, arg = 0;
@@ -212,7 +214,7 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
     ok = HostStatus(files, node, code, arg, error);
   } else if (cmd == "chat") {
     ok = HostChat(files, node, !p.opt.count("--leave"), error);
-    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(p.opt.at("--text")), error);
+    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(FromTerminal(p.opt.at("--text"))), error);
   } else if (cmd == "received") {
     std::vector<QueueRecord> fresh;
     ok = DrainToTranscript(files, node, &fresh, error);
@@ -227,6 +229,38 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
 }
 
 }  // namespace
+
+std::string FromTerminal(const std::string& s) {
+  // The national letters of the host's code page, by their Unicode code points.
+  static const std::map<uint32_t, char> kLetters{
+      {0xE6, '\x91'}, {0xC6, '\x92'}, {0xF8, '\x9B'}, {0xD8, '\x9D'}, {0xE5, '\x86'}, {0xC5, '\x8F'},
+      {0xE4, '\x84'}, {0xC4, '\x8E'}, {0xF6, '\x94'}, {0xD6, '\x99'}, {0xFC, '\x81'}, {0xDC, '\x9A'},
+      {0xE9, '\x82'}, {0xC9, '\x90'}, {0xE7, '\x87'}, {0xC7, '\x80'}};
+  std::string r;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) {
+      r += s[i++];
+      continue;
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; ok && k <= extra; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {  // not UTF-8: the byte as it is
+      r += s[i++];
+      continue;
+    }
+    auto it = kLetters.find(cp);
+    r += it != kLetters.end() ? it->second : '?';
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return r;
+}
 
 std::string UnescapeText(const std::string& s) {
   std::string r;

@@ -53,7 +53,10 @@ std::vector<std::string> UserNames(int count, Rng& rng) {
   }
   while (static_cast<int>(names.size()) < count) {
     std::string n = rng.Pick(first) + " " + rng.Pick(last);
-    if (used.count(n)) n += " " + std::string(1, static_cast<char>('A' + rng.Range(0, 25))) + ".";
+    if (used.count(n)) {
+      size_t blank = n.find(' ');
+      n.insert(blank, " " + std::string(1, static_cast<char>('A' + rng.Range(0, 25))) + ".");
+    }
     if (used.count(n)) continue;
     used.insert(n);
     names.push_back(n);
@@ -104,9 +107,11 @@ std::vector<std::string> RandomMessageLines(Rng& rng, const std::vector<std::str
   return lines;
 }
 
+// DOS names: a stem of at most five letters and a number of at most three
+// digits keep to eight characters before the extension.
 std::string RandomFileName(Rng& rng) {
-  static const std::vector<std::string> stems{"PKZ", "TWEAK", "QMODEM", "DOOM", "FRAC", "ARJ",
-                                              "LIST", "TDRAW", "GIFV", "BRELM", "NORTON", "ZOO"};
+  static const std::vector<std::string> stems{"PKZ", "TWEAK", "QMOD", "DOOM", "FRAC", "ARJ",
+                                              "LIST", "TDRAW", "GIFV", "BRELM", "NU", "ZOO"};
   static const std::vector<std::string> exts{".ZIP", ".ARJ", ".LZH", ".EXE", ".TXT", ".GIF"};
   return rng.Pick(stems) + std::to_string(rng.Range(1, 299)) + rng.Pick(exts);
 }

@@ -1,6 +1,6 @@
 #include "hostfiles.h"
 
-#include <cmath>
+#include <fstream>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
@@ -171,7 +171,8 @@ std::vector<std::string> HostFiles::ReadMessageLines(int c, const MessageHeader&
   return lines;
 }
 
-int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines) const {
+int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines,
+                          int parentHint) const {
   std::string text;
   for (const auto& l : lines) {
     std::string cut = l.substr(0, 255);
@@ -195,7 +196,13 @@ int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>
     last.Load(b);
     number = static_cast<uint16_t>(last.number + 1);
   }
-  if (h.replyTo != 0xFFFF) {
+  if (h.replyTo != 0xFFFF && parentHint >= 0 && parentHint < count &&
+      hdr.ReadRecords(parentHint, MessageHeader::kSize, 1, b) == 1) {
+    MessageHeader p;
+    p.Load(b);
+    if (p.number == h.replyTo) parentIndex = parentHint;
+  }
+  if (h.replyTo != 0xFFFF && parentIndex < 0) {
     for (int64_t i = 0; i < count; ++i) {
       MessageHeader p;
       if (hdr.ReadRecords(i, MessageHeader::kSize, 1, b) != 1) return 0;
@@ -239,6 +246,25 @@ bool HostFiles::AddFile(const FileRecord& fr) const {
   uint8_t b[FileRecord::kSize];
   fr.Store(b);
   return AppendRecord(tree_.Fildir(), b, sizeof b);
+}
+
+bool CreateEmptyFile(const std::string& path, const FileRetry& retry, std::string& error) {
+  SharedFile f;
+  if (f.Create(path, retry) != kDosOk) {
+    error = "cannot create " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
 }
 
 std::string EscapeText(const std::string& text) {

@@ -43,8 +43,10 @@ class HostFiles {
 
   // Message bases. Adds a message (header fields as given; number, reply
   // link, text position and lengths are filled in) and links it to the
-  // message it replies to. Returns its number, 0 on failure.
-  int AddMessage(int conference, MessageHeader h, const std::vector<std::string>& lines) const;
+  // message it replies to (found at parentHint, the record index, when that
+  // holds it, else by a scan). Returns its number, 0 on failure.
+  int AddMessage(int conference, MessageHeader h, const std::vector<std::string>& lines,
+                 int parentHint = -1) const;
   int MessageCount(int conference) const;
   bool ReadMessageHeader(int conference, int index, MessageHeader& h) const;
   std::vector<std::string> ReadMessageLines(int conference, const MessageHeader& h) const;
@@ -58,6 +60,11 @@ class HostFiles {
   const HostTree& tree_;
   FileRetry retry_;
 };
+
+// Creates an empty file (or empties it); false with a message in error.
+bool CreateEmptyFile(const std::string& path, const FileRetry& retry, std::string& error);
+// Writes a whole file at once (files only the host writes, while building).
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 // A queue or chat text made readable: printable ASCII as it is, a
 // backslash doubled, every other byte as \xNN.

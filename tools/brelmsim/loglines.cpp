@@ -23,7 +23,9 @@ std::string MessageMoved(int n, const std::string& c) { return "Message " + N(n)
 std::string Culled(const std::string& f) { return "CULLED: " + f; }
 std::string Ejected() { return "**EJECTED BY SYSOP**"; }
 std::string Recycle() { return "Timed recycle of node"; }
-std::string Upload(const std::string& f, int b) { return "Upload file : " + f + " (" + N(b) + " bytes)"; }
+std::string Upload(char p, const std::string& f, int b) {
+  return std::string("Uploaded: ") + p + "MD " + f + " (" + N(b) + " bytes)";
+}
 std::string Download(char p, const std::string& f, int b) {
   return std::string("DownLoad ") + p + ": " + f + " (" + N(b) + " bytes)";
 }

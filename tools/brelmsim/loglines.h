@@ -25,7 +25,8 @@ std::string MessageMoved(int number, const std::string& conference);
 std::string Culled(const std::string& file);                   // a file killed
 std::string Ejected();
 std::string Recycle();
-std::string Upload(const std::string& file, int bytes);
+// The protocol shows first in the part the monitor reports with the upload.
+std::string Upload(char protocol, const std::string& file, int bytes);
 std::string Download(char protocol, const std::string& file, int bytes);
 std::string MessagesDumped(int count);
 std::string RepeatedLogin();

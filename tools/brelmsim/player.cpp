@@ -97,6 +97,11 @@ bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed,
     error = "a user name is needed";
     return false;
   }
+  CallState busy;
+  if (LoadCallState(t, node, busy)) {
+    error = busy.name + " is still on node " + std::to_string(node) + " (log out first)";
+    return false;
+  }
   int user = f.FindUser(name);
   bool registered = false;
   if (user < 0) {

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# End-to-end scenarios: the real Tarnwick and brelmsim binaries, the monitor
+# in an 80x25 tmux pane on a private socket, the host played by brelmsim.
+#
+#   e2e.sh SCENARIO TARNWICK BRELMSIM
+#
+# Scenarios: startup, session, living. Exit 0 passed, 1 failed, 77 skipped
+# (tmux missing). Every expectation polls the screen for up to 20 seconds.
+set -uo pipefail
+
+scenario=${1:?scenario}
+tarnwick=$(realpath "${2:?Tarnwick binary}")
+brelmsim=$(realpath "${3:?brelmsim binary}")
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d /tmp/tw-e2e-XXXXXX)
+tree=$work/tree
+sock=tw-e2e-$$
+tmx=(tmux -L "$sock" -f /dev/null)
+sim=
+
+cleanup() {
+  [ -n "$sim" ] && kill "$sim" 2>/dev/null
+  "${tmx[@]}" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+screen() { "${tmx[@]}" capture-pane -p -t tw 2>/dev/null; }
+
+fail() {
+  echo "FAIL ($scenario): $*"
+  echo "--- screen ---"
+  screen
+  echo "--------------"
+  exit 1
+}
+
+# expect TEXT [SECONDS]: a fixed text appears on the screen.
+expect() {
+  local text=$1 limit=${2:-20} i
+  for ((i = 0; i < limit * 10; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  fail "not on the screen within ${limit}s: $text"
+}
+
+# expect_re REGEX [SECONDS]: a line of the screen matches the extended regex.
+expect_re() {
+  local re=$1 limit=${2:-20} i
+  for ((i = 0; i < limit * 10; i++)); do
+    screen | grep -qE -- "$re" && return 0
+    sleep 0.1
+  done
+  fail "no screen line matches within ${limit}s: $re"
+}
+
+# eventually SECONDS COMMAND...: the command succeeds within the time.
+eventually() {
+  local limit=$1 i
+  shift
+  for ((i = 0; i < limit * 10; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the monitor in the pane; its exit code goes to $work/rc.
+start_monitor() {
+  "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+    -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+    "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+    fail "tmux could not start"
+  expect "Brelm config file OK."
+}
+
+# Alt-X ends the monitor with exit code 0; its own node then reads status 5.
+quit_monitor() {
+  "${tmx[@]}" send-keys -t tw M-x
+  eventually 20 test -s "$work/rc" || fail "the monitor did not end after Alt-X"
+  [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after Alt-X"
+  local status
+  status=$(od -An -tu1 -N1 -j $(((own - 1) * 130)) "$tree/drive_c/BBS/NODES.BRL" | tr -d ' ')
+  [ "$status" = 5 ] || fail "own node record has status $status after the stop, not 5"
+}
+
+own=3
+# Four nodes and at most 50 files keep every checkpoint line on the screen
+# once the start-up is over (the heading above them scrolls away).
+"$brelmsim" init "$tree" --nodes 4 --own "$own" --files 40 --seed 5 >/dev/null || fail "brelmsim init failed"
+
+case $scenario in
+  startup)
+    start_monitor
+    expect "User index file OK."
+    expect "User file OK, 50 users are registered."
+    expect "File list OK, 40 files are registered."
+    expect "ToSysOp file OK, 3 message(s) waiting."
+    expect "Nodes file OK."
+    expect "System SysOp is"
+    expect "Tarnwick v1.0"
+    expect "Hit F1 to see Main menu help"
+    expect "At  #  Speed  Name"
+    expect_re "#1  Local  -  +Logged out"
+    quit_monitor
+    ;;
+
+  session)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    expect "    [On: "
+    expect_re "#2  14400M Kari Holm +[A-Z ] Active"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -q 'kind 1 from $own: .*Tarnwick is on node #$own'" ||
+      fail "the login announcement is not in node 2's transcript: $("$brelmsim" received "$tree" 2)"
+    "$brelmsim" log "$tree" 2 "DownLoad Z: PKZ204.ZIP (123456 bytes)" || fail "brelmsim log failed"
+    expect_re "#2  Kari Holm +- DL File: PKZ204.ZIP \(123456 bytes\)"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    expect "Kari Holm left the system at"
+    expect_re "Time used: [0-9]+:[0-9][0-9]"
+    quit_monitor
+    ;;
+
+  living)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" run "$tree" --seed 3 --speed 3 --for 60 --quiet >"$work/sim.log" 2>&1 &
+    sim=$!
+    expect "entered the system at" 20
+    expect "left the system at" 60
+    kill "$sim" 2>/dev/null
+    wait "$sim"
+    rc=$?
+    sim=
+    [ "$rc" = 0 ] || fail "brelmsim run ended with $rc"
+    quit_monitor
+    ;;
+
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+echo "PASS ($scenario)"
