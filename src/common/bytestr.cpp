@@ -65,6 +65,21 @@ int CharAt(std::string_view s, int index) {
   return static_cast<unsigned char>(s[static_cast<size_t>(index - 1)]);
 }
 
+std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view separators) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : s) {
+    if (separators.find(c) != std::string_view::npos) {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
 std::string UpCase(std::string_view s) {
   std::string r(s);
   for (char& c : r)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -35,6 +36,10 @@ std::string Repeat(char c, int count);
 inline std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 // Byte value (0..255) of character index (1-based) of s; 0 beyond the end.
 int CharAt(std::string_view s, int index);
+
+// The non-empty pieces of s between separator characters (runs of
+// separators make no empty pieces).
+std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view separators);
 
 // Upper-cases ASCII letters only.
 std::string UpCase(std::string_view s);

@@ -11,26 +11,9 @@ namespace tw {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::vector<std::string> SplitComponents(const std::string& s) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : s) {
-    if (IsSeparator(c)) {
-      if (!cur.empty()) parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
-  return parts;
-}
 
 // The entry of dir whose name equals name ignoring case; the exact-case
 // one when there is one, else the smallest (readdir order is arbitrary).
@@ -92,7 +75,7 @@ ResolvedPath ResolveDosPath(const std::string& dosPath, const EnvLookup& env) {
 
   std::string path = base;
   bool matching = true;
-  for (const std::string& part : SplitComponents(rest)) {
+  for (const std::string& part : SplitNonEmpty(rest, "\\/")) {
     if (matching && part != "." && part != "..") {
       std::optional<std::string> found = FindEntry(path, part);
       if (found) {

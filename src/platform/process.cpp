@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "common/bytestr.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,21 +16,6 @@ namespace tw {
 
 namespace {
 
-// Splits at blanks; runs of blanks make no empty parameters.
-std::vector<std::string> SplitAtBlanks(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == ' ') {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
 
 // The command line for the interpreter: a leading "/C" and the blanks
 // around it go.
@@ -125,7 +112,7 @@ int RealProcessRunner::Run(const std::string& program, const std::string& params
     }
     if (path.empty()) return kDosFileNotFound;
     args.push_back(path);
-    for (std::string& p : SplitAtBlanks(params)) args.push_back(std::move(p));
+    for (std::string& p : SplitNonEmpty(params, " ")) args.push_back(std::move(p));
   }
 
   console_.Suspend();
