@@ -34,6 +34,11 @@ TEST(TranslateQueueText, PrefixNotation) {
       {",x", false, "\x7fx"},
       // The host mark keeps a coloured text short enough for its colour codes.
       {",.E" + std::string(70, 'a'), true, "\x7f" + kEsc + "[1;33m" + std::string(59, 'a') + kEsc + "[0m"},
+      // With a new line the carriage return counts towards the 59.
+      {",.E/" + std::string(70, 'a'), true,
+       "\x7f\r" + kEsc + "[1;33m" + std::string(58, 'a') + kEsc + "[0m"},
+      // Without the host mark the colour reset is what the 72 cut loses.
+      {".E" + std::string(70, 'a'), true, kEsc + "[1;33m" + std::string(65, 'a')},
       {std::string(80, 'b'), false, std::string(72, 'b')},
   };
   for (const auto& c : cases) {
