@@ -61,7 +61,12 @@ uint16_t Amount(sv text) { return static_cast<uint16_t>(ParseInt32Or0(text)); }
 
 std::string Str(sv s) { return std::string(s); }
 
-Classified Text(std::string s, uint8_t level, uint8_t sound = 0) { return Classified{std::move(s), level, sound}; }
+// A display text holds at most 72 characters; the longer compositions
+// (access line, deleted file, menu) lose their ends.
+Classified Text(std::string s, uint8_t level, uint8_t sound = 0) {
+  if (s.size() > 72) s.resize(72);
+  return Classified{std::move(s), level, sound};
+}
 
 bool ValidNode(const Monitor& m, int node) {
   return node >= 1 && node <= static_cast<int>(m.nodes.host.size()) && node <= static_cast<int>(m.nodes.state.size());

@@ -1,7 +1,6 @@
 #include "stats/stats_display.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "common/bytestr.h"
@@ -18,8 +17,11 @@ constexpr char kLetters[] = "VUDSOWRHTF";
 constexpr int kHackAttempts = 7;
 constexpr uint8_t kUserKind = 255;
 
-// Whole number nearest to x, halves away from zero.
-long Nearest(double x) { return std::lround(x); }
+// The whole number nearest to num / den (both not negative), halves up.
+// The chart works on these exact fractions of the scale and the sum: in
+// floating point a value that lies exactly on a half (8.2 x 7.5) can come
+// out just below it and round the wrong way.
+int64_t Nearest(int64_t num, int64_t den) { return (2 * num + den) / (2 * den); }
 
 struct ListShape {
   const char* title;
@@ -78,26 +80,28 @@ std::string Cell(const ChartShape& s, char left, char middle, char right) {
 }
 
 // The word of the average label; a user's line must fit into a queue text.
-std::string AverageWord(bool user, bool hourChart, double a) {
-  if (!user || !hourChart || a < 10) return "> Average (";
-  if (a < 100) return "> Avrage (";
-  if (a < 999) return "> Avrge (";
-  if (a < 9999) return "> Avrg (";
+// The average is A = S / columns + 0.5, so A < k exactly when 2S + columns
+// < 2 x columns x k.
+std::string AverageWord(bool user, bool hourChart, int64_t sum, int64_t columns) {
+  auto below = [&](int64_t k) { return 2 * sum + columns < 2 * columns * k; };
+  if (!user || !hourChart || below(10)) return "> Average (";
+  if (below(100)) return "> Avrage (";
+  if (below(999)) return "> Avrge (";
+  if (below(9999)) return "> Avrg (";
   return "> Avr (";
 }
 
 std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::string& name, const ChartShape& s,
                                     bool user) {
   std::vector<std::string> out;
-  double maxV = 10, sum = 0;
-  uint32_t total = 0;
+  // M = the largest value, at least 10; the scale unit is u = M / 10.
+  int64_t maxV = 10, sum = 0;
   for (uint16_t x : v) {
-    maxV = std::max(maxV, static_cast<double>(x));
+    maxV = std::max<int64_t>(maxV, x);
     sum += x;
-    total += x;
   }
-  const double a = sum / s.columns + 0.5;
-  const double u = maxV / 10;
+  const int64_t cols = s.columns;
+  const uint32_t total = static_cast<uint32_t>(sum);
   const std::string title = Repeat(' ', s.headerBlanks) + name + s.headerTail;
   if (user) {
     out.push_back("/" + title);
@@ -106,22 +110,26 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
     out.push_back(Chr(14) + title);
   }
   bool averageDrawn = false;
-  for (int r = 10; r >= 1; --r) {
-    const double t = u * r;
-    std::string row = PadLeft(IntToStr(static_cast<int64_t>(std::floor(t + 0.5))), 5);
+  for (int64_t r = 10; r >= 1; --r) {
+    const int64_t rowValue = Nearest(maxV * r, 10);         // N(u x r)
+    const int64_t above = Nearest(maxV * (r + 1), 10);      // N(u x (r + 1))
+    const int64_t half = Nearest(maxV * (2 * r + 1), 20);   // N(u x (r + 0.5))
+    // u x (r - 0.5) < S / columns + 0.5, multiplied out by 20 x columns.
+    const bool belowAverage = maxV * (2 * r - 1) * cols < 20 * sum + 10 * cols;
+    std::string row = PadLeft(IntToStr(rowValue), 5);
     row += Chr(13) + " " + (r == 10 ? Chr(30) : Chr(179)) + Chr(14) + " ";
     bool averageRow = false;
-    for (int c = 0; c < s.columns; ++c) {
-      const long x = v[static_cast<size_t>(c)];
-      if (x >= Nearest(t)) {
-        if (x >= Nearest(u * (r + 1))) {
+    for (int64_t c = 0; c < cols; ++c) {
+      const int64_t x = v[static_cast<size_t>(c)];
+      if (x >= rowValue) {
+        if (x >= above) {
           row += Cell(s, '\xDD', ' ', '\xDE');
-        } else if (x > Nearest(u * (r + 0.5))) {
+        } else if (x > half) {
           row += Cell(s, '\xDB', '\xDB', '\xDB');
         } else {
           row += Cell(s, '\xDC', '\xDC', '\xDC');
         }
-      } else if (!averageDrawn && u * (r - 0.5) < a) {
+      } else if (!averageDrawn && belowAverage) {
         row += Cell(s, '\xC4', '\xC4', '\xC4');
         averageRow = true;
       } else {
@@ -131,7 +139,8 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
     if (averageRow) {
       averageDrawn = true;
       row[9] = '\xC4';
-      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, a) + IntToStr(Nearest(a)) + ")";
+      // N(A) = N((2S + columns) / (2 x columns)).
+      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, sum, cols) + IntToStr(Nearest(2 * sum + cols, 2 * cols)) + ")";
     }
     if (user) {
       std::string plain;

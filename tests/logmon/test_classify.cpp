@@ -126,6 +126,9 @@ TEST_F(ClassifyTest, EveryRuleGivesItsTextLevelSoundAndCount) {
 TEST_F(ClassifyTest, AccessLineStartsWhiteAndKeepsItsColumns) {
   Classified r = ClassifyLogLine(m, "Set access in A_VERY_LONG_CONFERENCE for X: R", "", 1, false);
   EXPECT_EQ(r.display, "\x0F" "Axs in A_VERY_LONG_- X" + std::string(13, ' ') + ": R");
+  std::string rights = "Set access in MAIN for JOE: " + std::string(40, 'R');
+  EXPECT_EQ(ClassifyLogLine(m, rights, "", 1, false).display,
+            "\x0F" "Axs in MAIN        - JOE" + std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
 }
 
 TEST_F(ClassifyTest, UserNameChangesAndTheUserOnCondition) {

@@ -97,6 +97,21 @@ TEST_F(DisplayTest, HourChartBarsAndAverageRow) {
   EXPECT_EQ(u[13], "/18    \xB3   01  03  05  07  09  11  13  15  17  19  21  23");
 }
 
+TEST_F(DisplayTest, ValuesExactlyOnAHalfRoundUp) {
+  // M = 82, so u = 8.2: row 7 spans N(57.4) = 57 to N(65.6) = 66 and its
+  // midpoint u x 7.5 = 61.5 rounds to 62, which is not exceeded by 62.
+  SetHour(0, 0, 82);
+  SetHour(0, 1, 62);
+  SetHour(0, 2, 63);
+  std::vector<std::string> l = HourChartLines(m, 0, false);
+  std::string row7 = l[12 - 7];
+  EXPECT_EQ(row7.substr(0, 6), "\x0B   57");
+  EXPECT_EQ(row7.substr(11, 6), "\xDD\xDE\xDC\xDC\xDB\xDB");
+  // u x 0.5 = 4.1 lies below A = 207 / 24 + 0.5 = 9.125, u x 1.5 = 12.3 not.
+  EXPECT_EQ(l[11].substr(0, 1), "\x0E");
+  EXPECT_NE(l[11].find("> Average (9)"), std::string::npos);
+}
+
 TEST_F(DisplayTest, UsersAverageWordShrinksWithTheNumber) {
   struct C {
     uint16_t average;
