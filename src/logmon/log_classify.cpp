@@ -96,6 +96,7 @@ void NoteLineTime(Monitor& m, const std::string& line) {
   }
   if (!lm.firstLogLineSeen) lm.prevLogHour = lm.logHour;
   lm.firstLogLineSeen = true;
+  lm.columnsClearedForLine = false;
 }
 
 void Upload(Monitor& m, sv e, int node, bool catchUp) {

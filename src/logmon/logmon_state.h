@@ -13,6 +13,9 @@ struct LogMonState {
   bool lastLoginLocal = false;
   std::string logHour = "01", prevLogHour = "01";
   bool firstLogLineSeen = false;
+  // Set once a catch-up line has cleared the columns of its new hour or
+  // day, so that a line counted into two counters does not clear them twice.
+  bool columnsClearedForLine = false;
   std::string lineTime;  // "HH:MM" of the line read last in catch-up mode
   bool positionsSet = false;  // set once the start-up checks set the positions
 };

@@ -59,10 +59,13 @@ void CountStat(Monitor& m, int c, uint16_t amount) {
   int h = now.hour;
   if (m.core.startupFlag) {
     // Catch-up: the line was written earlier, at the hour the log says.
-    const LogMonState& lm = m.logmon;
+    LogMonState& lm = m.logmon;
     h = ParseInt32Or0(lm.logHour);
-    if (lm.prevLogHour > lm.logHour) ClearDayColumn(m.stats, w);
-    if (lm.prevLogHour != lm.logHour && h >= 0 && h <= 23) ClearHourColumn(m.stats, h);
+    if (!lm.columnsClearedForLine) {
+      if (lm.prevLogHour > lm.logHour) ClearDayColumn(m.stats, w);
+      if (lm.prevLogHour != lm.logHour && h >= 0 && h <= 23) ClearHourColumn(m.stats, h);
+      lm.columnsClearedForLine = true;
+    }
     if (h > now.hour) w = (w + 6) % 7;
   }
   // An hour marker of 24 (allowed by the log reader) has no hour column.

@@ -26,6 +26,7 @@ class CountTest : public ::testing::Test {
     m.core.startupFlag = true;
     m.logmon.prevLogHour = prev;
     m.logmon.logHour = hour;
+    m.logmon.columnsClearedForLine = false;  // as a new log line does
   }
 };
 
@@ -62,6 +63,16 @@ TEST_F(CountTest, CatchUpAcrossMidnight) {
   EXPECT_EQ(DayValue(m, 8, 4), 2);
   EXPECT_EQ(HourValue(m, 8, 0), 2);
   EXPECT_EQ(HourValue(m, 8, 23), 5);
+}
+
+TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
+  hp.clock.Set(At(4, 31, 12, 0));
+  PutU16(m.stats.record.data(), 23 + 62 * 3 + 2 * 10, 7);  // an old count of hour 10
+  CatchUp("09", "10");
+  CountStat(m, 3, 1);  // a message dump: scratchpads sent and messages read
+  CountStat(m, 6, 5);
+  EXPECT_EQ(HourValue(m, 3, 10), 1);
+  EXPECT_EQ(HourValue(m, 6, 10), 5);
 }
 
 TEST_F(CountTest, SundayMinusOneDayIsSaturday) {
