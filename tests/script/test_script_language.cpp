@@ -178,6 +178,19 @@ TEST_F(Language, EndlessJumpIsStopped) {
   EXPECT_EQ(host.shown, ErrorLines("Eternal loop detected (%J or %G)", "%J\"!LOOP\""));
 }
 
+TEST_F(Language, RunMayTakeTenThousandLinesButNotOneMore) {
+  // One line to start the counter, then one line per round of the loop.
+  const std::string loop = "%U\"%B11\"+\"1\"11%G\"%B11\"<\"%B12\"\"!L\"%Q";
+  for (int rounds : {9999, 10000}) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({"", std::to_string(rounds)}, {{"#GO", "%S\"0\"11"}, {"!L", loop}})));
+    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(e.errorCode, rounds == 9999 ? 0 : 13) << rounds;
+    EXPECT_EQ(ScriptVariable(e, 11), "9999") << rounds;
+  }
+}
+
 TEST_F(Language, DisconnectedScriptOnlySaysSo) {
   Load({}, {{"#GO", "%X"}, {"#GO", "%C\"second\"%Q"}});
   Raise("#GO");
