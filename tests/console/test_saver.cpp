@@ -57,6 +57,14 @@ TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
   Idle();
   EXPECT_EQ(m.screen.saver.text, "Hello");
   EXPECT_NE(ScreenText().find("Hello"), std::string::npos);
+
+  // An empty cookie is still a cookie: the cycle goes on to its end.
+  test::WriteFileBytes("TW_COO", std::string(73, '\0'));
+  Idle();
+  EXPECT_EQ(m.screen.saver.text, "");
+  EXPECT_EQ(m.screen.saver.counter, 12);
+  Idle();
+  EXPECT_EQ(m.screen.saver.counter, 0) << "after the third cookie the counters start again";
 }
 
 TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
