@@ -203,13 +203,15 @@ void SaverPicture(Monitor& m) {
   int colour = rnd(10, 15);
   int targetRow = rnd(5, 19);
   int startCol = 38 - static_cast<int>(n) / 2;
+  // Character k (from 1) of the text goes to column startCol + k.
+  auto targetCol = [&](size_t i) { return startCol + static_cast<int>(i) + 1; };
   SetColour(m, colour);
   Console& con = m.platform.console;
   for (;;) {
     if (con.WaitForKey(3)) return;
     bool allThere = true;
     for (size_t i = 0; i < n; ++i) {
-      int tc = startCol + static_cast<int>(i);
+      int tc = targetCol(i);
       if (sv.col[i] != tc || sv.row[i] != targetRow) allThere = false;
     }
     if (allThere) break;
@@ -217,7 +219,7 @@ void SaverPicture(Monitor& m) {
     // out another that has already arrived there.
     std::vector<int> nc(n), nr(n);
     for (size_t i = 0; i < n; ++i) {
-      int tc = startCol + static_cast<int>(i);
+      int tc = targetCol(i);
       int pc = sv.col[i], pr = sv.row[i];
       int dx = tc - pc;
       if (dx > 4) pc += 4;
