@@ -150,17 +150,20 @@ void ScrollDown(Monitor& m, bool page) {
   FinishScrollKey(m);
 }
 
-std::string CookieText(Monitor& m, std::mt19937& rng) {
+// Reads a random cookie; false when none can be read. A record of length
+// 0 is a cookie too (an empty line of the cookie text).
+bool CookieText(Monitor& m, std::mt19937& rng, std::string& text) {
   SharedFile f;
   // A missing cookie file is treated like an unreadable record: the saver
   // must not stop the monitor of a SysOp who has made no cookies yet.
-  if (!OpenDataFile(m, kFileCookies, false, f)) return {};
+  if (!OpenDataFile(m, kFileCookies, false, f)) return false;
   int64_t count = f.RecordCount(73);
-  if (count <= 0) return {};
+  if (count <= 0) return false;
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
   uint8_t rec[73];
-  if (f.ReadRecords(pick(rng), 73, 1, rec) != 1) return {};
-  return GetShortString(rec, 0, 72);
+  if (f.ReadRecords(pick(rng), 73, 1, rec) != 1) return false;
+  text = GetShortString(rec, 0, 72);
+  return true;
 }
 
 bool OnScreen(int col, int row) { return col >= 1 && col <= 79 && row >= 1 && row <= 24; }
@@ -175,8 +178,7 @@ void SaverPicture(Monitor& m) {
   if (sv.counter >= 1 && sv.counter <= 10) {
     sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(m, sv.counter - 1));
   } else {
-    sv.text = CookieText(m, rng);
-    if (sv.text.empty()) {
+    if (!CookieText(m, rng, sv.text)) {
       sv.text = "Error in cookie file, cookie not available!";
       sv.counter = 0;
     }
@@ -201,13 +203,15 @@ void SaverPicture(Monitor& m) {
   int colour = rnd(10, 15);
   int targetRow = rnd(5, 19);
   int startCol = 38 - static_cast<int>(n) / 2;
+  // Character k (from 1) of the text goes to column startCol + k.
+  auto targetCol = [&](size_t i) { return startCol + static_cast<int>(i) + 1; };
   SetColour(m, colour);
   Console& con = m.platform.console;
   for (;;) {
     if (con.WaitForKey(3)) return;
     bool allThere = true;
     for (size_t i = 0; i < n; ++i) {
-      int tc = startCol + static_cast<int>(i);
+      int tc = targetCol(i);
       if (sv.col[i] != tc || sv.row[i] != targetRow) allThere = false;
     }
     if (allThere) break;
@@ -215,7 +219,7 @@ void SaverPicture(Monitor& m) {
     // out another that has already arrived there.
     std::vector<int> nc(n), nr(n);
     for (size_t i = 0; i < n; ++i) {
-      int tc = startCol + static_cast<int>(i);
+      int tc = targetCol(i);
       int pc = sv.col[i], pr = sv.row[i];
       int dx = tc - pc;
       if (dx > 4) pc += 4;

@@ -1,5 +1,7 @@
 #include "console/prompt.h"
 
+#include <algorithm>
+
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/monitor.h"
@@ -31,7 +33,8 @@ void Close(Monitor& m) {
 }
 
 int PreviousWordStart(const std::string& s, int p) {
-  int i = p - 1;
+  // The cursor may stand beyond the end of the input.
+  int i = std::min(p - 1, static_cast<int>(s.size()));
   while (i > 1 && !(s[static_cast<size_t>(i - 2)] == ' ' && s[static_cast<size_t>(i - 1)] != ' ')) --i;
   return i < 1 ? 1 : i;
 }
@@ -49,7 +52,7 @@ void StartPrompt(Monitor& m, int kind, const std::string& text, int maxLength, c
   PromptState& p = m.prompt;
   p.text = Cut(text, 72);
   p.kind = kind;
-  p.maxLength = maxLength < 1 ? 1 : (maxLength > 72 ? 72 : maxLength);
+  p.maxLength = maxLength < 0 ? 0 : (maxLength > 72 ? 72 : maxLength);
   p.input = Cut(defaultText, 72);
   p.open = true;
   p.passExtended = p.passPlain = -1;
@@ -81,7 +84,8 @@ bool PromptEditKey(Monitor& m, int key, bool extended) {
   if (!extended) {
     if (p.upperCase) key = static_cast<unsigned char>(UpCaseNational(static_cast<char>(key)));
     if (key >= 32 && key <= 254) {
-      if (len < p.maxLength) {
+      // Blanks that fill a gap before the cursor count towards the maximum.
+      if (std::max(len, pos - 1) < p.maxLength) {
         if (pos > len + 1) p.input += Repeat(' ', pos - len - 1);
         Insert(std::string(1, static_cast<char>(key)), p.input, pos);
         PromptWrite(m, p.cursorColumn, 14, CopyFrom(p.input, pos));

@@ -5,6 +5,7 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/monitor.h"
+#include "core/node_table.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -92,6 +93,22 @@ TEST_F(OutputTest, ScrollDownContinuesFromTheView) {
   EXPECT_EQ(Row(17), "line 44");
   ScrollPageDown(m);
   EXPECT_EQ(Row(1), "line 45");
+}
+
+TEST_F(OutputTest, ScrollBackEndsAfterItsTimeout) {
+  StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
+  Lines(1, 40);
+  ScrollPageUp(m);
+  hp.clock.AdvanceSeconds(m.cfg.scrollbackTimeout);
+  UpdateTimers(m);
+  GlobalTimerCheck(m);
+  EXPECT_TRUE(m.screen.scroll.mode) << "not longer than the timeout yet";
+  hp.clock.AdvanceSeconds(1);
+  UpdateTimers(m);
+  GlobalTimerCheck(m);
+  EXPECT_FALSE(m.screen.scroll.mode);
+  EXPECT_EQ(Row(17), "line 40");
+  EXPECT_EQ(m.screen.menuTitle, PadCut("Main Menu (F1 = Help)", 23));
 }
 
 TEST_F(OutputTest, TickerPriorities) {

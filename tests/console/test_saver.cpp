@@ -41,6 +41,9 @@ TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
   EXPECT_TRUE(SaverShowing(m));
   EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
   EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
+  // 24 characters: the start column is 38 - 12, character 1 stands one further.
+  EXPECT_EQ(m.screen.saver.col[0], 27);
+  EXPECT_EQ(m.Screen().RowText(m.screen.saver.row[0]).substr(26, 24), "Visitors since 00:00 = 0");
   for (int i = 2; i <= 10; ++i) Idle();
   EXPECT_EQ(m.screen.saver.counter, 10);
   Idle();  // the eleventh picture wants a cookie, and there is no TW_COO
@@ -57,6 +60,14 @@ TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
   Idle();
   EXPECT_EQ(m.screen.saver.text, "Hello");
   EXPECT_NE(ScreenText().find("Hello"), std::string::npos);
+
+  // An empty cookie is still a cookie: the cycle goes on to its end.
+  test::WriteFileBytes("TW_COO", std::string(73, '\0'));
+  Idle();
+  EXPECT_EQ(m.screen.saver.text, "");
+  EXPECT_EQ(m.screen.saver.counter, 12);
+  Idle();
+  EXPECT_EQ(m.screen.saver.counter, 0) << "after the third cookie the counters start again";
 }
 
 TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {

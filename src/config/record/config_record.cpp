@@ -25,9 +25,11 @@ void ForEachMessage(F&& f, ConfigRecord& c) {
   for (size_t i = 0; i < 15; ++i) f(*msgs[i], kMsgBase + 73 * i);
 }
 
+// A switchboard or the node map: a shorter text sets its own length and
+// leaves the characters beyond it as the record held them.
 void PutChars(uint8_t* b, size_t off, size_t cap, const std::string& s, uint8_t lengthByte) {
-  b[off] = lengthByte;
-  for (size_t i = 0; i < cap; ++i) b[off + 1 + i] = i < s.size() ? static_cast<uint8_t>(s[i]) : '0';
+  b[off] = s.size() < cap && lengthByte != 0 ? static_cast<uint8_t>(s.size()) : lengthByte;
+  for (size_t i = 0; i < cap && i < s.size(); ++i) b[off + 1 + i] = static_cast<uint8_t>(s[i]);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The TW_CFG record: field offsets and the switchboards read and written by
+// character position.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "common/lecodec.h"
+#include "config/record/config_record.h"
+
+namespace tw {
+namespace {
+
+TEST(ConfigRecordTest, DefaultsLandAtTheirOffsets) {
+  std::array<uint8_t, ConfigRecord::kSize> b{};
+  DefaultConfigRecord().Store(b.data());
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[2945], 0) << "the node map's first byte is 0";
+  EXPECT_EQ(GetFieldChars(b.data(), 2945, 20), std::string(20, '1'));
+  EXPECT_EQ(b[2966], 4);
+  EXPECT_EQ(b[2967], 3);
+  EXPECT_EQ(GetU16(b.data(), 2970), 600);
+  EXPECT_EQ(b[2972], 30);
+  EXPECT_EQ(GetShortString(b.data(), 3092, 8), "WREN");
+  EXPECT_EQ(GetShortString(b.data(), 3103, 5), "04:30");
+  EXPECT_EQ(GetI32(b.data(), 3109), 8000);
+  EXPECT_EQ(GetShortString(b.data(), 3117, 10), "1111111111");
+  EXPECT_EQ(GetShortString(b.data(), 3128, 24), "000000000000000000111111");
+  EXPECT_EQ(GetShortString(b.data(), 3153 + 41 * 2, 40), "h2a1g1f1e1d1c1");
+  EXPECT_EQ(GetShortString(b.data(), 1850 + 73 * 6, 72),
+            "/TarnPOST: The SysOp is marked as being OUT at the moment.");
+  EXPECT_EQ(GetU16(b.data(), 3625), 180);
+}
+
+TEST(ConfigRecordTest, ShortSwitchboardsKeepTheCharactersBeyondThem) {
+  ConfigRecord c = DefaultConfigRecord();
+  c.soundEvents = "1001";
+  std::array<uint8_t, ConfigRecord::kSize> b{};
+  c.Store(b.data());
+  EXPECT_EQ(b[3117], 4);
+  EXPECT_EQ(GetFieldChars(b.data(), 3117, 10), "1001111111");
+
+  // A reader takes the characters by position, whatever the length says.
+  ConfigRecord r;
+  r.Load(b.data());
+  EXPECT_FALSE(r.SoundEventOn(2));
+  EXPECT_TRUE(r.SoundEventOn(5));
+  EXPECT_TRUE(r.SoundEventOn(10));
+
+  b[2945] = 0;
+  b[2945 + 1] = '0';
+  r.Load(b.data());
+  EXPECT_EQ(r.ConstantViewChar(1), '0');
+  EXPECT_EQ(r.ConstantViewChar(2), '1');
+}
+
+}  // namespace
+}  // namespace tw
