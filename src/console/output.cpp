@@ -343,6 +343,9 @@ void TickerStep(Monitor& m) {
     tk.position = 0;
     cur.priority = 0;
     tk.active = false;
+    // An idle ticker starts over at entry 1, where the next message goes;
+    // left elsewhere it would replay an old text that the message pushed down.
+    tk.current = 1;
     for (int i = 1; i <= 10; ++i)
       if (tk.entries[static_cast<size_t>(i - 1)].priority > 0) {
         tk.current = i;

@@ -129,6 +129,17 @@ TEST_F(OutputTest, TickerPriorities) {
   EXPECT_EQ(t.Screen().At(37, 24).attr, 0x1E);
 }
 
+TEST_F(OutputTest, AnIdleTickerShowsTheNextMessageNotAnOldOne) {
+  ShowTicker(m, "first", 50);
+  ShowTicker(m, "second", 40);
+  for (int i = 0; i < 200 && m.screen.ticker.active; ++i) TickerStep(m);
+  ASSERT_FALSE(m.screen.ticker.active);
+  ShowTicker(m, "third", 40);
+  for (int i = 0; i < 42; ++i) TickerStep(m);
+  std::string shown = m.Screen().RowText(24).substr(36, 42);
+  EXPECT_NE(shown.find("third"), std::string::npos) << shown;
+}
+
 TEST_F(OutputTest, LineWritesAreSkippedWhileTheSaverShows) {
   m.core.saverShown = true;
   ShowLine(m, "\x0Ahidden");
