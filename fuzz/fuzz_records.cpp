@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RoundTrip<tw::MessageHeader>(bytes);
   RoundTrip<tw::ConfigRecord>(bytes);
 
-  // Only inputs that fit a user record get the monitor (it costs a start).
-  if (size > tw::UserRecord::kSize) return 0;
-  tw::Monitor& m = tw::fuzz::Shared().Start();
+  // The view and the conference list touch no file, so one started
+  // monitor serves every input.
+  static tw::Monitor& m = tw::fuzz::Shared().Start();
   try {
     const int node = data[0] % 4 + 1;
     m.nodes.User(node).Load(bytes.data());
