@@ -4,7 +4,7 @@
 #
 #   e2e.sh SCENARIO TARNWICK BRELMSIM
 #
-# Scenarios: startup, session, living. Exit 0 passed, 1 failed, 77 skipped
+# Scenarios: startup, session, living, script, greeting, broken_script. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -71,13 +71,18 @@ eventually() {
   return 1
 }
 
-# Starts the monitor in the pane; its exit code goes to $work/rc.
+# start_monitor [SCRIPT [FIRST]]: starts the monitor in the pane, with the
+# script file (a name in the tree's monitor folder) as its argument when
+# given, and waits for the text FIRST (the first checkpoint line unless
+# told); its exit code goes to $work/rc.
 start_monitor() {
+  local args=
+  [ $# -gt 0 ] && args=" '$1'"
   "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
     -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-    "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+    "'$tarnwick'$args; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
     fail "tmux could not start"
-  expect "Brelm config file OK."
+  expect "${2:-Brelm config file OK.}"
 }
 
 # Alt-X ends the monitor with exit code 0; its own node then reads status 5.
@@ -140,6 +145,44 @@ case $scenario in
     rc=$?
     sim=
     [ "$rc" = 0 ] || fail "brelmsim run ended with $rc"
+    quit_monitor
+    ;;
+
+  script)
+    # The sample script shows a line of its own for every login.
+    start_monitor SAMPLE.TWS
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    expect "Script: Kari Holm logged in on node 2"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    expect "Script: Kari Holm left node 2"
+    quit_monitor
+    ;;
+
+  greeting)
+    # A script greets every caller through his queue at login.
+    printf '%s\n' '; greets every caller' 1 1 TW_MSG '#LOGIN' \
+      '%O"&SENDMSG %B04 Welcome to the show, %B03!"11%Q' >"$tree/monitor/GREET.TWS"
+    start_monitor GREET.TWS
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'kind 255 from $own: Welcome to the show, Kari Holm!'" ||
+      fail "the greeting is not in node 2's transcript: $("$brelmsim" received "$tree" 2)"
+    quit_monitor
+    ;;
+
+  broken_script)
+    # A quoting error at #STARTUP is reported with its line; the monitor
+    # goes on without the script.
+    printf '%s\n' '; an unmatched quote' 0 1 '#STARTUP' '%C"Never shown%Q' >"$tree/monitor/BROKEN.TWS"
+    # The two error lines push the first checkpoint line off the screen.
+    start_monitor BROKEN.TWS 'Script error: Quoting error ("), probably in this line:'
+    expect '%C"Never shown%Q'
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
     quit_monitor
     ;;
 
