@@ -149,14 +149,18 @@ case $scenario in
     ;;
 
   script)
-    # The sample script shows a line of its own for every login.
-    start_monitor SAMPLE.TWS
-    expect "Hit F1 to see Main menu help"
+    # The sample script: its start-up line, a greeting by name through the
+    # caller's queue, and the logout in its own log file.
+    start_monitor sample.scr
+    expect "Sample script loaded, start words:"
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
-    expect "Script: Kari Holm logged in on node 2"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'Welcome Kari Holm, you are caller 1 today!'" ||
+      fail "the sample's greeting is not in node 2's transcript: $("$brelmsim" received "$tree" 2)"
     "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
-    expect "Script: Kari Holm left node 2"
+    expect "Kari Holm left the system at"
+    eventually 20 grep -qF "Logout: Kari Holm from node 2" "$tree/monitor/TW_SCR.LOG" ||
+      fail "the sample's log file has no logout line"
     quit_monitor
     ;;
 
