@@ -140,7 +140,7 @@ TEST(HostTree, SamplesGoToTheMonitorFolder) {
   sim::HostTreeOptions o = test::SmallTreeOptions();
   o.samplesDir = TW_SAMPLES_DIR;
   sim::HostTree t = test::BuildSmallHostTree(dir.Path(), o);
-  for (const char* f : {"TW_HELP", "TW_STAT", "TW_SEEK", "cookies.txt", "SAMPLE.TWS"})
+  for (const char* f : {"TW_HELP", "TW_STAT", "TW_SEEK", "cookies.txt", "sample.scr"})
     EXPECT_GT(SizeOf(t.monitorDir + "/" + f), 0) << f;
   int64_t coo = SizeOf(t.monitorDir + "/TW_COO");
   EXPECT_GT(coo, 0);
