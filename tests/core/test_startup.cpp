@@ -24,12 +24,7 @@ class StartupTest : public ::testing::Test {
   test::HeadlessPlatform hp;
 
   int Start(Monitor& m) {
-    try {
-      StartMonitor(m);
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
-    return -1;
+    return test::ExitCodeOf([&] { StartMonitor(m); });
   }
   HostNodeRecord NodeRecord(const ConfigRecord& c, int n) {
     std::string b = ReadFileBytes(c.nodesFilePath);

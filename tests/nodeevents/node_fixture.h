@@ -133,12 +133,7 @@ class NodesFixture : public ::testing::Test {
   // Runs f and returns the exit code it stopped with, -1 when it returned.
   template <typename F>
   int ExitCode(F&& f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
-    return -1;
+    return ExitCodeOf(std::forward<F>(f));
   }
 };
 

@@ -112,12 +112,7 @@ class StatsFileTest : public ::testing::Test {
   test::TempDir dir;
   test::HeadlessPlatform hp;
   int Start(Monitor& m) {
-    try {
-      StartMonitor(m);
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
-    return -1;
+    return test::ExitCodeOf([&] { StartMonitor(m); });
   }
 };
 

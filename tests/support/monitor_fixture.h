@@ -10,6 +10,7 @@
 
 #include "config/record/config_record.h"
 #include "core/monitor.h"
+#include "core/program_exit.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "support/temp_dir.h"
@@ -40,6 +41,18 @@ struct HeadlessPlatform {
 // configuration, and a TW_CFG in the current directory for it.
 ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
 
+
+// Runs f and gives the code of the ProgramExit it ended with, -1 when it
+// returned.
+template <typename F>
+int ExitCodeOf(F&& f) {
+  try {
+    f();
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
 
 // The text part of a recorded event line (colour bytes removed, trailing blanks cut).
 std::string Visible(const std::string& line);
