@@ -1,0 +1,325 @@
+// The real terminal backend, driven through a pseudo-terminal. The picture
+// is read back with libvterm where it is installed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "platform/terminal.h"
+
+#ifdef TW_HAVE_VTERM
+#include <vterm.h>
+#endif
+
+namespace tw {
+namespace {
+
+// A pseudo-terminal whose output is drained on a thread, so that a large
+// frame never blocks the console writing it.
+class Pty {
+ public:
+  Pty(int cols = 80, int rows = 25) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+    drain_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) continue;
+        std::lock_guard<std::mutex> lock(mu_);
+        out_.append(buf, static_cast<size_t>(n));
+        last_ = std::chrono::steady_clock::now();
+      }
+    });
+  }
+  ~Pty() {
+    stop_ = true;
+    if (drain_.joinable()) drain_.join();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  bool Ok() const { return master_ >= 0; }
+  int Slave() const { return slave_; }
+  void Type(std::string_view s) { ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void Resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  // All output so far, once it has been quiet for 50 ms.
+  std::string Take() {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::lock_guard<std::mutex> lock(mu_);
+      if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(50)) {
+        std::string s;
+        s.swap(out_);
+        return s;
+      }
+    }
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::thread drain_;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::string out_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+TerminalOptions OptionsFor(const Pty& pty, const char* term = "xterm-256color") {
+  TerminalOptions o;
+  o.inFd = o.outFd = pty.Slave();
+  o.installHandlers = false;
+  o.utf8 = 1;
+  o.term = term;
+  return o;
+}
+
+bool Contains(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
+
+TEST(TerminalConsole, SetsUpRawModeAndUndoesItOnRestore) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  termios before{};
+  tcgetattr(pty.Slave(), &before);
+  TerminalConsole con(OptionsFor(pty));
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  const std::string start = pty.Take();
+  EXPECT_TRUE(Contains(start, "\x1b[?1049h"));
+  EXPECT_TRUE(Contains(start, "\x1b[?1036h"));
+  EXPECT_TRUE(Contains(start, "\x1b[?25l"));
+  termios raw{};
+  tcgetattr(pty.Slave(), &raw);
+  EXPECT_FALSE(raw.c_lflag & (ISIG | ICANON | ECHO));
+
+  con.Suspend();
+  tcgetattr(pty.Slave(), &raw);
+  EXPECT_EQ(raw.c_lflag, before.c_lflag);
+  EXPECT_TRUE(Contains(pty.Take(), "\x1b[?1049l"));
+  con.Screen().Write("kept");
+  con.Resume();
+  tcgetattr(pty.Slave(), &raw);
+  EXPECT_FALSE(raw.c_lflag & ICANON);
+  const std::string again = pty.Take();
+  EXPECT_TRUE(Contains(again, "\x1b[?1049h"));
+  EXPECT_TRUE(Contains(again, "kept"));  // repainted
+
+  con.Restore();
+  con.Restore();
+  tcgetattr(pty.Slave(), &raw);
+  EXPECT_EQ(raw.c_lflag, before.c_lflag);
+  EXPECT_EQ(raw.c_iflag, before.c_iflag);
+  const std::string end = pty.Take();
+  EXPECT_TRUE(Contains(end, "\x1b[?1049l"));
+  EXPECT_TRUE(Contains(end, "\x1b[?25h"));
+}
+
+TEST(TerminalConsole, KeysFromTheTerminal) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole con(OptionsFor(pty));
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  EXPECT_FALSE(con.KeyPressed());
+  EXPECT_FALSE(con.WaitForKey(3));
+  pty.Type("\x03\x1bx\x1b[1;5D\xc3\xa9");
+  ASSERT_TRUE(con.WaitForKey(200));
+  const int expected[] = {3, 0, 45, 0, 115, 130};
+  for (int k : expected) EXPECT_EQ(con.ReadKey(), k);
+  EXPECT_FALSE(con.KeyPressed());
+  EXPECT_FALSE(con.StopRequested());
+}
+
+TEST(TerminalConsole, OnlyChangedRowsAreRedrawn) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole con(OptionsFor(pty));
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  con.Present();
+  pty.Take();
+  con.Screen().GotoXY(3, 5);
+  con.Screen().Write("x\a");
+  con.Present();
+  const std::string frame = pty.Take();
+  EXPECT_TRUE(Contains(frame, "\x1b[5;1H"));
+  EXPECT_FALSE(Contains(frame, "\x1b[4;1H"));
+  EXPECT_FALSE(Contains(frame, "\x1b[6;1H"));
+  EXPECT_TRUE(Contains(frame, "\a"));
+  con.Present();
+  EXPECT_EQ(pty.Take(), "");  // nothing changed, nothing written
+}
+
+TEST(TerminalConsole, BytesFromFilesNeverReachTheTerminalAsControls) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole con(OptionsFor(pty));
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  pty.Take();
+  con.Screen().Write(std::string("\x1b[2J\x9b\x0e\x00", 7));
+  con.Present();
+  const std::string frame = pty.Take();
+  size_t clears = 0;
+  for (size_t at = frame.find("\x1b[2J"); at != std::string::npos; at = frame.find("\x1b[2J", at + 1)) ++clears;
+  EXPECT_EQ(clears, 1u) << "only the repaint's own clear; the written Esc must be a glyph";
+  EXPECT_TRUE(Contains(frame, "\xe2\x86\x90[2J"));  // Esc as its arrow glyph
+  for (unsigned char c : frame) EXPECT_NE(c, 0x0E);
+}
+
+TEST(TerminalConsole, SmallTerminalShowsNoticeUntilEnlarged) {
+  Pty pty(60, 20);
+  ASSERT_TRUE(pty.Ok());
+  TerminalOptions o = OptionsFor(pty);
+  o.installHandlers = true;  // to see SIGWINCH and SIGTERM
+  TerminalConsole con(o);
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  con.Screen().Write("picture");
+  con.Present();
+  std::string out = pty.Take();
+  EXPECT_TRUE(Contains(out, "60x20"));
+  EXPECT_FALSE(Contains(out, "picture"));
+
+  pty.Resize(100, 30);
+  raise(SIGWINCH);
+  con.Present();
+  out = pty.Take();
+  EXPECT_TRUE(Contains(out, "picture"));
+
+  EXPECT_FALSE(TerminalConsole::StopSignalled());
+  raise(SIGTERM);
+  EXPECT_TRUE(con.StopRequested());
+  EXPECT_TRUE(TerminalConsole::StopSignalled());
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(con.WaitForKey(1000));  // returns at once after a stop request
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+  EXPECT_EQ(con.ReadKey(), 27);
+}
+
+TEST(TerminalConsole, RefusesWithoutATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalOptions o;
+  o.inFd = fds[0];
+  o.outFd = fds[1];
+  o.installHandlers = false;
+  TerminalConsole con(o);
+  EXPECT_FALSE(con.Ok());
+  EXPECT_FALSE(con.Error().empty());
+  EXPECT_EQ(con.ReadKey(), 27);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+#ifdef TW_HAVE_VTERM
+
+// A libvterm screen fed with what the console wrote.
+class VtScreen {
+ public:
+  VtScreen() : vt_(vterm_new(25, 80)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~VtScreen() { vterm_free(vt_); }
+  void Feed(const std::string& s) { vterm_input_write(vt_, s.data(), s.size()); }
+  VTermScreenCell Cell(int col, int row) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
+    return c;
+  }
+  VTermPos Cursor() const {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// The xterm palette index of each PC colour.
+constexpr int kAnsiOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+int Index(const VTermColor& c) { return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1; }
+
+TEST(TerminalRenderer, GlyphsAndColoursReadBackExactly) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole con(OptionsFor(pty));
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  ScreenModel& s = con.Screen();
+  s.GotoXY(1, 1);
+  s.SetTextAttr(0x1E);  // bright yellow on blue
+  s.Write("\xc9\xcd\x01");
+  s.SetTextAttr(0x07);
+  s.Write("grey");
+  for (int c = 0; c < 16; ++c) {
+    s.GotoXY(c + 1, 3);
+    s.SetTextAttr(static_cast<uint8_t>(c));
+    s.Write("F");
+    s.GotoXY(c + 1, 4);
+    s.SetTextAttr(static_cast<uint8_t>(c << 4));
+    s.Write("B");
+  }
+  s.GotoXY(79, 25);
+  s.SetTextAttr(0x4F);
+  s.Write("\xdb");
+  s.GotoXY(10, 20);
+  s.SetCursorShape(CursorShape::Underline);
+  con.Present();
+
+  VtScreen vt;
+  vt.Feed(pty.Take());
+  const uint32_t glyphs[] = {0x2554, 0x2550, 0x263A, 'g'};
+  for (int col = 1; col <= 4; ++col) EXPECT_EQ(vt.Cell(col, 1).chars[0], glyphs[col - 1]) << "column " << col;
+  for (int col = 1; col <= 3; ++col) {
+    EXPECT_EQ(Index(vt.Cell(col, 1).fg), 11) << "column " << col;  // bright yellow
+    EXPECT_EQ(Index(vt.Cell(col, 1).bg), 4) << "column " << col;   // blue
+  }
+  EXPECT_EQ(Index(vt.Cell(4, 1).fg), 7);
+  EXPECT_EQ(Index(vt.Cell(4, 1).bg), 0);
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(Index(vt.Cell(c + 1, 3).fg), kAnsiOfPc[c]) << "foreground " << c;
+    EXPECT_EQ(Index(vt.Cell(c + 1, 4).bg), kAnsiOfPc[c]) << "background " << c;
+  }
+  EXPECT_EQ(vt.Cell(79, 25).chars[0], 0x2588u);
+  EXPECT_EQ(Index(vt.Cell(79, 25).fg), 15);
+  EXPECT_EQ(Index(vt.Cell(79, 25).bg), 1);
+  EXPECT_EQ(vt.Cursor().row, 19);
+  EXPECT_EQ(vt.Cursor().col, 9);
+}
+
+TEST(TerminalRenderer, AsciiStandInsWithoutUtf8) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalOptions o = OptionsFor(pty);
+  o.utf8 = 0;
+  TerminalConsole con(o);
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  con.Screen().Write("\xc9\xcd\xba\x82");
+  con.Present();
+  VtScreen vt;
+  vt.Feed(pty.Take());
+  const uint32_t expected[] = {'+', '=', '|', 'e'};
+  for (int col = 1; col <= 4; ++col) EXPECT_EQ(vt.Cell(col, 1).chars[0], expected[col - 1]) << "column " << col;
+}
+
+#endif
+
+}  // namespace
+}  // namespace tw
