@@ -67,6 +67,9 @@ void FollowNode(Monitor& m, int node, bool catchUp, std::string& line, std::stri
     // Sound events (c.sound) are played here in normal mode once the
     // sound player is part of the monitor.
     if (!catchUp) ShowClassified(m, node, c);
+    // A long catch-up must not leave the start-up lines undrawn; the check
+    // costs a clock read against a record's open, read and close.
+    m.platform.console.PresentIfDue();
   }
 }
 

@@ -30,6 +30,7 @@ constexpr size_t kLogRecordSize = 72;
 
 void CheckLine(Monitor& m, bool good, const std::string& text) {
   ShowLine(m, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);
+  m.platform.console.PresentIfDue();  // each checkpoint is seen as it passes
 }
 
 // Opens a file that must be there and gives its record count.
@@ -194,6 +195,7 @@ void AppendIndex(Monitor& m, SharedFile& dir, SharedFile& index, int64_t from, i
       out.insert(out.end(), r.begin(), r.end());
     }
     if (!index.WriteAt(first * static_cast<int64_t>(kFileIndexRecordSize), out.data(), out.size())) FatalError(m, 2);
+    m.platform.console.PresentIfDue();  // so that the "please wait" lines are seen
   }
 }
 

@@ -53,12 +53,15 @@ class HeadlessConsole : public Console {
   bool WaitForKey(int hundredths) override;
   void Delay(int milliseconds) override;
   void Present() override { ++presents_; }
+  void PresentIfDue() override { ++duePresents_; }
   bool StopRequested() override { return stop_; }
 
   void PushKeys(const std::string& keys);
   // Pushes an extended key: 0 followed by its scan code.
   void PushExtended(int scanCode);
   int Presents() const { return presents_; }
+  // PresentIfDue calls so far (long work offering to draw its progress).
+  int DuePresents() const { return duePresents_; }
   // Total hundredths waited so far.
   long WaitedHundredths() const { return waited_; }
   // ReadKey calls that found no key.
@@ -71,6 +74,7 @@ class HeadlessConsole : public Console {
   ScreenModel screen_;
   std::deque<int> keys_;
   int presents_ = 0;
+  int duePresents_ = 0;
   long waited_ = 0;
   int delayRestMs_ = 0;  // milliseconds of delays not yet a whole hundredth
   int emptyReads_ = 0;

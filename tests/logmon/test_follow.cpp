@@ -122,5 +122,13 @@ TEST_F(FollowTest, CatchUpShowsNothingAndCountsIntoTheLinesHours) {
   EXPECT_EQ(m.logmon.prevLogHour, "23");
 }
 
+TEST_F(FollowTest, LongCatchUpOffersToDrawItsProgress) {
+  std::vector<std::string> lines(300, P("10:00 Time used", 18) + "1 mins");
+  Append(1, lines);
+  const int before = hp.console.DuePresents();
+  FollowNodeLogs(m, true);
+  EXPECT_GT(hp.console.DuePresents(), before);
+}
+
 }  // namespace
 }  // namespace tw
