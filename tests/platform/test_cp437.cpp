@@ -29,6 +29,24 @@ TEST(Cp437, EveryByteComesBackAndGlyphsAreDistinct) {
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 0x82);
 }
 
+TEST(Cp437, WholeTableMatchesTheIbmCodePage) {
+  // 0x01-0x1F and 0x7F as the IBM glyphs, 0x80-0xFF as code page 437.
+  const std::string low = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  const std::string high =
+      "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+      "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+      "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+      "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+  std::string got;
+  for (int b = 0x01; b < 0x20; ++b) AppendUtf8(got, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  EXPECT_EQ(got, low);
+  got.clear();
+  for (int b = 0x80; b < 0x100; ++b) AppendUtf8(got, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  EXPECT_EQ(got, high);
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<char32_t>(b));
+  EXPECT_EQ(Cp437ToUnicode(0x7F), U'\u2302');
+}
+
 TEST(Cp437, Utf8Encoding) {
   std::string s;
   AppendUtf8(s, Cp437ToUnicode(0xC9));
