@@ -223,6 +223,27 @@ TEST(TerminalConsole, RefusesWithoutATerminal) {
   close(fds[1]);
 }
 
+// The colour sequences, including the Linux console's bold and blink forms
+// of bright colours, which the libvterm check below does not cover.
+TEST(TerminalRenderer, AttributeSequences) {
+  const struct {
+    uint8_t attr;
+    bool linuxConsole;
+    const char* expected;
+  } cases[] = {
+      {0x07, false, "\x1b[0;37;40m"},  {0x1E, false, "\x1b[0;93;44m"}, {0xC1, false, "\x1b[0;34;101m"},
+      {0x5F, false, "\x1b[0;97;45m"},  {0x08, false, "\x1b[0;90;40m"}, {0x07, true, "\x1b[0;37;40m"},
+      {0x1E, true, "\x1b[0;1;33;44m"}, {0xC1, true, "\x1b[0;5;34;41m"}, {0xFF, true, "\x1b[0;1;5;37;47m"},
+  };
+  for (const auto& c : cases) {
+    TermCaps caps;
+    caps.linuxConsole = c.linuxConsole;
+    std::string out;
+    AppendAttr(out, c.attr, caps);
+    EXPECT_EQ(out, c.expected) << "attribute " << int(c.attr) << (c.linuxConsole ? " on the Linux console" : "");
+  }
+}
+
 #ifdef TW_HAVE_VTERM
 
 // A libvterm screen fed with what the console wrote.
