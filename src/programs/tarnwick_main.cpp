@@ -15,20 +15,17 @@
 
 namespace {
 
-// After the terminal is back to normal, the last words of a stop that was
-// not a normal quit (the configuration error, a fatal error) stay readable.
-void PrintClosingLines(tw::ScreenModel& s) {
-  int first = 0;
-  for (int r = tw::kScreenRows; r >= 1; --r) {
-    if (tw::TrimRightBlanks(s.RowText(r)).empty()) {
-      if (first) break;
-      continue;
+// After the terminal is back to normal, what a stop that was not a normal
+// quit left on the screen (the configuration error, a fatal error with the
+// lines before it) stays readable, as it would on a PC's screen.
+void PrintClosingScreen(tw::ScreenModel& s) {
+  int first = 0, last = 0;
+  for (int r = 1; r <= tw::kScreenRows; ++r)
+    if (!tw::TrimRightBlanks(s.RowText(r)).empty()) {
+      if (!first) first = r;
+      last = r;
     }
-    first = r;
-  }
   if (!first) return;
-  int last = first;
-  while (last < tw::kScreenRows && !tw::TrimRightBlanks(s.RowText(last + 1)).empty()) ++last;
   std::string out;
   for (int r = first; r <= last; ++r) {
     for (unsigned char c : tw::TrimRightBlanks(s.RowText(r))) tw::AppendUtf8(out, tw::Cp437ToUnicode(c));
@@ -53,6 +50,6 @@ int main(int argc, char** argv) {
   tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
-  if (code != 0) PrintClosingLines(console.Screen());
+  if (code != 0) PrintClosingScreen(console.Screen());
   return code;
 }
