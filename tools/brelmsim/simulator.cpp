@@ -61,13 +61,13 @@ class Player {
         return;
       }
       p.connected = true;
-      int speed = s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
-      s_.f.AppendLog(n, NowHHMM(), logline::Connect(speed));
+      p.speed = s_.rng.Chance(0.1) ? 0
+                                   : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
+      s_.f.AppendLog(n, NowHHMM(), logline::Connect(p.speed));
       Report(n, "connect");
       p.nextAt = Later(2, 4);
       return;
     }
-    p.connected = false;
     int users = s_.f.UserCount();
     std::string name;
     if (s_.rng.Chance(0.1) || users < 2) {
@@ -80,17 +80,19 @@ class Player {
         UserRecord rec;
         if (s_.f.ReadUser(u, rec) && rec.deleted == 0 && !Busy(rec.name)) name = rec.name;
       }
-      if (name.empty()) {
+      if (name.empty()) {  // the caller is still connected and tries again
         p.nextAt = Later(5, 10);
         return;
       }
     }
+    p.connected = false;
     if (s_.rng.Chance(0.12)) Log(n, logline::PasswordFailed(name));
     if (s_.rng.Chance(0.05)) Log(n, logline::HackAttempt("SYSOP"));
-    bool local = s_.rng.Chance(0.1);
-    int speed = local ? 0 : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
+    const int speed = p.speed;
+    const bool local = speed == 0;
     std::string e;
-    if (!HostLogin(s_.f, n, name, speed, s_.rng.Chance(0.8), e)) {
+    // The connect line was written when the caller connected.
+    if (!HostLogin(s_.f, n, name, speed, s_.rng.Chance(0.8), e, false)) {
       Report(n, "login failed: " + e);
       p.nextAt = Later(10, 20);
       return;

@@ -15,6 +15,7 @@ namespace tw::sim {
 // What the simulator knows of each node between steps.
 struct NodePlay {
   bool connected = false, on = false;
+  int speed = 0;           // of the connect line; 0 = a local caller
   int user = -1;
   std::string name;
   double nextAt = 0;       // play time of the next step, seconds
