@@ -69,12 +69,12 @@ class Player {
       return;
     }
     int users = s_.f.UserCount();
-    std::string name;
-    if (s_.rng.Chance(0.1) || users < 2) {
+    std::string name = p.caller;  // tries again after a failed password
+    if (name.empty() && (s_.rng.Chance(0.1) || users < 2)) {
       name = s_.rng.Pick(std::vector<std::string>{"Tom", "Siri", "Ivar", "Jenny"}) + " " +
              s_.rng.Pick(std::vector<std::string>{"Newcomb", "Fresh", "Novak", "Ung"}) + " " +
              std::to_string(s_.rng.Range(10, 99));
-    } else {
+    } else if (name.empty()) {
       for (int tries = 0; tries < 20 && name.empty(); ++tries) {
         int u = s_.rng.Range(1, users - 1);
         UserRecord rec;
@@ -85,9 +85,19 @@ class Player {
         return;
       }
     }
+    if (p.caller.empty()) {
+      // A wrong password or a hacking attempt comes a little before the login.
+      bool failed = s_.rng.Chance(0.12), hack = s_.rng.Chance(0.05);
+      if (failed) Log(n, logline::PasswordFailed(name));
+      if (hack) Log(n, logline::HackAttempt("SYSOP"));
+      if (failed || hack) {
+        p.caller = name;
+        p.nextAt = Later(2, 4);
+        return;
+      }
+    }
+    p.caller.clear();
     p.connected = false;
-    if (s_.rng.Chance(0.12)) Log(n, logline::PasswordFailed(name));
-    if (s_.rng.Chance(0.05)) Log(n, logline::HackAttempt("SYSOP"));
     const int speed = p.speed;
     const bool local = speed == 0;
     std::string e;
@@ -109,7 +119,7 @@ class Player {
 
   bool Busy(const std::string& name) const {
     for (const auto& p : nodes_)
-      if (p.on && p.name == name) return true;
+      if ((p.on && p.name == name) || p.caller == name) return true;
     return false;
   }
 
