@@ -144,6 +144,8 @@ case $scenario in
     "$brelmsim" run "$tree" --seed 3 --speed 3 --for 60 --quiet >"$work/sim.log" 2>&1 &
     sim=$!
     expect "entered the system at" 20
+    # A classified log line of a caller: node, name padded to 25, " - ".
+    expect_re "^#[0-9]  .{25} - [A-Z]" 60
     expect "left the system at" 60
     kill "$sim" 2>/dev/null
     wait "$sim"
