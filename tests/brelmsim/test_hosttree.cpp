@@ -96,6 +96,21 @@ TEST_P(HostTreeTest, FilesAreCompleteAndConsistent) {
   for (int n = 1; n <= 5; ++n) {
     EXPECT_EQ(SizeOf(t.QueueFile(n)), 0) << n;
     EXPECT_EQ(SizeOf(t.LogFile(n)), n == 2 ? 0 : 9 * 72) << n;
+    if (n != 2) {  // whole calls: every login has its logout, the last line is one
+      std::string log = test::ReadFileBytes(t.LogFile(n));
+      int open = 0;
+      for (size_t i = 0; i + 72 <= log.size(); i += 72) {
+        std::string e = log.substr(i + 6, 64);
+        if (e.rfind("Login: ", 0) == 0) {
+          EXPECT_EQ(open++, 0) << n << ": " << e;
+        }
+        if (e.rfind("Logout: ", 0) == 0) {
+          EXPECT_EQ(open--, 1) << n << ": " << e;
+        }
+      }
+      EXPECT_EQ(open, 0) << "node " << n << " ends inside a call";
+      EXPECT_EQ(log.substr(log.size() - 72 + 6, 8), "Logout: ") << n;
+    }
     EXPECT_TRUE(std::filesystem::is_directory(t.HoldDir(n))) << n;
   }
 

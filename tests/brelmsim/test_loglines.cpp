@@ -3,9 +3,14 @@
 // the first that holds deciding.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "brelmsim/content.h"
 #include "brelmsim/loglines.h"
 #include "common/bytestr.h"
+#include "logmon/log_follow.h"
+#include "logmon/logmon_fixture.h"
 
 namespace tw::sim {
 namespace {
@@ -75,9 +80,10 @@ struct Case {
   int rule;
 };
 
-TEST(LogLines, EveryKindLandsOnItsRule) {
+// One host text (or more) for every rule of the chain.
+const std::vector<Case>& Cases() {
   using namespace logline;
-  const Case cases[] = {
+  static const std::vector<Case> cases = {
       {Command("F"), 1},
       {Restricted("Q"), 2},
       {Bulletin(2), 3},
@@ -136,11 +142,56 @@ TEST(LogLines, EveryKindLandsOnItsRule) {
       {NewUser("Kari Holm"), 54},
       {ChatEnded(), 54},
   };
-  for (const auto& c : cases) {
+  return cases;
+}
+
+TEST(LogLines, EveryKindLandsOnItsRule) {
+  std::set<int> rules;
+  for (const auto& c : Cases()) {
+    rules.insert(c.rule);
     EXPECT_EQ(RuleOf(c.text), c.rule) << c.text;
     EXPECT_LE(c.text.size(), 64u) << "cut by the 70-character log record: " << c.text;
   }
-  EXPECT_EQ(RuleOf(Connect(2400), true), 54) << "a connect line while a user is on";
+  EXPECT_EQ(RuleOf(logline::Connect(2400), true), 54) << "a connect line while a user is on";
+  EXPECT_EQ(rules.size(), 54u) << "every rule has a host text";
+}
+
+// The same texts through the monitor's own classifier: the text shown (its
+// start, or all of it for the rules that show the entry itself) and the
+// level of each rule.
+class LogLinesInMonitor : public test::LogMonFixture {};
+
+TEST_F(LogLinesInMonitor, EveryKindIsClassifiedAsMeant) {
+  struct Shown {
+    const char* start;  // nullptr: the entry text itself
+    int level;
+  };
+  const std::map<int, Shown> shown{
+      {2, {"Illegal command: ", 3}}, {3, {"Reading ", 1}}, {4, {"Connect detected", 0}},
+      {5, {"Dos error #", 3}}, {6, {"Scanning for ", 2}}, {7, {"Scanning for ", 2}},
+      {8, {"Hacker warning \"", 0}}, {9, {"Entered file area", 1}}, {10, {"Name change", 0}},
+      {11, {"Password failed: ", 3}}, {12, {"Recovered a message", 1}}, {13, {"Replaced a message", 1}},
+      {14, {"Killed a message", 1}}, {15, {"Moved a message", 1}}, {16, {"Killed ", 3}},
+      {17, {"Ejected by Brelm", 3}}, {18, {"Recycling the node !", 3}}, {20, {"DL File: ", 3}},
+      {21, {"Dumped ", 2}}, {22, {"Repeated login", 3}}, {23, {"Carrier lost", 1}},
+      {24, {"Added: ", 1}}, {25, {"Viewing: ", 1}}, {26, {"ZIPing HOLD", 1}}, {27, {"Event: ", 3}},
+      {28, {nullptr, 1}}, {29, {"DL Aborted: ", 2}}, {30, {nullptr, 1}}, {31, {nullptr, 1}},
+      {32, {"Fell asleep..", 1}}, {33, {"UL Aborted: ", 2}}, {34, {"Script error: ", 10}},
+      {35, {"Script error: ", 10}}, {36, {"\x0F" "Axs in ", 10}}, {37, {nullptr, 0}},
+      {38, {nullptr, 0}}, {39, {"Menu ", 3}}, {40, {"Wants to chat with SysOp", 2}},
+      {41, {nullptr, 1}}, {42, {"Wants to chat with node", 10}}, {43, {nullptr, 1}},
+      {44, {"Deleted file: ", 3}}, {53, {"Typed from HOLD: ", 1}}};
+  for (const auto& c : Cases()) {
+    Classified r = ClassifyLogLine(m, c.text, "10:00 " + c.text, 2, false);
+    auto it = shown.find(c.rule);
+    if (it == shown.end()) {
+      EXPECT_EQ(r.display, "") << c.text;
+      continue;
+    }
+    std::string start = it->second.start ? it->second.start : c.text;
+    EXPECT_EQ(r.display.substr(0, start.size()), start) << c.text;
+    EXPECT_EQ(static_cast<int>(r.level), it->second.level) << c.text;
+  }
 }
 
 TEST(LogLines, TextsThatCarryNamesStayOnTheirRule) {

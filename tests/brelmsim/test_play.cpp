@@ -13,6 +13,14 @@
 namespace tw {
 namespace {
 
+// The entry texts of a node's log, one per 72-byte record.
+std::vector<std::string> LogTexts(const sim::HostTree& tree, int node) {
+  std::string bytes = test::ReadFileBytes(tree.LogFile(node));
+  std::vector<std::string> lines;
+  for (size_t i = 0; i + 72 <= bytes.size(); i += 72) lines.push_back(bytes.substr(i + 6, 64));
+  return lines;
+}
+
 // A fast play against a stand-in monitor that invites every caller to a
 // chat: callers log in and out in pairs of notices, accept the invitation
 // by chatting with the monitor's node, and nobody is left on at the end.
@@ -41,6 +49,9 @@ TEST(Play, CallersComeChatAndGo) {
     }
     return false;
   };
+  std::vector<size_t> historyLines(static_cast<size_t>(tree.nodeCount + 1));
+  for (int n = 1; n <= tree.nodeCount; ++n)
+    historyLines[static_cast<size_t>(n)] = LogTexts(tree, n).size();
   sim::PlayOptions o;
   o.seed = 11;
   o.speed = 30;
@@ -57,6 +68,19 @@ TEST(Play, CallersComeChatAndGo) {
     EXPECT_EQ(h.status, 0) << "node " << n;
   }
   EXPECT_NE(out.str().find("enters the chat with the SysOp"), std::string::npos);
+  // One connect line per call, before its login (a second one would show
+  // a stray "Connect detected" or be taken for the next call).
+  for (int n = 1; n <= tree.nodeCount; ++n) {
+    auto log = LogTexts(tree, n);
+    int connects = 0;
+    for (size_t i = historyLines[static_cast<size_t>(n)]; i < log.size(); ++i) {
+      if (log[i].rfind("------------", 0) == 0) ++connects;
+      if (log[i].rfind("Login: ", 0) == 0) {
+        EXPECT_EQ(connects, 1) << "node " << n << " line " << i << ": " << log[i];
+        connects = 0;
+      }
+    }
+  }
 }
 
 }  // namespace

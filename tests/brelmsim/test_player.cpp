@@ -163,6 +163,12 @@ TEST_F(PlayerTest, CommandLineOneShots) {
   auto q = Drain(tree.ownNode);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[1].text, "STAT D V");
+  // Texts that begin like an option are texts.
+  EXPECT_EQ(sim::RunCommand({"say", dir.Path(), "2", "--help me"}, out, err, noStop), 0) << err.str();
+  EXPECT_EQ(Drain(tree.ownNode).at(0).text, "--help me");
+  EXPECT_EQ(sim::RunCommand({"log", dir.Path(), "2", "------------ Connect 2400"}, out, err, noStop), 0)
+      << err.str();
+  EXPECT_EQ(LogTexts(2).back(), "------------ Connect 2400");
   EXPECT_EQ(sim::RunCommand({"login", dir.Path(), "4", "Bj\xC3\xB8rn", "Dahl"}, out, err, noStop), 0)
       << err.str();
   EXPECT_EQ(files.UserCount(), 6) << "typed at a UTF-8 terminal, the name is the host's Bj\x9Brn Dahl";

@@ -130,6 +130,11 @@ case $scenario in
     "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
     expect "Kari Holm left the system at"
     expect_re "Time used: [0-9]+:[0-9][0-9]"
+    # A name the host has never seen is registered at its login; the
+    # monitor finds the record added after its start, times on 0.
+    "$brelmsim" login "$tree" 4 Ny Bruker --speed 9600 || fail "brelmsim login of a new name failed"
+    expect "Ny Bruker entered the system at"
+    expect "    [On: 0 | U: 0 | D: 0 | W: 0 | R: 0+0 | A: RW]"
     quit_monitor
     ;;
 
@@ -139,6 +144,8 @@ case $scenario in
     "$brelmsim" run "$tree" --seed 3 --speed 3 --for 60 --quiet >"$work/sim.log" 2>&1 &
     sim=$!
     expect "entered the system at" 20
+    # A classified log line of a caller: node, name padded to 25, " - ".
+    expect_re "^#[0-9]  .{25} - [A-Z]" 60
     expect "left the system at" 60
     kill "$sim" 2>/dev/null
     wait "$sim"

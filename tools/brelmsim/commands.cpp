@@ -84,8 +84,11 @@ struct Parsed {
   std::map<std::string, std::string> opt;
 };
 
+// freeText: an argument that looks like an option but is none of the
+// command's is part of the text ("------------ Connect" for log).
 bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-           const std::vector<std::string>& flags, Parsed& p, std::string& error) {
+           const std::vector<std::string>& flags, Parsed& p, std::string& error,
+           bool freeText = false) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0 || a == "--") {
@@ -103,6 +106,8 @@ bool Parse(const std::vector<std::string>& args, const std::vector<std::string>&
       p.opt[a] = args[++i];
     } else if (isFlag) {
       p.opt[a] = "1";
+    } else if (freeText) {
+      p.pos.push_back(a);
     } else {
       error = "unknown option " + a;
       return false;
@@ -313,7 +318,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   else if (cmd == "received")
     parsed = Parse(args, {}, {"--new"}, p, error);
   else
-    parsed = Parse(args, {}, {}, p, error);
+    parsed = Parse(args, {}, {}, p, error, cmd == "say" || cmd == "log");
   if (!parsed) return BadUsage(err, *u, error);
   if (cmd == "init") return Init(p, *u, out, err);
   if (cmd == "run") return Run(p, *u, out, err, stop);

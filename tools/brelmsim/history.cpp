@@ -1,5 +1,7 @@
 #include "history.h"
 
+#include <algorithm>
+
 #include "common/bytestr.h"
 #include "content.h"
 #include "loglines.h"
@@ -37,18 +39,27 @@ bool WriteHistory(const HostFiles& files, Rng& rng, const std::vector<std::strin
     if (n == t.ownNode) continue;
     int written = 0, minute = 5 + rng.Range(0, 30);
     auto put = [&](const std::string& text) {
-      if (written >= lines) return true;
       ++written;
       return files.AppendLog(n, Clock(minute), text);
     };
     bool ok = true;
+    // Whole calls only, so that the log ends with a logout like the node's
+    // record: a call is a connect, a login, its actions and three closing
+    // lines. The last call takes what is left over; a budget too small for
+    // any call is the node's event.
     while (ok && written < lines) {
+      int remaining = lines - written;
+      if (remaining < 5) {
+        ok = put(logline::Event("NIGHTLY MAINT"));
+        continue;
+      }
+      int actions = std::min(rng.Range(2, 6), remaining - 5);
+      if (remaining - 5 - actions < 7) actions = remaining - 5;
       const std::string& who = names[static_cast<size_t>(rng.Range(names.size() > 1 ? 1 : 0,
                                                                    static_cast<int>(names.size()) - 1))];
       int speed = rng.Pick(std::vector<int>{2400, 9600, 14400, 0});
       int start = minute;
-      ok = ok && put(logline::Connect(speed == 0 ? 0 : speed)) && put(logline::Login(who, speed));
-      int actions = rng.Range(2, 6);
+      ok = put(logline::Connect(speed)) && put(logline::Login(who, speed));
       for (int a = 0; ok && a < actions; ++a) {
         minute += rng.Range(1, 4);
         ok = put(HistoryAction(rng, names));

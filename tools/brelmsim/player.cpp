@@ -86,7 +86,7 @@ std::string Notice(const char* function, const std::string& text) {
 }
 
 bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi,
-               std::string& error) {
+               std::string& error, bool connectLine) {
   const HostTree& t = f.Tree();
   if (BadNode(t, node, error)) return false;
   if (node == t.ownNode) {
@@ -131,7 +131,7 @@ bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed,
   r.modem = speed > 0 && speed % 2400 == 0 && speed >= 9600 ? 1 : 0;
   r.text = "NUL";
   std::string time = NowHHMM();
-  if (!f.AppendLog(node, time, logline::Connect(speed)) || !f.WriteNode(node, r) ||
+  if ((connectLine && !f.AppendLog(node, time, logline::Connect(speed))) || !f.WriteNode(node, r) ||
       !f.AppendQueue(t.ownNode, node, 0, Notice("617", u.name))) {
     error = "cannot write the login of node " + std::to_string(node);
     return false;
@@ -168,6 +168,9 @@ bool HostLogout(const HostFiles& f, int node, std::string& error) {
     s.user = f.FindUser(r.userName);
     s.loginEpoch = EpochNow();
   }
+  // What is still waiting for the caller is read before the logout notice:
+  // the monitor empties a departed node's queue as soon as it sees it.
+  if (!DrainToTranscript(f, node, nullptr, error)) return false;
   int minutes = static_cast<int>((EpochNow() - s.loginEpoch) / 60);
   std::string time = NowHHMM();
   if (s.fileMinutes > 0) f.AppendLog(node, time, logline::FileTime(s.fileMinutes));
@@ -192,7 +195,7 @@ bool HostLogout(const HostFiles& f, int node, std::string& error) {
     return false;
   }
   ForgetCallState(t, node);
-  return DrainToTranscript(f, node, nullptr, error);
+  return true;
 }
 
 bool HostSay(const HostFiles& f, int node, const std::string& text, std::string& error) {

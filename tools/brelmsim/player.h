@@ -31,12 +31,13 @@ std::string NowHHMM();
 // Logs a caller in: registers an unknown name first (a new record and
 // index entry, times on 0), sets the node's record, writes the login
 // notice into the monitor's queue and the log lines. ansi: the caller's
-// terminal understands ANSI.
+// terminal understands ANSI; connectLine false: the connect line is in the
+// log already.
 bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi,
-               std::string& error);
-// Logs the node's caller out: log lines, user record update, status 0 (the
-// name stays in the record), the logout notice, the node's queue emptied
-// into its transcript.
+               std::string& error, bool connectLine = true);
+// Logs the node's caller out: the node's queue emptied into its transcript,
+// log lines, user record update, status 0 (the name stays in the record),
+// the logout notice.
 bool HostLogout(const HostFiles& f, int node, std::string& error);
 // A node message from the node's user to the monitor's node.
 bool HostSay(const HostFiles& f, int node, const std::string& text, std::string& error);

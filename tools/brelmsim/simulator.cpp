@@ -61,36 +61,48 @@ class Player {
         return;
       }
       p.connected = true;
-      int speed = s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
-      s_.f.AppendLog(n, NowHHMM(), logline::Connect(speed));
+      p.speed = s_.rng.Chance(0.1) ? 0
+                                   : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
+      s_.f.AppendLog(n, NowHHMM(), logline::Connect(p.speed));
       Report(n, "connect");
       p.nextAt = Later(2, 4);
       return;
     }
-    p.connected = false;
     int users = s_.f.UserCount();
-    std::string name;
-    if (s_.rng.Chance(0.1) || users < 2) {
+    std::string name = p.caller;  // tries again after a failed password
+    if (name.empty() && (s_.rng.Chance(0.1) || users < 2)) {
       name = s_.rng.Pick(std::vector<std::string>{"Tom", "Siri", "Ivar", "Jenny"}) + " " +
              s_.rng.Pick(std::vector<std::string>{"Newcomb", "Fresh", "Novak", "Ung"}) + " " +
              std::to_string(s_.rng.Range(10, 99));
-    } else {
+    } else if (name.empty()) {
       for (int tries = 0; tries < 20 && name.empty(); ++tries) {
         int u = s_.rng.Range(1, users - 1);
         UserRecord rec;
         if (s_.f.ReadUser(u, rec) && rec.deleted == 0 && !Busy(rec.name)) name = rec.name;
       }
-      if (name.empty()) {
+      if (name.empty()) {  // the caller is still connected and tries again
         p.nextAt = Later(5, 10);
         return;
       }
     }
-    if (s_.rng.Chance(0.12)) Log(n, logline::PasswordFailed(name));
-    if (s_.rng.Chance(0.05)) Log(n, logline::HackAttempt("SYSOP"));
-    bool local = s_.rng.Chance(0.1);
-    int speed = local ? 0 : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
+    if (p.caller.empty()) {
+      // A wrong password or a hacking attempt comes a little before the login.
+      bool failed = s_.rng.Chance(0.12), hack = s_.rng.Chance(0.05);
+      if (failed) Log(n, logline::PasswordFailed(name));
+      if (hack) Log(n, logline::HackAttempt("SYSOP"));
+      if (failed || hack) {
+        p.caller = name;
+        p.nextAt = Later(2, 4);
+        return;
+      }
+    }
+    p.caller.clear();
+    p.connected = false;
+    const int speed = p.speed;
+    const bool local = speed == 0;
     std::string e;
-    if (!HostLogin(s_.f, n, name, speed, s_.rng.Chance(0.8), e)) {
+    // The connect line was written when the caller connected.
+    if (!HostLogin(s_.f, n, name, speed, s_.rng.Chance(0.8), e, false)) {
       Report(n, "login failed: " + e);
       p.nextAt = Later(10, 20);
       return;
@@ -107,7 +119,7 @@ class Player {
 
   bool Busy(const std::string& name) const {
     for (const auto& p : nodes_)
-      if (p.on && p.name == name) return true;
+      if ((p.on && p.name == name) || p.caller == name) return true;
     return false;
   }
 

@@ -15,6 +15,8 @@ namespace tw::sim {
 // What the simulator knows of each node between steps.
 struct NodePlay {
   bool connected = false, on = false;
+  int speed = 0;           // of the connect line; 0 = a local caller
+  std::string caller;      // connected and not yet logged in (after a failed password)
   int user = -1;
   std::string name;
   double nextAt = 0;       // play time of the next step, seconds
