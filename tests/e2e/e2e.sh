@@ -40,26 +40,6 @@ fail() {
   exit 1
 }
 
-# expect TEXT [SECONDS]: a fixed text appears on the screen.
-expect() {
-  local text=$1 limit=${2:-20} i
-  for ((i = 0; i < limit * 10; i++)); do
-    screen | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "not on the screen within ${limit}s: $text"
-}
-
-# expect_re REGEX [SECONDS]: a line of the screen matches the extended regex.
-expect_re() {
-  local re=$1 limit=${2:-20} i
-  for ((i = 0; i < limit * 10; i++)); do
-    screen | grep -qE -- "$re" && return 0
-    sleep 0.1
-  done
-  fail "no screen line matches within ${limit}s: $re"
-}
-
 # eventually SECONDS COMMAND...: the command succeeds within the time.
 eventually() {
   local limit=$1 i
@@ -69,6 +49,18 @@ eventually() {
     sleep 0.1
   done
   return 1
+}
+
+on_screen() { screen | grep -q "$@"; }
+
+# expect TEXT [SECONDS]: a fixed text appears on the screen.
+expect() {
+  eventually "${2:-20}" on_screen -F -- "$1" || fail "not on the screen within ${2:-20}s: $1"
+}
+
+# expect_re REGEX [SECONDS]: a line of the screen matches the extended regex.
+expect_re() {
+  eventually "${2:-20}" on_screen -E -- "$1" || fail "no screen line matches within ${2:-20}s: $1"
 }
 
 # start_monitor [SCRIPT [FIRST]]: starts the monitor in the pane, with the
