@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <string>
 
 namespace tw {
 
@@ -196,6 +197,35 @@ int64_t SharedFile::ReadRecords(int64_t first, size_t recordSize, int64_t count,
 bool SharedFile::WriteRecord(int64_t n, size_t recordSize, const void* buf) {
   if (n < 0) return false;
   return WriteAt(n * static_cast<int64_t>(recordSize), buf, recordSize);
+}
+
+int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut) {
+  const std::string tmp = path + ".tw-new-" + std::to_string(::getpid());
+  int err = 0;
+  int fd;
+  do {
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    err = errno;
+  } else {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err = w < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += static_cast<size_t>(w);
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(tmp.c_str());
+  }
+  if (errnoOut) *errnoOut = err;
+  return err == 0 ? kDosOk : OpenErrorToDos(err);
 }
 
 int DeleteFile(const std::string& path) {

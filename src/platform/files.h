@@ -75,6 +75,12 @@ class SharedFile {
   int fd_ = -1;
 };
 
+// Replaces the whole file with bytes: they are written to a temporary file
+// in the same folder, flushed and renamed over the old one, so a failed
+// write (a full disk, a kill) never leaves a short or empty file behind.
+// Returns a DosError; errnoOut, when given, receives the system's reason.
+int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut = nullptr);
+
 // Deletes a file; returns a DosError.
 int DeleteFile(const std::string& path);
 bool FileExists(const std::string& path);

@@ -225,5 +225,28 @@ TEST_F(FilesTest, AppendTextLine) {
   EXPECT_EQ(AppendTextLine(P("nodir/log.txt"), "x", kFastFail), kDosFileNotFound);
 }
 
+TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {
+  Write("TW_STA", "old bytes");
+  EXPECT_EQ(ReplaceFileContents(P("TW_STA"), "new"), kDosOk);
+  EXPECT_EQ(Read("TW_STA"), "new");
+
+  // A folder where the temporary file cannot be made: the old file stays
+  // whole, no stray file is left, and the reason comes back.
+  fs::create_directory(dir_ / "ro");
+  Write("ro/TW_STA", "kept");
+  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  int err = 0;
+  int r = ReplaceFileContents(P("ro/TW_STA"), "lost?", &err);
+  fs::permissions(dir_ / "ro", fs::perms::owner_all);
+  if (geteuid() != 0) {  // root writes anyway
+    EXPECT_EQ(r, kDosAccessDenied);
+    EXPECT_EQ(err, EACCES);
+    EXPECT_EQ(Read("ro/TW_STA"), "kept");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ro"), fs::directory_iterator{}), 1);
+
+  EXPECT_EQ(ReplaceFileContents(P("nodir/TW_STA"), "x"), kDosFileNotFound);
+}
+
 }  // namespace
 }  // namespace tw
