@@ -1,0 +1,26 @@
+// The host's message bases (mindex.cc, message.cc, mtext.cc): finding and
+// showing one message, and the SysOp's navigation through the ring of
+// messages written on the system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tw {
+
+struct Monitor;
+
+// Finds and shows message number in conference; it becomes the current message.
+void ShowMessage(Monitor& m, int conference, int32_t number);
+// The message keys: next and previous saved message, the current one again,
+// the one it replies to, its first reply, and back to the last one written.
+void ShowNextSavedMessage(Monitor& m);
+void ShowPreviousSavedMessage(Monitor& m);
+void ShowCurrentMessageAgain(Monitor& m);
+void ShowReferencedMessage(Monitor& m);
+void ShowReplyMessage(Monitor& m);
+void ResetMessagePointer(Monitor& m);
+// The resume of the named user (from the resume conference).
+void ShowResume(Monitor& m, const std::string& name);
+
+}  // namespace tw
