@@ -44,6 +44,7 @@ void SelectNode(Monitor& m, int32_t node) {
     mapChar(t.replacementNode) = '0';
     mapChar(node) = '1';
     DrawNodeLine(m, 0);
+    DrawTimerColumns(m);
   }
   MakeCurrentNode(m, node);
 }

@@ -70,8 +70,9 @@ std::vector<std::string> ConferenceListLines(const HostConfigRecord& h) {
   std::string line = Chr(14);
   const int highest = HighestConference(h);
   for (int c = 0; c <= highest; ++c) {
-    // Names are cut so that four conferences always share a line.
-    line += Chr(14) + PadRight(IntToStr(c), 4) + Chr(10) + PadCut(h.ConferenceName(c), 12);
+    // Four conferences share the 76 columns of a line; a long name is cut
+    // so that a blank always parts it from the next number.
+    line += Chr(14) + PadRight(IntToStr(c), 4) + Chr(10) + PadCut(Cut(h.ConferenceName(c), 14), 15);
     if (c % 4 == 3 || c == highest) {
       lines.push_back(line);
       line = Chr(14);
