@@ -1,5 +1,8 @@
 #include "console/help_screens.h"
 
+#include <string>
+#include <vector>
+
 #include "common/bytestr.h"
 #include "console/menus.h"
 #include "console/output.h"
@@ -10,12 +13,29 @@ namespace tw {
 
 namespace {
 
+// A key's label and what it does.
+struct HelpPair {
+  std::string label, text;
+};
 using Lines = std::vector<std::vector<HelpPair>>;
 
 // Widths of the first two columns; the third takes the rest of the line.
 constexpr int kColumnWidth[2] = {22, 27};
 
 const std::string kE = Chr(138);  // e grave
+
+// A line of up to three pairs laid out in three columns.
+std::string HelpLine(const std::vector<HelpPair>& pairs) {
+  std::string line = Chr(15);
+  for (size_t i = 0; i < pairs.size() && i < 3; ++i) {
+    const HelpPair& p = pairs[i];
+    // A bracketed key is set off from its text; "F1 : " carries its own blank.
+    std::string text = (p.label.empty() || p.label.back() == ' ' ? "" : " ") + p.text;
+    if (i < 2 && i + 1 < pairs.size()) text = PadRight(text, kColumnWidth[i] - static_cast<int>(p.label.size()));
+    line += Chr(10) + p.label + Chr(15) + text;
+  }
+  return line;
+}
 
 void Title(Monitor& m, const std::string& title) {
   ShowLine(m, Chr(14) + title);
@@ -72,18 +92,6 @@ const HelpScreen kScreens[5] = {
 };
 
 }  // namespace
-
-std::string HelpLine(const std::vector<HelpPair>& pairs) {
-  std::string line = Chr(15);
-  for (size_t i = 0; i < pairs.size() && i < 3; ++i) {
-    const HelpPair& p = pairs[i];
-    // A bracketed key is set off from its text; "F1 : " carries its own blank.
-    std::string text = (p.label.empty() || p.label.back() == ' ' ? "" : " ") + p.text;
-    if (i < 2 && i + 1 < pairs.size()) text = PadRight(text, kColumnWidth[i] - static_cast<int>(p.label.size()));
-    line += Chr(10) + p.label + Chr(15) + text;
-  }
-  return line;
-}
 
 void ShowMenuHelp(Monitor& m, int menu) {
   if (menu < 0 || menu > 4) return;

@@ -60,8 +60,6 @@ void MenuBarRedraw(Monitor& m) {
 
 namespace {
 
-const std::string kBlock(1, static_cast<char>(219));
-
 // The name of the user on the current node, the default of the user prompts.
 std::string CurrentUserName(Monitor& m) {
   const int n = m.nodes.currentNode;
@@ -70,7 +68,7 @@ std::string CurrentUserName(Monitor& m) {
 }
 
 void UserPrompt(Monitor& m, int kind, const std::string& text) {
-  StartPrompt(m, kind, text + kBlock, 30, CurrentUserName(m));
+  StartPrompt(m, kind, text + kUpperCaseMark, 30, CurrentUserName(m));
 }
 
 void MenuKey(Monitor& m, int menu) {
@@ -104,8 +102,8 @@ void ToggleSounds(Monitor& m) {
 void MainMenuKey(Monitor& m, char key) {
   const int node = m.nodes.currentNode;
   switch (key) {
-    case 'C': StartPrompt(m, 9, "Send chat request to current node? [Y/N]: " + kBlock, 1, ""); return;
-    case 'D': StartPrompt(m, 5, "Do you really want to reset last callers list? [Y/N]: " + kBlock, 1, ""); return;
+    case 'C': StartPrompt(m, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'D': StartPrompt(m, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
     case 'I':
       if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m, m.nodes.Host(node).userName, false))
         ShowError(m, "Invalid user name");
@@ -125,14 +123,14 @@ void StatsMenuKey(Monitor& m, char key) {
     case 'B': OpenStatsBox(m); return;
     case 'D':
       ShowStatsLegend(m);
-      StartPrompt(m, 2, "Show which daily stats " + kLetters + kBlock, 1, "");
+      StartPrompt(m, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     case 'L': ShowWeekTotals(m, 0); return;
-    case 'R': StartPrompt(m, 4, "Do you really want to reset all statistics? [Y/N]: " + kBlock, 1, ""); return;
+    case 'R': StartPrompt(m, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
     case 'T': ShowTodayStats(m, 0); return;
     case 'W':
       ShowStatsLegend(m);
-      StartPrompt(m, 3, "Show which weekly stats " + kLetters + kBlock, 1, "");
+      StartPrompt(m, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     default: return;
   }
@@ -172,15 +170,15 @@ void MessageMenuKey(Monitor& m, char key) {
 
 void OtherMenuKey(Monitor& m, char key) {
   switch (key) {
-    case 'F': StartPrompt(m, 21, "Enter file name: " + kBlock, 30, ""); return;
+    case 'F': StartPrompt(m, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
     case 'R': {
       const int node = m.nodes.currentNode;
       if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, SecondsSinceMidnight(m.Now()));
       ShowStatus(m, "LSC field reset to zero");
       return;
     }
-    case 'S': StartPrompt(m, 23, "Script: " + kBlock, 40, ""); return;
-    case 'T': StartPrompt(m, 24, "File name: " + kBlock, 40, ""); return;
+    case 'S': StartPrompt(m, 23, "Script: " + kUpperCaseMark, 40, ""); return;
+    case 'T': StartPrompt(m, 24, "File name: " + kUpperCaseMark, 40, ""); return;
     default: return;
   }
 }
@@ -190,7 +188,7 @@ void OtherMenuKey(Monitor& m, char key) {
 void HandleExtendedKey(Monitor& m, int code) {
   switch (code) {
     case 31:  // Alt-S
-      StartPrompt(m, 10, "Set new current node number (1-" + IntToStr(m.nodes.nodeCount) + "): " + kBlock, 2, "");
+      StartPrompt(m, 10, "Set new current node number (1-" + IntToStr(m.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
       return;
     case 45:  // Alt-X
       Terminate(m, 0);

@@ -143,7 +143,7 @@ bool PromptEditKey(Monitor& m, int key, bool extended) {
 
 void ReopenPrompt(Monitor& m, const std::string& defaultText) {
   const PromptState& p = m.prompt;
-  StartPrompt(m, p.kind, p.upperCase ? p.text + Chr(219) : p.text, p.maxLength, defaultText);
+  StartPrompt(m, p.kind, p.upperCase ? p.text + kUpperCaseMark : p.text, p.maxLength, defaultText);
 }
 
 namespace {
@@ -219,7 +219,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& text) {
         return;
       }
       m.prompt.chainWanted = number;
-      StartPrompt(m, 13, "Enter wanted users name (or blank to clear): " + Chr(219), 30, "");
+      StartPrompt(m, 13, "Enter wanted users name (or blank to clear): " + kUpperCaseMark, 30, "");
       return;
     case 13: EditWantedUser(m, m.prompt.chainWanted, text); return;
     case 14: AccessForUser(m, text); return;

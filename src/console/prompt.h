@@ -8,6 +8,8 @@ namespace tw {
 
 struct Monitor;
 
+// The block character that ends a prompt text asking for upper-case input.
+inline const std::string kUpperCaseMark(1, static_cast<char>(219));
 // The kind of the script's input prompt.
 constexpr int kPromptScriptInput = 22;
 

@@ -18,7 +18,6 @@ namespace tw {
 
 namespace {
 
-const std::string kBlockChar(1, static_cast<char>(219));
 constexpr int kMaxOneLineFile = 1024;
 
 // Looks the user up for a prompt of the chain; a name that is not found
@@ -42,7 +41,7 @@ void NotifyNodes(Monitor& m, const std::string& userName) {
 void OpenConferencePrompt(Monitor& m) {
   StartPrompt(m, 15,
               "Access in conference number (0-" + IntToStr(HighestConference(m.hostCfg)) + ", 999 = List): " +
-                  kBlockChar,
+                  kUpperCaseMark,
               3, "");
 }
 
@@ -105,7 +104,7 @@ void AccessInConference(Monitor& m, int32_t conference) {
   m.prompt.chainConference = conference;
   UserRecord& u = m.hostData.work;
   ReadUserRecord(m, m.prompt.chainUser, u);
-  StartPrompt(m, 16, "Enter new access [RWUDOSZ]: " + kBlockChar, 7, AccessLetters(u.Access(conference)));
+  StartPrompt(m, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
 }
 
 void SetNewAccess(Monitor& m, const std::string& letters) {
@@ -131,7 +130,7 @@ void FileTimeForUser(Monitor& m, const std::string& name) {
   const int32_t n = LookUpForPrompt(m, name, false);
   if (n < 0) return;
   m.prompt.chainUser = n;
-  StartPrompt(m, 18, "Enter new file time limit (0 = No limit): " + kBlockChar, 4, "");
+  StartPrompt(m, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
 }
 
 void SetNewFileTime(Monitor& m, int32_t minutes) {

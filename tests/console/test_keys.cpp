@@ -208,6 +208,8 @@ TEST_F(Keys, KeysThatActAtOnce) {
   M().nodes.currentNode = 2;
   Press("i");
   EXPECT_TRUE(Shown("Error : Invalid user name"));
+  Press("l");
+  EXPECT_TRUE(Shown("Last 0 users on system:"));
 
   Ext(kF1 + 1);
   Mark();
@@ -228,6 +230,9 @@ TEST_F(Keys, KeysThatActAtOnce) {
   EXPECT_TRUE(Shown("Status : Pointer set to last message written on the system"));
 
   Ext(kF1 + 4);
+  Mark();
+  Press("fnothing.zip\r");
+  EXPECT_TRUE(Shown("Error : File not found"));
   M().nodes.State(2).lsc.elapsed = 4000;
   hp.clock.AdvanceSeconds(500);
   Press("r");
