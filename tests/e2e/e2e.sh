@@ -192,7 +192,7 @@ case $scenario in
   menus)
     # Every menu by its function key, and its help screen by the same key
     # again; the menu's letters stand in the right-hand column.
-    start_monitor
+    start_monitor sample.scr
     expect "Hit F1 to see Main menu help"
     row1_is() { [ "$(screen | sed -n 1p | cut -c78-80)" = "$1" ]; }
     "${tmx[@]}" send-keys -t tw F1
@@ -214,11 +214,13 @@ case $scenario in
       expect "$line"
       [ "$key" = F2 ] && expect "Statistics were last reset"
     done
-    # A line for the script, and a hidden node brought in with Alt-S.
+    # A line for the script, which the sample answers, and a node chosen
+    # with Alt-S.
     "${tmx[@]}" send-keys -t tw F5 s
     expect "Script:"
-    "${tmx[@]}" send-keys -t tw "hello there" Enter
-    expect "Scr: HELLO THERE"
+    "${tmx[@]}" send-keys -t tw info Enter
+    expect "Scr: INFO"
+    expect "Nobody is on node 1"
     "${tmx[@]}" send-keys -t tw M-s
     expect "Set new current node number (1-4):"
     "${tmx[@]}" send-keys -t tw 4 Enter
