@@ -146,6 +146,15 @@ TEST_F(SysOpOps, WantedUsersAreEditedAndWrittenToTheirFile) {
   EXPECT_NE(before, ReadFileBytes("TW_WAN"));
 }
 
+TEST_F(SysOpOps, AWantedUsersFileThatCannotBeWrittenIsFatal) {
+  StartWithUsers();
+  std::filesystem::remove("TW_WAN");
+  std::filesystem::create_directory("TW_WAN");  // nothing can replace a folder
+  Ext(kF1 + 2);
+  EXPECT_EQ(ExitCode([&] { Press("w1\rkari holm\r"); }), 2);
+  EXPECT_EQ(M().core.lastFileNumber, 13);
+}
+
 TEST_F(SysOpOps, AccessChangeKeepsWhatTheHostWroteMeanwhile) {
   StartWithUsers();
   SetHost(1, "Ola Nordmann");
