@@ -4,8 +4,8 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
-#include "core/monitor.h"
 #include "console/sysop_ops.h"
+#include "core/monitor.h"
 #include "hostdata/message_reader.h"
 #include "hostdata/users.h"
 #include "hostdata/views.h"
