@@ -332,20 +332,19 @@ void DispatchKey(Monitor& m, int key, bool queued) {
       key = NextExtendedCode(m, queued);
       if (key < 0) return;
     }
-    if (PromptEditKey(m, key, extended)) {
+    const bool complete = PromptEditKey(m, key, extended);
+    // Taken before the completion, which may open the next prompt.
+    const int passExtended = m.prompt.passExtended, passPlain = m.prompt.passPlain;
+    m.prompt.passExtended = m.prompt.passPlain = -1;
+    if (complete) {
       m.prompt.open = false;
       m.prompt.cursorColumn = 1;
       CompletePrompt(m, m.prompt.kind, m.prompt.input);
     }
-    if (m.prompt.passExtended >= 0) {
-      int code = m.prompt.passExtended;
-      m.prompt.passExtended = -1;
-      HandleExtendedKey(m, code);
-    } else if (m.prompt.passPlain >= 0) {
-      int code = m.prompt.passPlain;
-      m.prompt.passPlain = -1;
-      HandlePlainKey(m, code);
-    }
+    if (passExtended >= 0)
+      HandleExtendedKey(m, passExtended);
+    else if (passPlain >= 0)
+      HandlePlainKey(m, passPlain);
     return;
   }
   if (key == 0) {

@@ -4,7 +4,7 @@
 #
 #   e2e.sh SCENARIO TARNWICK BRELMSIM
 #
-# Scenarios: startup, session, living, script, greeting, broken_script. Exit 0 passed, 1 failed, 77 skipped
+# Scenarios: startup, session, living, script, greeting, broken_script, menus. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -186,6 +186,45 @@ case $scenario in
     expect "Hit F1 to see Main menu help"
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
+    quit_monitor
+    ;;
+
+  menus)
+    # Every menu by its function key, and its help screen by the same key
+    # again; the menu's letters stand in the right-hand column.
+    start_monitor sample.scr
+    expect "Hit F1 to see Main menu help"
+    row1_is() { [ "$(screen | sed -n 1p | cut -c78-80)" = "$1" ]; }
+    "${tmx[@]}" send-keys -t tw F1
+    expect "Tarnwick global function keys:"
+    expect "[TAB] Cycle node      [INS] Node message         [HOME] SysOp IN/OUT"
+    expect "Tarnwick Main menu overview:"
+    expect "F4 : Message menu     [C] Send chat request      [I] Info on current user"
+    for step in "F2|Stats Menu (F2 = Help)|[D]|Tarnwick Statistics menu overview:|F1 : Main menu        [D] Show daily stats       [B] View Statistics box" \
+                "F3|User Menu (F3 = Help)|[I]|Tarnwick User menu overview:|F2 : Statistics menu  [C] Users conference list  [A] Change user access" \
+                "F4|Msg Menu (F4 = Help)|[-]|Tarnwick Message menu overview:|F3 : User menu        [.] Read msg again         [O] One line messages" \
+                "F5|Other Menu (F5 = Help)|[F]|Tarnwick Other menu overview:|F4 : Message menu     [T] Send text file to node" \
+                "F1|Main Menu (F1 = Help)|[U]|Tarnwick global function keys:|[DEL] Sound ON/OFF    [ALT-X] Quit"; do
+      IFS='|' read -r key title letter heading line <<<"$step"
+      "${tmx[@]}" send-keys -t tw "$key"
+      expect "$title"
+      eventually 20 row1_is "$letter" || fail "menu $title: row 1 ends in '$(screen | sed -n 1p | cut -c78-80)', not $letter"
+      "${tmx[@]}" send-keys -t tw "$key"
+      expect "$heading"
+      expect "$line"
+      [ "$key" = F2 ] && expect "Statistics were last reset"
+    done
+    # A line for the script, which the sample answers, and a node chosen
+    # with Alt-S.
+    "${tmx[@]}" send-keys -t tw F5 s
+    expect "Script:"
+    "${tmx[@]}" send-keys -t tw info Enter
+    expect "Scr: INFO"
+    expect "Nobody is on node 1"
+    "${tmx[@]}" send-keys -t tw M-s
+    expect "Set new current node number (1-4):"
+    "${tmx[@]}" send-keys -t tw 4 Enter
+    expect_re "^.> #4 "
     quit_monitor
     ;;
 
