@@ -10,7 +10,9 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/remote.h"
 #include "outbound/queue_writer.h"
 #include "script/events.h"
 
@@ -87,6 +89,8 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
   const bool known = node >= 1 && node <= m.nodes.nodeCount;
   switch (kind) {
     case Kind::Chat:
+      ChatIncoming(m, text);
+      return;
     case Kind::Ignored:
       return;
     case Kind::MessageNotice:
@@ -109,7 +113,9 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
     case Kind::Ejected: HandleEjected(m, node); break;
     case Kind::ChatRequest: HandleChatRequest(m, node); break;
     case Kind::Logout: HandleLogout(m, node); break;
-    default: HandleNodeMessage(m, text, node); break;
+    default:
+      if (!HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      break;
   }
 }
 
