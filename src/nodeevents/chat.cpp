@@ -49,6 +49,9 @@ void WriteChatByte(ScreenModel& s, std::string& line, unsigned char c) {
     line = Cut(line + static_cast<char>(c), 80);
     if (static_cast<int>(line.size()) <= kWidth || c == ' ') {
       s.Write(std::string(1, static_cast<char>(c)));
+      // A blank past the edge begins the new row; the row above is done,
+      // and its last word must not be pulled down by the next letter.
+      if (static_cast<int>(line.size()) > kWidth) line = " ";
       return;
     }
     // The line is full: the last word moves down to the new row.
