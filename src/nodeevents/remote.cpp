@@ -114,7 +114,11 @@ void Seek(Monitor& m, const std::string& t, int node) {
     return;
   }
   const std::string s = CopyFrom(t, 6);
-  Note(m, node, "Requesting SEEK for " + s);
+  // The caller's bytes are text on the SysOp's screen, never colours.
+  std::string shown = s;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  Note(m, node, "Requesting SEEK for " + shown);
   StartSeek(m, node, s);
 }
 

@@ -52,6 +52,7 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       {"JOKES", false, ""},
       {"SEEK", true, "#1  Requesting SEEK help file"},
       {"SEEKING FOO", true, "#1  Requesting SEEK for NG FOO"},
+      {"SEEK A\x0c" "B", true, "#1  Requesting SEEK for A B"},  // a colour byte is shown as a blank
       {"call wren", true, ""},
       {"CALL WREN now", true, ""},
       {"CALL WRE", false, ""},
