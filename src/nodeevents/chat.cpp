@@ -135,11 +135,13 @@ void ChatIncoming(Monitor& m, const std::string& text) {
 
 void ChatKey(Monitor& m, int key) {
   if (m.events.chatNode == 0) return;
+  NodeEventsState& e = m.events;
   if (key == 27) {
+    // The last words typed before ESC still go out.
+    if (!e.chatOut.empty()) RefreshChat(m);
     CloseChat(m);
     return;
   }
-  NodeEventsState& e = m.events;
   e.chatOut = Cut(e.chatOut + static_cast<char>(key & 0xFF), 12);
   if (e.chatOut.size() > 10) RefreshChat(m);
 }

@@ -156,6 +156,11 @@ TEST_F(ChatTest, KeysAreSentInBatchesUnchanged) {
   RefreshChat(M());
   EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{"/x.Eabcdefg", "h"}));
   EXPECT_EQ(Row(4), "/x.Eabcdefgh");
+  // What was typed just before ESC is sent before the chat ends.
+  for (char c : std::string("bye")) ChatKey(M(), c);
+  ChatKey(M(), 27);
+  EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{"/x.Eabcdefg", "h", "bye"}));
+  EXPECT_EQ(M().events.chatNode, 0);
 }
 
 TEST_F(ChatTest, BothSidesTypeAtOnceWithLongWordsThatWrap) {

@@ -109,17 +109,21 @@ int ChatScenario(const HostFiles& f, int node, const ScenarioOptions& o, std::os
     out << "drops out of the chat" << std::endl;
     return HostLogout(f, node, e) ? 0 : 1;
   }
-  // The SysOp ends the chat: the monitor shows itself as exited (status 9).
+  // The SysOp ends the chat: the monitor shows itself as exited (status 9)
+  // and, once it has given up waiting, as waiting for nobody.
   const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long long>(o.seconds * 1000));
   HostNodeRecord own;
-  while (Clock::now() < until && !(f.ReadNode(f.Tree().ownNode, own) && own.status == 9)) {
+  auto ended = [&] {
+    return f.ReadNode(f.Tree().ownNode, own) && (own.status == 9 || (own.status == 10 && own.argument != node));
+  };
+  while (Clock::now() < until && !ended()) {
     AwaitReply(f, node, 0.2, out, stop, nullptr);
     if (stop(0)) break;
   }
-  const bool ended = own.status == 9;
+  const bool closed = ended();
   HostChat(f, node, false, e);
-  out << (ended ? "the SysOp ended the chat; leaves it" : "the SysOp did not end the chat; leaves it") << std::endl;
-  return ended ? 0 : 1;
+  out << (closed ? "the SysOp ended the chat; leaves it" : "the SysOp did not end the chat; leaves it") << std::endl;
+  return closed ? 0 : 1;
 }
 
 }  // namespace tw::sim
