@@ -12,7 +12,9 @@
 #include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
+#include "nodeevents/remote.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
 #include "platform/multitasker.h"
@@ -298,10 +300,14 @@ void RunPass(Monitor& m) {
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
     RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
 
   Console& con = m.platform.console;
-  if (m.screen.ticker.active) {
+  // While searches run the wait is short, so that they finish sooner.
+  if (SeekStepAll(m)) {
+    WithPromptCursor(m, [&] { WaitSlice(m, 16); });
+  } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
       TickerStep(m);
       WithPromptCursor(m, [&] { WaitSlice(m, 5); });

@@ -4,6 +4,7 @@
 #include "console/output.h"
 #include "console/panel.h"
 #include "core/monitor.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/queue_writer.h"
@@ -52,6 +53,8 @@ void PollStatusChanges(Monitor& m) {
     if (t.Shown(n))
       ShowNodeLine(m, n, Chr(14) + PadRight(h.userName, 25) + Chr(13) + " - " + Chr(10) + s.statusText);
     RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
+    // The invited user has entered the host's chat with the monitor's node.
+    if (h.status == 6 && h.argument == t.ownNode && n == t.chatRequestNode && n != t.ownNode) OpenChat(m, n);
   }
 }
 

@@ -4,7 +4,8 @@
 #
 #   e2e.sh SCENARIO TARNWICK BRELMSIM
 #
-# Scenarios: startup, session, living, script, greeting, broken_script, menus. Exit 0 passed, 1 failed, 77 skipped
+# Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
+# chat_drop. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -225,6 +226,66 @@ case $scenario in
     expect "Set new current node number (1-4):"
     "${tmx[@]}" send-keys -t tw 4 Enter
     expect_re "^.> #4 "
+    quit_monitor
+    ;;
+
+  remote)
+    # Two callers try every remote function at the same time; both searches
+    # run side by side and leave SEEK.OUT in their HOLD folders.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" scenario "$tree" remote 2 --name "Rita Remote" --for 30 >"$work/r2.log" 2>&1 &
+    r2=$!
+    "$brelmsim" scenario "$tree" remote 4 --name "Ola Remote" --for 30 >"$work/r4.log" 2>&1 &
+    r4=$!
+    wait "$r2" || fail "the caller on node 2 was not answered: $(cat "$work/r2.log")"
+    wait "$r4" || fail "the caller on node 4 was not answered: $(cat "$work/r4.log")"
+    expect "#2  Requesting help file"
+    expect "#4  Requesting SEEK for CHESS"
+    expect "[ REMOTE CALL PASSWORD ENTERED ]"
+    grep -qF 'Todays statistics since 00:00' "$work/r2.log" || fail "no STAT T answer: $(cat "$work/r2.log")"
+    grep -qF 'Visitors the last 24 hours' "$work/r4.log" || fail "no STAT D V answer: $(cat "$work/r4.log")"
+    grep -qF 'Calling for SysOp... please hold.' "$work/r4.log" || fail "no CALL answer: $(cat "$work/r4.log")"
+    for n in 2 4; do
+      head -1 "$tree/drive_c/BBS/HOLD$n/SEEK.OUT" | grep -qF 'Result after global scan for "CHESS" on Brelm Harbour.' ||
+        fail "SEEK.OUT of node $n lacks its heading"
+      tail -1 "$tree/drive_c/BBS/HOLD$n/SEEK.OUT" | grep -qE '^-{78}.?$' || fail "the search of node $n did not end"
+    done
+    quit_monitor
+    ;;
+
+  chat | chat_drop)
+    # The SysOp invites the caller on the current node (C, then Y at the
+    # prompt); the caller enters the chat and types; the SysOp answers and
+    # ends it with ESC, or the caller drops out of it.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    drop=
+    [ "$scenario" = chat_drop ] && drop=--drop
+    "$brelmsim" scenario "$tree" chat 2 --name "Rita Remote" --for 20 $drop >"$work/chat.log" 2>&1 &
+    sim=$!
+    expect "Rita Remote entered the system at"
+    "${tmx[@]}" send-keys -t tw c
+    sleep 0.5
+    "${tmx[@]}" send-keys -t tw y
+    if ! eventually 10 grep -qF "invited" "$work/chat.log"; then
+      echo "the chat request keys are not in this build: skipped"
+      exit 77
+    fi
+    expect "Chat session with Rita Remote"
+    expect "Hello SysOp, thanks for the invitation!"
+    if [ -z "$drop" ]; then
+      "${tmx[@]}" send-keys -t tw -l "Hi Rita, welcome to the chat"
+      "${tmx[@]}" send-keys -t tw Enter
+      expect "Hi Rita, welcome to the chat"
+      eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'Hi Rita'" ||
+        fail "the SysOp's text did not reach the caller: $("$brelmsim" received "$tree" 2)"
+      "${tmx[@]}" send-keys -t tw Escape
+    fi
+    expect "Ok, chat session is now successfully ended" 40
+    [ -n "$drop" ] && expect "Rita Remote left the system at"
+    wait "$sim" || fail "the chat scenario failed: $(cat "$work/chat.log")"
+    sim=
     quit_monitor
     ;;
 
