@@ -30,7 +30,7 @@ bool TuneValid(const std::string& tune) {
 
 void PlayTune(Console& console, Clock& clock, Speaker& speaker, const std::string& tune) {
   const int length = static_cast<int>(tune.size());
-  for (int step = 1; step < length && !console.KeyPressed(); step += 2) {
+  for (int step = 1; step < length && !console.KeyPressed() && !console.StopRequested(); step += 2) {
     int hertz = NoteHertz(tune[static_cast<size_t>(step - 1)]);
     if (hertz > 0) speaker.ToneOn(hertz);
     if (hertz == 0) speaker.ToneOff();
@@ -40,7 +40,7 @@ void PlayTune(Console& console, Clock& clock, Speaker& speaker, const std::strin
     for (;;) {
       int32_t elapsed = HundredthsSinceMidnight(clock.Now()) - start;
       if (elapsed < 0) elapsed += kDay;
-      if (elapsed >= wait || console.WaitForKey(wait - elapsed)) break;
+      if (elapsed >= wait || console.WaitForKey(wait - elapsed) || console.StopRequested()) break;
     }
   }
   speaker.ToneOff();
