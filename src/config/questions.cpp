@@ -1,5 +1,6 @@
 #include "config/questions.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 
@@ -11,7 +12,8 @@ namespace tw {
 
 namespace {
 
-constexpr FieldOptions kYesNo{false, true, true};
+// Y/N answers, switchboards and the trim time.
+constexpr FieldOptions kWhole{false, true, true};
 constexpr FieldOptions kNumber{true, true, false};
 constexpr FieldOptions kFullNumber{true, true, true};
 constexpr FieldOptions kUpper{false, true, false};
@@ -56,7 +58,7 @@ std::string AskText(Platform& p, const std::string& q, const std::string& curren
 
 // A switchboard: one character per item, all of them given.
 std::string AskSwitchboard(Platform& p, const std::string& q, const std::string& current, int items) {
-  return AskText(p, q, current, items, kYesNo);
+  return AskText(p, q, current, items, kWhole);
 }
 
 void AskTunes(Platform& p, ConfigRecord& cfg) {
@@ -164,7 +166,7 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
       AskNumber(p, "Enter the LOG files max line size  (1000-40000): ", c.logMaxLines, 5, kNumber, 1000, 40000));
   Scr(p).WriteLn("");
   do {
-    c.trimTime = AskText(p, "Enter the time of day to trim chat and log files (HH:MM format): ", c.trimTime, 5, kYesNo);
+    c.trimTime = AskText(p, "Enter the time of day to trim chat and log files (HH:MM format): ", c.trimTime, 5, kWhole);
   } while (!TrimTimeValid(c.trimTime));
   Explain(p, {"Tarnwick has a buildt in screen saver, and you may configure the",
               "number of seconds without a key press before the screen is blanked.",
@@ -283,7 +285,7 @@ void AskMessages(Platform& p, ConfigRecord& c) {
 
 bool AskYesNo(Platform& p, const std::string& question, bool current) {
   for (;;) {
-    std::string a = EditField(p.console, Question(question), Answer(current ? "Y" : "N"), 1, kYesNo);
+    std::string a = EditField(p.console, Question(question), Answer(current ? "Y" : "N"), 1, kWhole);
     if (a == "Y" || a == "N") return a != "N";
   }
 }
