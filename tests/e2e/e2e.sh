@@ -2,16 +2,17 @@
 # End-to-end scenarios: the real Tarnwick and brelmsim binaries, the monitor
 # in an 80x25 tmux pane on a private socket, the host played by brelmsim.
 #
-#   e2e.sh SCENARIO TARNWICK BRELMSIM
+#   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop. Exit 0 passed, 1 failed, 77 skipped
+# chat_drop, config (needs TW_CFG). Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
 scenario=${1:?scenario}
 tarnwick=$(realpath "${2:?Tarnwick binary}")
 brelmsim=$(realpath "${3:?brelmsim binary}")
+twcfg=${4:+$(realpath "$4")}
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
@@ -86,6 +87,21 @@ quit_monitor() {
   local status
   status=$(od -An -tu1 -N1 -j $(((own - 1) * 130)) "$tree/drive_c/BBS/NODES.BRL" | tr -d ' ')
   [ "$status" = 5 ] || fail "own node record has status $status after the stop, not 5"
+}
+
+# enter_until TEXT: takes the default of every question (Enter) until TEXT
+# is on the screen; each Enter waits for the screen to change first, so no
+# key reaches a later question than meant.
+changed_from() { [ "$(screen)" != "$1" ]; }
+enter_until() {
+  local i before
+  for ((i = 0; i < 200; i++)); do
+    on_screen -F -- "$1" && return 0
+    before=$(screen)
+    "${tmx[@]}" send-keys -t tw Enter
+    eventually 10 changed_from "$before" || fail "the screen did not change after Enter"
+  done
+  fail "not reached with Enter: $1"
 }
 
 own=3
@@ -286,6 +302,53 @@ case $scenario in
     [ -n "$drop" ] && expect "Rita Remote left the system at"
     wait "$sim" || fail "the chat scenario failed: $(cat "$work/chat.log")"
     sim=
+    quit_monitor
+    ;;
+
+  config)
+    # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
+    # start to S, then the monitor starting on the file it wrote.
+    [ -n "$twcfg" ] || fail "the config scenario needs the TW_CFG binary"
+    rm -f "$tree/monitor/TW_CFG"
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      fail "tmux could not start"
+    expect "Do you want to read this information now (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw n Enter
+    expect "Are you running Tarnwick under DesqView (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw n Enter
+    expect "Are you running Tarnwick under Windows (Y/N): N"
+    "${tmx[@]}" send-keys -t tw Enter
+    expect "Are you running Tarnwick on a color monitor (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw Enter
+    # The node count shown is the default: the brelmsim tree has 4 nodes,
+    # Tarnwick on node 3, so the defaults fit it.
+    expect "Enter the total number of nodes in your system (incl Tarnwick): 4"
+    "${tmx[@]}" send-keys -t tw Enter
+    expect "Enter the Tarnwick node number in your system (1-4): 3"
+    enter_until "Enter the name of your BBS:"
+    expect "Enter the name of your BBS: Brelm Harbour"
+    "${tmx[@]}" send-keys -t tw "Tarn Test" Enter
+    enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
+    expect "[R]econfigure [Q]uit [S]ave (R/Q/S):"
+    "${tmx[@]}" send-keys -t tw S
+    eventually 20 test -s "$work/rc" || fail "TW_CFG did not end after S"
+    [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
+    expect "Saving configuration now!"
+    [ "$(stat -c %s "$tree/monitor/TW_CFG")" = 3834 ] || fail "TW_CFG is not one 3834-byte record"
+    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2975 count=9 2>/dev/null)
+    [ "$name" = "Tarn Test" ] || fail "the BBS name in TW_CFG is '$name'"
+    "${tmx[@]}" kill-session -t tw
+    rm -f "$work/rc"
+    start_monitor
+    expect "All log files OK."
+    expect "Hit F1 to see Main menu help"
+    expect_re "#1  Local  -  +Logged out"
+    expect_re "#2  Local  -  +Logged out"
+    expect_re "#4  Local  -  +Logged out"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
     quit_monitor
     ;;
 
