@@ -13,9 +13,6 @@ namespace tw {
 // Whether every odd character is a note letter or a rest (C D E F G A H X,
 // either case) and every even one a length digit 1..9.
 bool TuneValid(const std::string& tune);
-// The speaker frequency of a note letter; 0 for a rest ("X" or "x"), -1 for
-// any other character.
-int NoteHertz(char letter);
 // Plays the tune step by step and switches the speaker off at its end; a
 // key press ends it early (the key stays for the next question). A final
 // note without its length digit is not played.

@@ -7,6 +7,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
+#include "console/sounds.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -79,6 +80,7 @@ void HandleChatRequest(Monitor& m, int node) {
   ShowNodeLine(m, node,
                Chr(14) + PadRight(h.userName, 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
+  PlaySound(m, 3);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
 }
 

@@ -2,6 +2,7 @@
 // take-over of status changes from the host's node-status records.
 #include "common/bytestr.h"
 #include "console/output.h"
+#include "console/sounds.h"
 #include "console/panel.h"
 #include "core/monitor.h"
 #include "nodeevents/chat.h"
@@ -28,6 +29,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
   }
+  if (!m.events.noDisplay) PlaySound(m, 2);
   m.events.noDisplay = false;
   m.events.noAnswer = false;
 }

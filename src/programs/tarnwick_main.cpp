@@ -1,5 +1,6 @@
 // The monitor on the real terminal.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   tw::RealClock clock;
-  tw::SilentSpeaker speaker;
   tw::EnvLookup env = tw::SystemEnv();
+  // TW_SOUND: auto (the sound device, else the terminal bell), alsa, bell or off.
+  std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
   // What a stop other than a normal quit left on the screen (the

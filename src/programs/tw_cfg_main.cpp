@@ -1,12 +1,13 @@
 // The configuration program on the real terminal.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/cfg_program.h"
-#include "platform/bell_speaker.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/speaker.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/termout.h"
@@ -29,10 +30,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   tw::RealClock clock;
-  tw::BellSpeaker speaker(console, clock);
   tw::EnvLookup env = tw::SystemEnv();
+  // TW_SOUND chooses the speaker as it does for the monitor.
+  std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunConfigProgram(args, platform);
   console.Restore();
   // An error leaves the whole screen readable; otherwise its last line

@@ -25,7 +25,7 @@ TEST(TunePlayerTest, SoundsEachStepForItsLength) {
   } cases[] = {
       {"c2e", {262, 0}, 20},         // the final note has no length
       {"x1C2", {0, 131, 0}, 30},     // a rest switches the speaker off
-      {"a1Z3h1", {440, 494, 0}, 50}, // an unknown letter leaves the note on
+      {"a1Z3h1", {440, 440, 494, 0}, 50}, // an unknown letter holds the note on
       {"", {0}, 0},
   };
   for (const Case& k : cases) {
