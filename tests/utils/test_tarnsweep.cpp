@@ -201,9 +201,15 @@ TEST_F(SweepTest, AUserFileLargerThanTheKeepTableIsRefusedBeforeAnyWrite) {
   EXPECT_EQ(Sweep(), 1);
   EXPECT_NE(out.find("\nError #4!\nYour user file has 40001 records"), std::string::npos) << out;
   EXPECT_EQ(ReadFileBytes(Data("message.00")) + ReadFileBytes(Data("fildir")), before);
+  // 40000 records are swept, record numbers above 32767 included.
   users.resize(static_cast<size_t>(kSweepMaxUsers) * 1024);
+  users[35000 * 1024 + 275] = 1;
   WriteFileBytes(Data("users.dat"), users);
+  const int16_t high = static_cast<int16_t>(35000);
+  WriteFileBytes(Data("message.00"), MessageBytes(high, -1) + MessageBytes(static_cast<int16_t>(35001), -1));
   EXPECT_EQ(Sweep(), 0);
+  EXPECT_EQ(ReadFileBytes(Data("message.00")),
+            MessageBytes(0, -1, 2) + MessageBytes(static_cast<int16_t>(35001), -1));
 }
 
 TEST(Sweep, MessageFileNames) {

@@ -160,12 +160,16 @@ int Sweep::Run(const std::vector<std::string>& args) {
 }  // namespace
 
 bool PatchMessage(uint8_t* rec, const KeepTable& keep, int64_t users) {
+  // The author is a plain record number (users above 32767 included); a
+  // negative addressee is a message to all users.
   bool changed = false;
-  for (size_t at : {kAuthorAt, kAddresseeAt}) {
-    if (NamesKilled(GetI16(rec, at), keep, users)) {
-      PutI16(rec, at, 0);
-      changed = true;
-    }
+  if (NamesKilled(GetU16(rec, kAuthorAt), keep, users)) {
+    PutU16(rec, kAuthorAt, 0);
+    changed = true;
+  }
+  if (NamesKilled(GetI16(rec, kAddresseeAt), keep, users)) {
+    PutI16(rec, kAddresseeAt, 0);
+    changed = true;
   }
   if (changed) PutU8(rec, kStateAt, 2);
   return changed;
