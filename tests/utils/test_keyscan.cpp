@@ -103,15 +103,17 @@ class KeyscanPty {
   }
   // What the last Type made the program write.
   const std::string& Raw() const { return raw_; }
-  // The exit code, waiting up to a few seconds; -1 when it did not end.
+  // The exit code, waiting up to ten seconds; -1 when it did not end.
   int Wait() {
-    for (int i = 0; i < 300; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
       Drain();
+      usleep(10000);  // a closed terminal makes Drain return at once
     }
     return -1;
   }
