@@ -22,6 +22,12 @@ const std::vector<std::string>& DirectoryNames() {
 
 int KilledUserIndex(int count) { return count > 9 ? 9 : -1; }
 
+bool IsKilledUser(int i, int count) {
+  if (i == KilledUserIndex(count)) return true;
+  // Enough killed users among the later records for a sweep to be worth it.
+  return count >= 40 && i >= 20 && i % 3 == 2 && i < 20 + 3 * 10;
+}
+
 std::vector<std::string> UserNames(int count, Rng& rng) {
   static const std::vector<std::string> fixed{
       "Arne Brelmsen",      // the SysOp

@@ -23,6 +23,9 @@ const std::vector<std::string>& DirectoryNames();
 std::vector<std::string> UserNames(int count, Rng& rng);
 // Index of the killed user among count users (-1 when there is none).
 int KilledUserIndex(int count);
+// Whether user i of count is killed: the one above and, in a tree of 40
+// users or more, ten more, so that the demo tree is worth a sweep.
+bool IsKilledUser(int i, int count);
 
 std::string RandomSubject(Rng& rng);
 // Lines of a message text; a reply quotes a few lines of its parent.

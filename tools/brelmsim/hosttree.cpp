@@ -15,6 +15,7 @@
 #include "hostfiles.h"
 #include "treefill.h"
 #include "platform/files.h"
+#include "utils/crumbler/crumbler.h"
 
 namespace fs = std::filesystem;
 
@@ -131,17 +132,10 @@ bool CopySamples(const HostTreeOptions& o, const HostTree& t, std::string& error
       return false;
     }
   }
-  // The cookie index, one 73-byte record per line of the cookie text.
+  // TW_COO from the cookie text, formatted as CRUMBLER does.
   std::vector<std::string> cookies;
   if (ReadTextLines(t.monitorDir + "/cookies.txt", FileRetry{10, 3}, cookies)) {
-    std::string coo;
-    for (const auto& c : cookies) {
-      std::string rec(73, '\0');
-      std::string cut = c.substr(0, 72);
-      rec[0] = static_cast<char>(cut.size());
-      rec.replace(1, cut.size(), cut);
-      coo += rec;
-    }
+    const std::string coo = CookieRecords(CookieLinesToCp437(cookies));
     if (!WriteWholeFile(t.monitorDir + "/TW_COO", coo, error)) return false;
   }
   return true;

@@ -50,7 +50,7 @@ UserRecord MakeUser(int i, const std::string& name, const HostTreeOptions& o, Rn
   u.minutesAllVisits = u.totalVisits * rng.Range(5, 40);
   u.bytesDownloaded = u.filesDownloaded * rng.Range(20000, 300000);
   u.bytesUploaded = u.filesUploaded * rng.Range(20000, 300000);
-  u.deleted = i == KilledUserIndex(o.users) ? 1 : 0;
+  u.deleted = IsKilledUser(i, o.users) ? 1 : 0;
   static const std::vector<uint8_t> langs{0, 0, 'N', 0, 'N', 'Y', 0, 'B', 'N', 0};
   u.language = i == 13 ? static_cast<uint8_t>('D') : langs[static_cast<size_t>(i) % langs.size()];
   u.smallNumber = static_cast<uint8_t>(rng.Range(0, 9));

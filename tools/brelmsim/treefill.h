@@ -12,7 +12,7 @@
 namespace tw::sim {
 
 // users.dat and users.idx: the SysOp in record 0, names with one key,
-// national letters, one killed user; names gets every user's name.
+// national letters, killed users (IsKilledUser); names gets every user's name.
 bool FillUsers(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
                std::vector<std::string>& names, std::string& error);
 // Every conference's index, headers and texts, with replies, private and

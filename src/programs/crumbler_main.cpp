@@ -1,0 +1,34 @@
+// CRUMBLER on the console.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "utils/crumbler/crumbler.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: CRUMBLER COOKIEFILE\n"
+    "\n"
+    "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
+    "the current folder, from which Tarnwick picks the cookies of its screen\n"
+    "saver and of the JOKE function. Lines longer than 72 characters are cut;\n"
+    "a UTF-8 text is turned into the PC character set. Exit code 0 when done,\n"
+    "1 after an error.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+void Out(const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
+  if (args.size() == 1 && args[0] == "--version") return std::puts("CRUMBLER 1.0"), 0;
+  return tw::RunCrumbler(args, Out);
+}

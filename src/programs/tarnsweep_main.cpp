@@ -1,0 +1,44 @@
+// Tarnsweep on the console.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "utils/tarnsweep/tarnsweep.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: Tarnsweep CONFIGFILE\n"
+    "\n"
+    "Before Brelm purges its killed users, re-points every message and file of\n"
+    "a killed user to record 0 (the SysOp) and marks those messages as killed\n"
+    "by the SysOp; the user file itself is not changed. CONFIGFILE is one of\n"
+    "Brelm's configuration files, as a Linux path or a DOS path such as\n"
+    "C:\\BBS\\BRELM.CFG (drive X: is the folder named by TW_DRIVE_X). It may run\n"
+    "while the BBS runs. Exit code 0 when done, 1 after an error.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+// Console text is in the PC code page; line ends and backspaces act.
+void Out(const std::string& s) {
+  std::string u;
+  for (unsigned char c : s) {
+    if (c < 0x80)
+      u += static_cast<char>(c);
+    else
+      tw::AppendUtf8(u, tw::Cp437ToUnicode(c));
+  }
+  std::fwrite(u.data(), 1, u.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
+  if (args.size() == 1 && args[0] == "--version") return std::puts("Tarnsweep 1.0"), 0;
+  return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}});
+}

@@ -1,0 +1,163 @@
+// keyscan: the line of each kind of key, and the real program in a
+// pseudo-terminal, whose screen is read back with libvterm.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "platform/cp437.h"
+#include "utils/keyscan/keyscan.h"
+
+#ifdef TW_HAVE_VTERM
+#include <vterm.h>
+#endif
+
+namespace tw {
+namespace {
+
+TEST(Keyscan, Lines) {
+  struct Case {
+    int code;
+    bool extended;
+    std::string line;
+  };
+  const Case cases[] = {
+      {68, true, "FUNCTION KEY code is: \"^@D\"" + std::string(26, ' ')},  // F10
+      {16, true, "FUNCTION KEY code is: \"^@^P\" (\x10 = ASCII #16)    "},    // Alt-Q
+      {1, false, "NORMAL KEY code is: ^A (\x01 = ASCII #1)" + std::string(9, ' ')},
+      {13, false, "NORMAL KEY code is: ^M (\r = ASCII #13)" + std::string(9, ' ')},
+      {'a', false, "NORMAL KEY code is: a" + std::string(32, ' ')},
+      {' ', false, "NORMAL KEY code is:  " + std::string(32, ' ')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyCodeLine(c.code, c.extended), c.line) << c.code;
+}
+
+#ifdef TW_HAVE_VTERM
+
+// The keyscan program on a pseudo-terminal of 80x25, read into libvterm.
+class KeyscanPty {
+ public:
+  KeyscanPty() : vt_(vterm_new(25, 80)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      const std::string prog = std::string(TW_BINARY_DIR) + "/keyscan";
+      execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~KeyscanPty() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    vterm_free(vt_);
+  }
+  bool Ok() const { return pid_ > 0; }
+  void Type(const std::string& s) {
+    raw_.clear();
+    ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    Drain();
+  }
+  // Reads what the program writes until it has been quiet for 150 ms.
+  void Drain() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 150) <= 0) return;
+      char buf[4096];
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      raw_.append(buf, static_cast<size_t>(n));
+      vterm_input_write(vt_, buf, static_cast<size_t>(n));
+    }
+  }
+  std::string Row(int row) const {
+    std::string out;
+    for (int col = 0; col < 80; ++col) {
+      VTermScreenCell c{};
+      vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &c);
+      AppendUtf8(out, c.chars[0] ? static_cast<char32_t>(c.chars[0]) : U' ');
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+  VTermPos Cursor() const {
+    VTermPos p{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
+    return p;
+  }
+  // What the last Type made the program write.
+  const std::string& Raw() const { return raw_; }
+  // The exit code, waiting up to ten seconds; -1 when it did not end.
+  int Wait() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < limit) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      Drain();
+      usleep(10000);  // a closed terminal makes Drain return at once
+    }
+    return -1;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string raw_;
+};
+
+TEST(Keyscan, RealKeysThroughThePseudoTerminal) {
+  KeyscanPty k;
+  ASSERT_TRUE(k.Ok());
+  k.Drain();
+  EXPECT_EQ(k.Row(1), "Press any key to see the scan-code, or ENTER to quit:");
+
+  k.Type("\x1b[21~");  // F10 as xterm sends it
+  EXPECT_EQ(k.Row(10), std::string(19, ' ') + "FUNCTION KEY code is: \"^@D\"");
+  EXPECT_EQ(k.Cursor().row, 0);
+  EXPECT_EQ(k.Cursor().col, 54);
+
+  k.Type("\x1b[1;3A");  // Alt-Up: scan code 152
+  EXPECT_EQ(k.Row(10), std::string(19, ' ') + "FUNCTION KEY code is: \"^@\xC3\xBF\"");
+
+  k.Type("\x01");  // Ctrl-A: the raw character 1 shows as its PC glyph
+  EXPECT_EQ(k.Row(10), std::string(19, ' ') + "NORMAL KEY code is: ^A (\xE2\x98\xBA = ASCII #1)");
+
+  // Ctrl-G: the raw character rings the terminal's bell, and is no cell.
+  k.Type("\x07");
+  EXPECT_NE(k.Raw().find('\a'), std::string::npos);
+  EXPECT_EQ(k.Row(10), std::string(19, ' ') + "NORMAL KEY code is: ^G ( = ASCII #7)");
+
+  // Esc: the raw character 27 is drawn as its glyph, never sent as an escape.
+  k.Type("\x1b");
+  EXPECT_EQ(k.Row(10), std::string(19, ' ') + "NORMAL KEY code is: ^[ (\xE2\x86\x90 = ASCII #27)");
+
+  k.Type("\r");  // Enter: its line, then the program ends
+  EXPECT_EQ(k.Wait(), 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace tw
