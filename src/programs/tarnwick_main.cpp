@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   tw::SilentSpeaker speaker;
   tw::EnvLookup env = tw::SystemEnv();
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env, true};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
   if (code != 0) PrintClosingScreen(console.Screen());
