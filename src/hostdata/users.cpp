@@ -51,8 +51,6 @@ namespace {
 // What the lookup needs of a record: the name (text 30 at 0) and the
 // deleted flag at 275.
 constexpr size_t kNamePart = 276;
-// Bytes read under one open; the share lock is never held for more.
-constexpr size_t kLookupBlock = 65536;
 
 bool SameName(const uint8_t* rec, const std::string& wanted) {
   const size_t len = std::min<size_t>(rec[0], 30);
@@ -62,46 +60,28 @@ bool SameName(const uint8_t* rec, const std::string& wanted) {
   return true;
 }
 
-// The records of users.dat that the lookup has to look at, read in
-// blocks: one open reads as many of them as fit in 64 KiB, neighbours in
-// one read, so a name key shared by thousands of users costs a few hundred
-// opens instead of one per user. f calls back with each record's number
-// and bytes (kNamePart of them) and returns true to stop.
+// Calls f with the number and the first kNamePart bytes of every record in
+// records (ascending) until f returns true. One open for all of them, the
+// file mapped rather than copied: a name key shared by 40,000 users means
+// looking at 60 bytes of each of 40 MB of records, and copying the 40 MB
+// would cost ten times the look.
 template <typename F>
-bool ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
-  std::vector<uint8_t> buf(kLookupBlock);
-  struct Read {
-    size_t first, last;  // indexes into records
-    size_t at;           // where in buf
-  };
-  std::vector<Read> reads;
-  for (size_t i = 0; i < records.size();) {
-    SharedFile file;
-    if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
-    reads.clear();
-    size_t used = 0;
-    while (i < records.size()) {
-      // A read from record i to the furthest match that still fits.
-      size_t j = i;
-      while (j + 1 < records.size() &&
-             used + static_cast<size_t>(records[j + 1] - records[i]) * UserRecord::kSize + kNamePart <= kLookupBlock)
-        ++j;
-      const size_t bytes = static_cast<size_t>(records[j] - records[i]) * UserRecord::kSize + kNamePart;
-      if (used + bytes > kLookupBlock) break;
-      const int64_t got = file.ReadAt(static_cast<int64_t>(records[i]) * UserRecord::kSize, buf.data() + used, bytes);
-      if (got != static_cast<int64_t>(bytes)) FatalError(m, 2);
-      reads.push_back(Read{i, j, used});
-      used += bytes;
-      i = j + 1;
-    }
-    file.Close();
-    for (const Read& r : reads)
-      for (size_t k = r.first; k <= r.last; ++k) {
-        const size_t off = r.at + static_cast<size_t>(records[k] - records[r.first]) * UserRecord::kSize;
-        if (f(records[k], buf.data() + off)) return true;
-      }
+void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
+  if (records.empty()) return;
+  SharedFile file;
+  if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+  const int64_t size = file.Size();
+  if (size < 0) FatalError(m, 2);
+  const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
+  const size_t have = std::min(needed, static_cast<size_t>(size));
+  FileView view;
+  if (have > 0 && !view.Map(file, have)) FatalError(m, 2);
+  for (int32_t n : records) {
+    // An index entry without its record is a failed read, as it always was.
+    const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
+    if (at + kNamePart > have) FatalError(m, 2);
+    if (f(n, view.Data() + at)) break;
   }
-  return false;
 }
 
 }  // namespace
@@ -121,25 +101,27 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
     for (size_t n = 0; n < index.size(); ++n)
       if (index[n] == key) matches.push_back(static_cast<int32_t>(n));
     int32_t result = -1;
+    std::vector<std::string> near;
     ForEachNamePart(m, matches, [&](int32_t n, const uint8_t* rec) {
       if (rec[275] != 0) return false;  // deleted users are neither found nor offered
       if (SameName(rec, wanted)) {
         result = n;
         return true;
       }
-      if (pass == 2 && verbose) {
-        const std::string found = GetShortString(rec, 0, 30);
-        if (!anyNear) {
-          ShowLine(m, Chr(14));
-          ShowLine(m, Chr(14) + "Near match : " + Chr(13) + found);
-        } else {
-          ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + found);
-        }
-        anyNear = true;
-        m.prompt.input = UpCaseNational(found);
-      }
+      if (pass == 2 && verbose) near.push_back(GetShortString(rec, 0, 30));
       return false;
     });
+    // Shown once the file is closed again.
+    for (const std::string& found : near) {
+      if (!anyNear) {
+        ShowLine(m, Chr(14));
+        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + found);
+      } else {
+        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + found);
+      }
+      anyNear = true;
+      m.prompt.input = UpCaseNational(found);
+    }
     if (result >= 0) return result;
   }
   return -1;
