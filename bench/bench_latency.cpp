@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kNodes = 20;
 constexpr int kOwn = 20;
-constexpr int kEvents = 240;
+constexpr int kMaxEvents = 240;
 
 double NowMs() {
   timespec ts{};
@@ -39,7 +39,8 @@ double NowMs() {
 // What the writer and the monitor share: the write time of every event and
 // how far the monitor has seen.
 struct Shared {
-  double written[kEvents];
+  double written[kMaxEvents];
+  int events;
   std::atomic<int> seen;
 };
 
@@ -62,7 +63,7 @@ class LatencyConsole : public Console {
   void Delay(int ms) override { usleep(static_cast<useconds_t>(ms) * 1000); }
   void Present() override {
     const int next = s_.seen.load();
-    if (next >= kEvents) return;
+    if (next >= s_.events) return;
     for (int row = 1; row <= kScreenRows; ++row)
       if (screen_.RowText(row).find(markers_[static_cast<size_t>(next)]) != std::string::npos) {
         latencies.push_back(NowMs() - s_.written[next]);
@@ -70,7 +71,7 @@ class LatencyConsole : public Console {
         return;
       }
   }
-  bool StopRequested() override { return s_.seen.load() >= kEvents || stop; }
+  bool StopRequested() override { return s_.seen.load() >= s_.events || stop; }
 
   std::vector<double> latencies;
   bool stop = false;
@@ -85,7 +86,7 @@ std::string Caller(int i) { return "Bench Caller " + std::to_string(1000 + i); }
 
 // Adds the callers the writer logs in to users.dat and users.idx.
 void AddCallers(const sim::HostFiles& f) {
-  for (int i = 0; i < kEvents; ++i) {
+  for (int i = 0; i < kMaxEvents; ++i) {
     UserRecord u;
     u.name = Caller(i);
     for (int c = 0; c < UserRecord::kConferences; ++c) u.SetConference(c, 65535, 0);
@@ -98,7 +99,7 @@ void AddCallers(const sim::HostFiles& f) {
 // even one; each waits until the monitor showed the one before.
 void Writer(const sim::HostTree& tree, Shared& s, bool logins) {
   sim::HostFiles f(tree, FileRetry{});
-  for (int i = 0; i < kEvents; ++i) {
+  for (int i = 0; i < s.events; ++i) {
     while (s.seen.load() < i) usleep(500);
     usleep(static_cast<useconds_t>(20000 + (i * 7919) % 30000));  // 20 to 50 ms apart
     const int node = 1 + i % (kNodes - 1);
@@ -145,8 +146,9 @@ void RunLatency(benchmark::State& state, bool logins) {
 
   auto* s = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (s) Shared{};
+  s->events = static_cast<int>(state.range(1));
   std::vector<std::string> markers;
-  for (int i = 0; i < kEvents; ++i)
+  for (int i = 0; i < kMaxEvents; ++i)
     markers.push_back(logins ? Caller(i) + " entered" : "door #" + std::to_string(i) + " ");
   for (auto _ : state) {
     LatencyConsole console(*s, markers);
@@ -168,11 +170,11 @@ void RunLatency(benchmark::State& state, bool logins) {
     } catch (const ProgramExit& e) {
       state.SkipWithError("the monitor stopped");
     }
-    if (console.latencies.size() == static_cast<size_t>(kEvents)) {
+    if (console.latencies.size() == static_cast<size_t>(s->events)) {
       state.counters["p50_ms"] = Percentile(console.latencies, 0.50);
       state.counters["p95_ms"] = Percentile(console.latencies, 0.95);
       state.counters["max_ms"] = Percentile(console.latencies, 1.0);
-      state.counters["events"] = kEvents;
+      state.counters["events"] = s->events;
     }
   }
   std::filesystem::current_path("/");
@@ -183,10 +185,11 @@ void RunLatency(benchmark::State& state, bool logins) {
 
 void BM_LoginNoticeToScreen(benchmark::State& state) { RunLatency(state, true); }
 void BM_LogLineToScreen(benchmark::State& state) { RunLatency(state, false); }
-// Argument 1: with file watches, as the monitor runs; 0: without (a
-// network drive), the pace of the passes alone.
-BENCHMARK(BM_LoginNoticeToScreen)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LogLineToScreen)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: 1 with file watches, as the monitor runs, or 0 without (a
+// network drive: the pace of the passes alone, seconds per event, so fewer
+// events); the number of events.
+BENCHMARK(BM_LoginNoticeToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLineToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tw::bench

@@ -147,6 +147,16 @@ TEST_F(UsersTest, ManyUsersOnOneKeyAreReadAcrossBlocks) {
   EXPECT_EQ(M().prompt.input, "ANN BO299");
 }
 
+TEST_F(UsersTest, AnIndexEntryWithoutItsRecordIsFatalOnlyWhenReached) {
+  // The index names a sixth user whose record users.dat does not hold yet.
+  std::string idx = ReadFileBytes(cfg.dataDir + "users.idx");
+  const uint16_t k = NameKey("John Smith");
+  WriteFileBytes(cfg.dataDir + "users.idx", idx + static_cast<char>(k & 0xFF) + static_cast<char>(k >> 8));
+  LoadUserIndex(M());
+  EXPECT_EQ(FindUser(M(), "John Smith", false), 1);
+  EXPECT_EQ(ExitCode([&] { FindUser(M(), "Jack Smart", false); }), 2);
+}
+
 TEST_F(UsersTest, UserAddedAfterStartIsFoundByTheReload) {
   WriteUsers({MakeUser("Sam Sysop"), MakeUser("John Smith"), MakeUser("Newbie One")}, false);
   EXPECT_EQ(M().hostData.userIndex.size(), 5u);
