@@ -30,7 +30,6 @@ void NoteFileChanges(Monitor& m) {
 
 void SetUpFileWatches(Monitor& m) {
   WatchState& w = m.watch;
-  w.logs.fill(-1);
   if (!m.platform.watchFiles) return;
   bool all = true;
   auto watch = [&](const std::string& dosPath) {

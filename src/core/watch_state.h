@@ -13,7 +13,11 @@ struct WatchState {
   // Watch ids (-1: not watched, the file is polled as before).
   int queue = -1;
   int nodes = -1;
-  std::array<int, 21> logs{};  // node n at [n]
+  std::array<int, 21> logs = [] {  // node n at [n]
+    std::array<int, 21> a;
+    a.fill(-1);
+    return a;
+  }();
   // Changes seen but not yet acted on.
   bool queueChanged = false;
   bool nodesChanged = false;
