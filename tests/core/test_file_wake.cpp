@@ -11,6 +11,7 @@
 #include "core/lifecycle.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
+#include "script/events.h"
 
 namespace tw {
 namespace {
@@ -132,24 +133,29 @@ TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
 
 TEST_F(FileWakeTest, EarlyWakesLeaveThePhasesOnTheirClockCadence) {
   StartWatching();
+  test::WriteFileBytes("secs.scr", "0\n1\n#SECS\n%C\"tick\"%Q\n");
+  LoadMonitorScript(M(), "secs.scr");
+  BeginCycle(M());
   PassTheTicker();
-  // #SECS, the minute check and the statistics box run in phases 1, 5 and 10.
-  auto secsInAMinute = [&] {
+  // The #SECS a script sees, and the passes, in one minute of the clock.
+  auto aMinute = [&] {
     while (M().core.phase != 0) RunPass(M());
+    Mark();
     const long end = hp.console.WaitedHundredths() + 6000;
-    int secs = 0, passes = 0;
+    int passes = 0;
     while (hp.console.WaitedHundredths() < end) {
-      const int phase = M().core.phase;
-      if (phase == 1 || phase == 5 || phase == 10) ++secs;
       RunPass(M());
       ++passes;
     }
+    int secs = 0;
+    for (const std::string& l : Lines()) secs += l == "tick";
     return std::pair{secs, passes};
   };
-  const auto quiet = secsInAMinute();
+  const auto quiet = aMinute();
+  EXPECT_GT(quiet.first, 10);
   const int wakesBefore = hp.console.Wakes();
   for (long t = 3; t < 6000; t += 7) hp.console.ScheduleWake(t);
-  const auto busy = secsInAMinute();
+  const auto busy = aMinute();
   EXPECT_GT(hp.console.Wakes() - wakesBefore, 500);
   EXPECT_EQ(busy, quiet);
 }
