@@ -1,10 +1,14 @@
-// The start-up catch-up: 19 node logs of 40,000 new records each, read one
-// record per open, seek, read and close, classified and counted.
+// The start-up catch-up: 19 node logs of 5,000 to 40,000 new records each
+// (95k to 760k records), read in blocks, classified and counted; the whole
+// start-up to the ready screen with 760k new records; and the floor of the
+// file protocol when every record costs its own open.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench_monitor.h"
+#include "brelmsim/hosttree.h"
+#include "core/lifecycle.h"
 #include "common/bytestr.h"
 #include "logmon/log_follow.h"
 
@@ -60,7 +64,67 @@ void BM_CatchUp(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * records * (kNodes - 1));
 }
-BENCHMARK(BM_CatchUp)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatchUp)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// StartMonitor on a 20-node tree whose TW_SAV says nothing of the logs was
+// read: every start catches up 19 x 40,000 records.
+void BM_StartupWithCatchUp(benchmark::State& state) {
+  char tmpl[] = "/tmp/tw-start-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  sim::HostTreeOptions o;
+  o.nodeCount = kNodes;
+  o.ownNode = kOwn;
+  o.dosPaths = false;
+  o.logLines = 0;
+  sim::HostTree tree;
+  std::string error;
+  if (!sim::BuildHostTree(dir, o, tree, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::string log = Log(40000);
+  for (int n = 1; n < kNodes; ++n) WriteBytes(tree.LogFile(n), log);
+  std::filesystem::current_path(tree.monitorDir);
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteBytes("TW_SAV", std::string(330, '\0'));
+    FakeClock clock;
+    HeadlessConsole console{clock};
+    SilentSpeaker speaker;
+    NoRunner runner;
+    Platform platform{console, clock, speaker, runner, FileRetry{}, SystemEnv()};
+    Monitor m(platform);
+    state.ResumeTiming();
+    StartMonitor(m);
+  }
+  state.SetItemsProcessed(state.iterations() * 40000 * (kNodes - 1));
+  std::filesystem::current_path("/");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_StartupWithCatchUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The per-record protocol over the same 760k records: an open with the
+// share lock, one read and a close each; no classification.
+void BM_OpenLockReadClosePerRecord(benchmark::State& state) {
+  BenchMonitor b;
+  const std::string log = Log(40000);
+  for (int n = 1; n < kNodes; ++n) WriteBytes(b.dir + "/CALLERS" + std::to_string(n), log);
+  uint8_t rec[72];
+  for (auto _ : state) {
+    for (int n = 1; n < kNodes; ++n) {
+      const std::string path = b.dir + "/CALLERS" + std::to_string(n);
+      for (int i = 0; i < 40000; ++i) {
+        SharedFile f;
+        if (f.Open(path, ShareMode::ReadDenyWrite, FileRetry{1, 3}) != kDosOk) state.SkipWithError("open");
+        benchmark::DoNotOptimize(f.ReadRecords(i, 72, 1, rec));
+        f.Close();
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 40000 * (kNodes - 1));
+}
+BENCHMARK(BM_OpenLockReadClosePerRecord)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The floor set by the file protocol alone: open with the share lock, read
 // one record, close; no path mapping, no classification.

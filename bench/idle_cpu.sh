@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures how much processor time an idle monitor takes: a fresh demo tree
-# with nobody online, the monitor in an 80x25 tmux pane, its user and system
-# time read from /proc before and after a quiet stretch.
+# of 20 nodes (NODES=n for another count) with nobody online, the monitor in
+# an 80x25 tmux pane, its user and system time read from /proc before and
+# after a quiet stretch.
 #
 #   bench/idle_cpu.sh BUILD_DIR [SECONDS]
 set -euo pipefail
@@ -16,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/brelmsim" init "$tree/t" --nodes 4 >/dev/null
+"$build/brelmsim" init "$tree/t" --nodes "${NODES:-20}" --own "${NODES:-20}" >/dev/null
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
   "cd '$tree/t/monitor' && TW_DRIVE_C='$tree/t/drive_c' exec '$build/Tarnwick'"
 sleep 10  # start-up and the start-up ticker message

@@ -8,6 +8,7 @@
 #include "console/panel.h"
 #include "console/prompt.h"
 #include "core/datafiles.h"
+#include "core/file_wake.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
 #include "hostdata/users.h"
@@ -164,6 +165,7 @@ void Checkpoints(Monitor& m) {
   if (DetectNetwork(".")) CheckLine(m, "Tarnwick is running in a network.");
 
   RunStartupChecks(m);
+  SetUpFileWatches(m);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -257,8 +259,23 @@ std::string FatalErrorText(const Monitor& m, int n) {
 void WaitSlice(Monitor& m, int hundredths) {
   // Under a multitasker each hand-back is a short blocking sleep; the
   // speed index counts them per step. Either way the wait blocks on the
-  // terminal and ends at once on a key.
-  m.platform.console.WaitForKey(hundredths);
+  // terminal and the watched files together and ends at once on a key. A
+  // file change is dealt with outside the prompt's cursor and the wait goes
+  // on for the rest of its time, so the pass keeps its length and the
+  // phases their clock cadence.
+  const int64_t start = HundredthsSinceMidnight(m.Now());
+  int left = hundredths;
+  for (;;) {
+    WaitEnd end = WaitEnd::Timeout;
+    const std::vector<int> fds = WaitDescriptors(m);
+    WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(left, fds); });
+    if (end != WaitEnd::Ready) return;
+    HandleFileChanges(m);
+    int64_t elapsed = HundredthsSinceMidnight(m.Now()) - start;
+    if (elapsed < 0) elapsed += 8640000;  // the wait passed midnight
+    left = hundredths - static_cast<int>(elapsed);
+    if (left <= 0) return;
+  }
 }
 
 void StartMonitor(Monitor& m) {
@@ -289,6 +306,8 @@ void BeginCycle(Monitor& m) {
 void RunPass(Monitor& m) {
   if (m.platform.console.StopRequested()) Terminate(m, 0);
   const int phase = m.core.phase;
+  // Changes noticed since the last wait: logs before the queue.
+  HandleFileChanges(m);
   ReloadHostTable(m);
   PollStatusChanges(m);
   QueueIntakePass(m);
@@ -306,14 +325,14 @@ void RunPass(Monitor& m) {
   Console& con = m.platform.console;
   // While searches run the wait is short, so that they finish sooner.
   if (SeekStepAll(m)) {
-    WithPromptCursor(m, [&] { WaitSlice(m, 16); });
+    WaitSlice(m, 16);
   } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
       TickerStep(m);
-      WithPromptCursor(m, [&] { WaitSlice(m, 5); });
+      WaitSlice(m, 5);
     }
   } else {
-    WithPromptCursor(m, [&] { WaitSlice(m, 80); });
+    WaitSlice(m, 80);
   }
 
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);

@@ -21,7 +21,8 @@ void BeginCycle(Monitor& m);
 void RunPass(Monitor& m);
 // Dispatches one key, typed or queued.
 void DispatchKey(Monitor& m, int key, bool queued);
-// Waits up to the given hundredths of a second, or less when a key arrives.
+// Waits up to the given hundredths of a second, or less when a key arrives;
+// changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);

@@ -13,6 +13,7 @@
 #include "console/prompt_state.h"
 #include "console/screen_state.h"
 #include "core/node_table.h"
+#include "core/watch_state.h"
 #include "hostdata/hostdata_state.h"
 #include "logmon/logmon_state.h"
 #include "nodeevents/nodeevents_state.h"
@@ -59,6 +60,7 @@ struct Monitor {
   StatsState stats;
   OutboundState outbound;
   ScriptEngine script;
+  WatchState watch;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

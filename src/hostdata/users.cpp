@@ -46,34 +46,83 @@ std::string UserNameOf(Monitor& m, int32_t n) {
   return rec.name;
 }
 
+namespace {
+
+// What the lookup needs of a record: the name (text 30 at 0) and the
+// deleted flag at 275.
+constexpr size_t kNamePart = 276;
+
+bool SameName(const uint8_t* rec, const std::string& wanted) {
+  const size_t len = std::min<size_t>(rec[0], 30);
+  if (len != wanted.size()) return false;
+  for (size_t i = 0; i < len; ++i)
+    if (UpCaseNational(static_cast<char>(rec[1 + i])) != wanted[i]) return false;
+  return true;
+}
+
+// Calls f with the number and the first kNamePart bytes of every record in
+// records (ascending) until f returns true. One open for all of them, the
+// file mapped rather than copied: a name key shared by 40,000 users means
+// looking at 60 bytes of each of 40 MB of records, and copying the 40 MB
+// would cost ten times the look.
+template <typename F>
+void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
+  if (records.empty()) return;
+  SharedFile file;
+  if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+  const int64_t size = file.Size();
+  if (size < 0) FatalError(m, 2);
+  const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
+  const size_t have = std::min(needed, static_cast<size_t>(size));
+  FileView view;
+  if (have > 0 && !view.Map(file, have)) FatalError(m, 2);
+  for (int32_t n : records) {
+    // An index entry without its record is a failed read, as it always was.
+    const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
+    if (at + kNamePart > have) FatalError(m, 2);
+    if (f(n, view.Data() + at)) break;
+  }
+}
+
+}  // namespace
+
 int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
   std::string wanted = UpCaseNational(name);
   if (wanted == "SYSOP" && !m.hostData.userIndex.empty()) wanted = UpCaseNational(UserNameOf(m, 0));
   const uint16_t key = NameKey(wanted);
   bool anyNear = false;
+  std::vector<int32_t> matches;
   for (int pass = 1; pass <= 2; ++pass) {
     // Users added by the host since the index was loaded are only in the
     // file, so the second pass works on a fresh copy.
     if (pass == 2) LoadUserIndex(m);
     const auto& index = m.hostData.userIndex;
-    for (size_t n = 0; n < index.size(); ++n) {
-      if (index[n] != key) continue;
-      UserRecord rec;
-      ReadUserRecord(m, static_cast<int32_t>(n), rec);
-      std::string found = UpCaseNational(rec.name);
-      if (rec.deleted != 0) continue;
-      if (found == wanted) return static_cast<int32_t>(n);
-      if (pass == 2 && verbose) {
-        if (!anyNear) {
-          ShowLine(m, Chr(14));
-          ShowLine(m, Chr(14) + "Near match : " + Chr(13) + rec.name);
-        } else {
-          ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + rec.name);
-        }
-        anyNear = true;
-        m.prompt.input = found;
+    matches.clear();
+    for (size_t n = 0; n < index.size(); ++n)
+      if (index[n] == key) matches.push_back(static_cast<int32_t>(n));
+    int32_t result = -1;
+    std::vector<std::string> near;
+    ForEachNamePart(m, matches, [&](int32_t n, const uint8_t* rec) {
+      if (rec[275] != 0) return false;  // deleted users are neither found nor offered
+      if (SameName(rec, wanted)) {
+        result = n;
+        return true;
       }
+      if (pass == 2 && verbose) near.push_back(GetShortString(rec, 0, 30));
+      return false;
+    });
+    // Shown once the file is closed again.
+    for (const std::string& found : near) {
+      if (!anyNear) {
+        ShowLine(m, Chr(14));
+        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + found);
+      } else {
+        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + found);
+      }
+      anyNear = true;
+      m.prompt.input = UpCaseNational(found);
     }
+    if (result >= 0) return result;
   }
   return -1;
 }

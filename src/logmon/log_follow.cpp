@@ -1,10 +1,14 @@
-// Following the nodes' logs record by record. Each record costs one open,
-// seek, read and close, so a node is never kept from appending to its log
-// for longer than one read.
+// Following the nodes' logs. The records are read in blocks of at most
+// 64 KiB, each block under one open and share lock, and the file is closed
+// before any of its lines is classified: a node is never kept from
+// appending for longer than one block read, and a start-up catch-up over
+// hundreds of thousands of records costs a few hundred opens, not one per
+// record.
 #include "logmon/log_follow.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "console/output.h"
@@ -12,6 +16,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "outbound/last_callers.h"
 #include "script/events.h"
 
 namespace tw {
@@ -20,6 +25,8 @@ namespace {
 
 constexpr size_t kLogRecordSize = 72;
 constexpr int64_t kMaxPerPass = 65535;
+// Records per block read: as many as fit in 64 KiB.
+constexpr size_t kBlockRecords = 65536 / kLogRecordSize;
 
 // Length of a record's line: 70 characters less trailing blanks and full stops.
 size_t LineLength(const uint8_t* record) {
@@ -44,34 +51,48 @@ void ShowClassified(Monitor& m, int node, const Classified& c) {
                Chr(14) + PadCut(m.nodes.Host(node).userName, 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 
-void FollowNode(Monitor& m, int node, bool catchUp, std::string& line, std::string& entry) {
-  SharedFile f;
-  OpenLog(m, node, f);
+void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::string& line, std::string& entry) {
+  line.assign(reinterpret_cast<const char*>(rec), LineLength(rec));
+  entry.assign(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view{});
+  if (!catchUp && HasNode(m, node)) {
+    RaiseEvent(m, "#LOGLINE", entry, m.nodes.Host(node).userName, node, 0, m.nodes.State(node).userNumber);
+  }
+  Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
+  if (!catchUp) ShowClassified(m, node, c);
+  if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
+  // A long catch-up must not leave the start-up lines undrawn.
+  m.platform.console.PresentIfDue();
+}
+
+void FollowNode(Monitor& m, int node, bool catchUp) {
+  // Local work space: a line's script event may lead to another follow.
+  std::vector<uint8_t> block;
+  std::string line, entry;
   int32_t& pos = m.logmon.positions[static_cast<size_t>(node)];
-  int64_t size = f.RecordCount(kLogRecordSize);
-  if (size < 0) FatalError(m, 2);
-  if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
-  if (pos == size) return;
-  int64_t k = std::min<int64_t>(size - pos, kMaxPerPass);
-  std::array<uint8_t, kLogRecordSize> rec{};
-  for (int64_t j = 1; j <= k; ++j) {
-    ++pos;
-    if (j > 1) OpenLog(m, node, f);
-    if (f.ReadRecords(pos - 1, kLogRecordSize, 1, rec.data()) != 1) FatalError(m, 2);
+  // The records to read are those that were there at the first look; what
+  // the node appends meanwhile waits for the next follow.
+  int64_t left = -1;
+  for (;;) {
+    SharedFile f;
+    OpenLog(m, node, f);
+    int64_t size = f.RecordCount(kLogRecordSize);
+    if (size < 0) FatalError(m, 2);
+    if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
+    if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
+    const int64_t want = std::min<int64_t>({left, size - pos, static_cast<int64_t>(kBlockRecords)});
+    if (want <= 0) return;
+    block.resize(static_cast<size_t>(want) * kLogRecordSize);
+    if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalError(m, 2);
     f.Close();
-    line.assign(reinterpret_cast<const char*>(rec.data()), LineLength(rec.data()));
-    entry.assign(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view{});
-    if (!catchUp && HasNode(m, node)) {
-      RaiseEvent(m, "#LOGLINE", entry, m.nodes.Host(node).userName, node, 0, m.nodes.State(node).userNumber);
+    for (int64_t j = 0; j < want; ++j) {
+      ++pos;
+      HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
     }
-    Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
-    if (!catchUp) ShowClassified(m, node, c);
-    if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
-    // A long catch-up must not leave the start-up lines undrawn; the check
-    // costs a clock read against a record's open, read and close.
-    m.platform.console.PresentIfDue();
+    left -= want;
   }
 }
+
+bool Followed(const Monitor& m, int node) { return node != m.nodes.ownNode; }
 
 }  // namespace
 
@@ -80,13 +101,26 @@ std::string LogRecordLine(const uint8_t* record) {
 }
 
 void FollowNodeLogs(Monitor& m, bool catchUp) {
-  std::string line, entry;
-  line.reserve(kLogRecordSize);
-  entry.reserve(kLogRecordSize);
-  int count = std::min<int>(m.nodes.nodeCount, 20);
+  const int count = std::min<int>(m.nodes.nodeCount, 20);
   for (int n = 1; n <= count; ++n) {
-    if (n == m.nodes.ownNode) continue;
-    FollowNode(m, n, catchUp, line, entry);
+    if (!Followed(m, n)) continue;
+    // A watched log is read when its change is noticed; polling it as well
+    // would only cost opens.
+    const size_t i = static_cast<size_t>(n);
+    if (!catchUp && m.watch.watcher.Watched(m.watch.logs[i]) && !m.watch.logChanged[i]) continue;
+    m.watch.logChanged[i] = false;
+    FollowNode(m, n, catchUp);
+  }
+  if (catchUp) FlushBulletinEntries(m);
+}
+
+void FollowChangedLogs(Monitor& m) {
+  const int count = std::min<int>(m.nodes.nodeCount, 20);
+  for (int n = 1; n <= count; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    if (!m.watch.logChanged[i]) continue;
+    m.watch.logChanged[i] = false;
+    if (Followed(m, n)) FollowNode(m, n, false);
   }
 }
 

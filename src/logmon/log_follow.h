@@ -10,7 +10,11 @@ struct Monitor;
 
 // Reads the records added to every node's log since the last look; in
 // catch-up mode silently (start-up), else showing and raising #LOGLINE.
+// A log that is watched for changes is read only when it changed. The
+// catch-up ends by appending its login-bulletin lines.
 void FollowNodeLogs(Monitor& m, bool catchUp);
+// Reads the logs whose change the watcher noticed (normal mode).
+void FollowChangedLogs(Monitor& m);
 
 struct Classified {
   std::string display;  // empty = nothing to show

@@ -17,19 +17,28 @@ struct BulletinLine {
   std::string time, connection, name, plainSecond, ansiSecond;
 };
 
-void AppendLine(Monitor& m, const std::string& dosPath, const std::string& line) {
+// Appends text (whole lines, the last one without its line end) in one open.
+void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text) {
   const std::string path = ResolvePath(m, dosPath);
-  if (path.empty() || AppendTextLine(path, line, m.platform.retry) != kDosOk) FatalError(m, 8);
+  if (path.empty() || AppendTextLine(path, text, m.platform.retry) != kDosOk) FatalError(m, 8);
+}
+
+std::string PlainLine(const BulletinLine& l) {
+  return "#" + PadRight(IntToStr(l.node), 3) + l.time + " " + l.connection + PadCut(l.name, 32) + l.plainSecond;
+}
+
+std::string AnsiLine(const BulletinLine& l) {
+  return kEsc + "[1;36m#" + PadRight(IntToStr(l.node), 3) + kEsc + "[32m" + l.time + " " + kEsc + "[37m" +
+         l.connection + kEsc + "[33m" + PadCut(l.name, 32) + kEsc + "[31m" + l.ansiSecond + kEsc + "[0m";
 }
 
 void Write(Monitor& m, const BulletinLine& l) {
-  const std::string node = PadRight(IntToStr(l.node), 3);
-  const std::string name = PadCut(l.name, 32);
-  AppendLine(m, m.cfg.bulletinPath, "#" + node + l.time + " " + l.connection + name + l.plainSecond);
-  AppendLine(m, m.cfg.bulletinPath + ".GR",
-             kEsc + "[1;36m#" + node + kEsc + "[32m" + l.time + " " + kEsc + "[37m" + l.connection + kEsc + "[33m" +
-                 name + kEsc + "[31m" + l.ansiSecond + kEsc + "[0m");
+  AppendLines(m, m.cfg.bulletinPath, PlainLine(l));
+  AppendLines(m, m.cfg.bulletinPath + ".GR", AnsiLine(l));
 }
+
+// Drops the line end of the last kept line; the append adds it again.
+std::string WithoutLastEnd(const std::string& lines) { return lines.substr(0, lines.size() - 2); }
 
 }  // namespace
 
@@ -41,7 +50,19 @@ void AddBulletinLogin(Monitor& m, int node) {
 }
 
 void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node) {
-  Write(m, {node, time, "-      ", name, "-    ", "-"});
+  const BulletinLine l{node, time, "-      ", name, "-    ", "-"};
+  m.outbound.pendingPlain += PlainLine(l) + "\r\n";
+  m.outbound.pendingAnsi += AnsiLine(l) + "\r\n";
+}
+
+void FlushBulletinEntries(Monitor& m) {
+  OutboundState& o = m.outbound;
+  if (o.pendingPlain.empty()) return;
+  const std::string plain = WithoutLastEnd(o.pendingPlain), ansi = WithoutLastEnd(o.pendingAnsi);
+  o.pendingPlain.clear();
+  o.pendingAnsi.clear();
+  AppendLines(m, m.cfg.bulletinPath, plain);
+  AppendLines(m, m.cfg.bulletinPath + ".GR", ansi);
 }
 
 }  // namespace tw

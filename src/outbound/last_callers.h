@@ -14,7 +14,13 @@ void ResetLastCallers(Monitor& m);
 void ShowLastCallers(Monitor& m);
 // The 3280-byte TW_LAS record of the list.
 std::string LastCallersRecord(const Monitor& m);
+// The bulletin line of a login seen in the queue, appended at once.
 void AddBulletinLogin(Monitor& m, int node);
+// The bulletin line of a login found by the log catch-up; kept until
+// FlushBulletinEntries appends all of them, one open per file.
 void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node);
+// Appends the kept catch-up lines to both bulletins (fatal error 8 when
+// one can be neither opened nor created).
+void FlushBulletinEntries(Monitor& m);
 
 }  // namespace tw

@@ -18,6 +18,8 @@ struct OutboundState {
   LastCallers lastCallers;
   int32_t savedUserCount = 0;  // users.dat records at the last stop
   bool savedStateLoaded = false;
+  // Catch-up bulletin lines not yet appended, each ending in CR LF.
+  std::string pendingPlain, pendingAnsi;
 };
 
 }  // namespace tw

@@ -1,5 +1,10 @@
 #include "platform/console.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace tw {
 
 int HeadlessConsole::ReadKey() {
@@ -12,14 +17,31 @@ int HeadlessConsole::ReadKey() {
   return k;
 }
 
-bool HeadlessConsole::WaitForKey(int hundredths) {
+WaitEnd HeadlessConsole::WaitFor(int hundredths, std::span<const int> fds) {
   Present();
-  if (!keys_.empty()) return true;
-  if (hundredths > 0) {
-    clock_.AdvanceHundredths(hundredths);
-    waited_ += hundredths;
+  if (!keys_.empty()) return WaitEnd::Key;
+  std::vector<pollfd> p;
+  for (int fd : fds)
+    if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
+  if (!p.empty() && ::poll(p.data(), p.size(), 0) > 0) {
+    ++readyEnds_;
+    return WaitEnd::Ready;
   }
-  return false;
+  long step = hundredths > 0 ? hundredths : 0;
+  bool woken = false;
+  std::sort(wakes_.begin(), wakes_.end());
+  if (!wakes_.empty() && wakes_.front() <= waited_ + step) {
+    step = std::max(0L, wakes_.front() - waited_);
+    wakes_.pop_front();
+    woken = true;
+  }
+  if (step > 0) {
+    clock_.AdvanceHundredths(step);
+    waited_ += step;
+  }
+  if (!woken) return WaitEnd::Timeout;
+  ++readyEnds_;
+  return WaitEnd::Ready;
 }
 
 void HeadlessConsole::Delay(int milliseconds) {

@@ -6,12 +6,17 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/screen.h"
 
 namespace tw {
+
+// How a wait ended: its time ran out, a key is there, or one of the extra
+// descriptors it polled became readable.
+enum class WaitEnd { Timeout, Key, Ready };
 
 class Console {
  public:
@@ -20,9 +25,14 @@ class Console {
   virtual bool KeyPressed() = 0;
   // Blocks until a key is there.
   virtual int ReadKey() = 0;
-  // Waits up to the given hundredths of a second; ends at once when a key
-  // is there (true) and never spins. Draws the screen first.
-  virtual bool WaitForKey(int hundredths) = 0;
+  // Waits up to the given hundredths of a second, blocking on the keyboard
+  // and on the extra descriptors together (the file watcher's; a listening
+  // socket can join them). Ends at once when a key is there (Key, which
+  // wins over a ready descriptor) or a descriptor is readable (Ready); never
+  // spins. Draws the screen first.
+  virtual WaitEnd WaitFor(int hundredths, std::span<const int> fds) = 0;
+  // The same wait on the keyboard alone; true when a key is there.
+  bool WaitForKey(int hundredths) { return WaitFor(hundredths, {}) == WaitEnd::Key; }
   // A plain delay that keys do not end (the fatal-error pause).
   virtual void Delay(int milliseconds) = 0;
   // Draws what changed on the screen model.
@@ -45,14 +55,16 @@ class Console {
 
 // For tests: keys are pushed, waits advance the fake clock. ReadKey with no
 // key queued does not block: it returns Esc (27), the key that backs out of
-// every prompt and menu, and counts the empty read.
+// every prompt and menu, and counts the empty read. A wait ends Ready when
+// one of its descriptors is readable at once (a real change notice), or
+// when it reaches a wake-up scheduled by the test (the clock advanced to it).
 class HeadlessConsole : public Console {
  public:
   explicit HeadlessConsole(FakeClock& clock) : clock_(clock) {}
   ScreenModel& Screen() override { return screen_; }
   bool KeyPressed() override { return !keys_.empty(); }
   int ReadKey() override;
-  bool WaitForKey(int hundredths) override;
+  WaitEnd WaitFor(int hundredths, std::span<const int> fds) override;
   void Delay(int milliseconds) override;
   void Present() override { ++presents_; }
   void PresentIfDue() override { ++duePresents_; }
@@ -73,6 +85,11 @@ class HeadlessConsole : public Console {
   int Bells() const { return bells_; }
   // Makes StopRequested true, as a SIGTERM does for the real terminal.
   void RequestStop() { stop_ = true; }
+  // A wake-up that ends the first wait reaching it, after so many
+  // hundredths of waiting from now, as a watched file's change would.
+  void ScheduleWake(long afterHundredths) { wakes_.push_back(waited_ + afterHundredths); }
+  // Waits that ended Ready so far.
+  int Wakes() const { return readyEnds_; }
 
  private:
   FakeClock& clock_;
@@ -85,6 +102,8 @@ class HeadlessConsole : public Console {
   int emptyReads_ = 0;
   int bells_ = 0;
   bool stop_ = false;
+  std::deque<long> wakes_;  // in WaitedHundredths() terms
+  int readyEnds_ = 0;
 };
 
 }  // namespace tw

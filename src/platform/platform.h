@@ -18,6 +18,9 @@ struct Platform {
   ProcessRunner& process;
   FileRetry retry;
   EnvLookup env;
+  // Whether the monitor watches the host's files for changes, so that its
+  // waits end when a node writes; tests that step passes by hand leave it off.
+  bool watchFiles = false;
 };
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tw {
 
@@ -313,15 +314,25 @@ int TerminalConsole::ReadKey() {
   return reader_->Take();
 }
 
-bool TerminalConsole::WaitForKey(int hundredths) {
+WaitEnd TerminalConsole::WaitFor(int hundredths, std::span<const int> fds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hundredths * 10);
+  std::vector<pollfd> p;
   for (;;) {
     Present();
-    if (reader_->HasKey()) return true;
-    if (!active_ || StopRequested()) return false;
+    if (reader_->HasKey()) return WaitEnd::Key;
+    if (!active_ || StopRequested()) return WaitEnd::Timeout;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return reader_->Fill(0);
-    if (reader_->Fill(static_cast<int>(left))) return true;
+    // The keyboard, the signal pipe and the extra descriptors in one poll;
+    // the key reader then takes what the keyboard has.
+    p.assign({{inputClosed_ ? -1 : options_.inFd, POLLIN, 0}, {g.wakeRead, POLLIN, 0}});
+    for (int fd : fds)
+      if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
+    const int r = poll(p.data(), p.size(), left > 0 ? static_cast<int>(left) : 0);
+    if (r < 0 && errno != EINTR) return WaitEnd::Timeout;
+    if (r > 0 && (p[0].revents | p[1].revents) != 0 && reader_->Fill(0)) return WaitEnd::Key;
+    for (size_t i = 2; r > 0 && i < p.size(); ++i)
+      if (p[i].revents != 0) return WaitEnd::Ready;
+    if (left <= 0) return WaitEnd::Timeout;
   }
 }
 

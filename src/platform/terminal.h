@@ -55,7 +55,7 @@ class TerminalConsole : public Console {
   ScreenModel& Screen() override { return screen_; }
   bool KeyPressed() override;
   int ReadKey() override;
-  bool WaitForKey(int hundredths) override;
+  WaitEnd WaitFor(int hundredths, std::span<const int> fds) override;
   void Delay(int milliseconds) override;
   void Present() override;
   void PresentIfDue() override;

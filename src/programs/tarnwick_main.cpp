@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   // TW_SOUND: auto (the sound device, else the terminal bell), alsa, bell or off.
   std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, true};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
   // What a stop other than a normal quit left on the screen (the

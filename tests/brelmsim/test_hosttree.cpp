@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
 #include "common/lecodec.h"
 #include "common/name_key.h"
 #include "config/record/config_record.h"
+#include "brelmsim/commands.h"
+#include "brelmsim/content.h"
+#include "brelmsim/rng.h"
 #include "support/host_tree.h"
 #include "support/temp_dir.h"
 
@@ -174,6 +179,37 @@ TEST(HostTree, RefusesWhatCannotWork) {
   EXPECT_FALSE(sim::BuildHostTree(deep, o, t, error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
   EXPECT_FALSE(sim::OpenHostTree(dir.Path() + "/nothing", t, error));
+}
+
+TEST(HostTree, FortyThousandUsersGetDistinctNamesThatFit) {
+  sim::Rng rng(7);
+  const std::vector<std::string> names = sim::UserNames(40000, rng);
+  ASSERT_EQ(names.size(), 40000u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const std::string& n : names) EXPECT_LE(n.size(), 30u) << n;
+}
+
+TEST(HostTree, InitRefusesANodeMapTheMonitorWouldRefuse) {
+  test::TempDir dir;
+  auto noStop = [](int) { return true; };
+  struct Case {
+    const char* view;
+    int code;
+  } cases[] = {
+      {"111111111111", 2},           // eleven nodes shown
+      {"0010", 2},                   // only the own node (3)
+      {"1x11", 2},                   // not a switchboard
+      {"111111111111111111111", 2},  // 21 characters
+      {"1111111111101", 0},          // node 3 is the own node and node 13 does not exist: ten shown
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    const std::string where = dir.Path() + "/t" + std::to_string(&c - cases);
+    EXPECT_EQ(sim::RunCommand({"init", where, "--nodes", "12", "--own", "3", "--users", "12", "--view", c.view}, out,
+                              err, noStop),
+              c.code)
+        << c.view << ": " << err.str();
+  }
 }
 
 }  // namespace

@@ -121,6 +121,42 @@ TEST_F(UsersTest, VerboseLookupShowsNearMatchesOfTheSecondPass) {
   EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(UsersTest, ManyUsersOnOneKeyAreReadAcrossBlocks) {
+  // 300 users share the key of "Ann Bo...", with other users between some
+  // of them, so the lookup reads runs of neighbours, lone records and more
+  // than one block.
+  std::vector<UserRecord> users{MakeUser("Sam Sysop", 0x7F)};
+  for (int i = 0; i < 300; ++i) {
+    users.push_back(MakeUser("Ann Bo" + IntToStr(i)));
+    if (i % 50 == 7) users.push_back(MakeUser("Other Person " + IntToStr(i)));
+  }
+  users.push_back(MakeUser("Ann Bo299"));  // a second Ann Bo299 after a deleted one
+  const size_t deleted = users.size() - 2;
+  users[deleted].deleted = 1;
+  WriteUsers(users);
+  EXPECT_EQ(FindUser(M(), "ann bo0", false), 1);
+  EXPECT_EQ(FindUser(M(), "ANN BO150", false), 150 + 1 + 3);
+  EXPECT_EQ(FindUser(M(), "Ann Bo299", false), static_cast<int32_t>(users.size()) - 1);
+  EXPECT_EQ(FindUser(M(), "Other Person 257", false), 300 - 42 + 6);
+  Mark();
+  EXPECT_EQ(FindUser(M(), "Ann Bob", true), -1);
+  const std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 301u) << "a blank line and every Ann Bo but the deleted one";
+  EXPECT_EQ(lines[1], "Near match : Ann Bo0");
+  EXPECT_EQ(lines[300], "             Ann Bo299");
+  EXPECT_EQ(M().prompt.input, "ANN BO299");
+}
+
+TEST_F(UsersTest, AnIndexEntryWithoutItsRecordIsFatalOnlyWhenReached) {
+  // The index names a sixth user whose record users.dat does not hold yet.
+  std::string idx = ReadFileBytes(cfg.dataDir + "users.idx");
+  const uint16_t k = NameKey("John Smith");
+  WriteFileBytes(cfg.dataDir + "users.idx", idx + static_cast<char>(k & 0xFF) + static_cast<char>(k >> 8));
+  LoadUserIndex(M());
+  EXPECT_EQ(FindUser(M(), "John Smith", false), 1);
+  EXPECT_EQ(ExitCode([&] { FindUser(M(), "Jack Smart", false); }), 2);
+}
+
 TEST_F(UsersTest, UserAddedAfterStartIsFoundByTheReload) {
   WriteUsers({MakeUser("Sam Sysop"), MakeUser("John Smith"), MakeUser("Newbie One")}, false);
   EXPECT_EQ(M().hostData.userIndex.size(), 5u);

@@ -147,6 +147,10 @@ TEST_F(BulletinTest, LocalLoginsAndCatchUpEntries) {
   EXPECT_EQ(Plain(), "#2  21:07 Local  Local Lu" + std::string(24, ' ') + "Oslo\r\n");
 
   AddBulletinEntry(M(), std::string(40, 'N'), "08:15", 12);
+  AddBulletinEntry(M(), "Second Caller", "08:20", 1);
+  EXPECT_EQ(Plain().find("08:15"), std::string::npos) << "catch-up lines wait for the flush";
+  FlushBulletinEntries(M());
+  EXPECT_NE(Plain().find("\r\n#1  08:20 -      Second Caller"), std::string::npos);
   EXPECT_NE(Plain().find("\r\n#12 08:15 -      " + std::string(32, 'N') + "-    \r\n"), std::string::npos);
   EXPECT_NE(Ansi().find("[33m" + std::string(32, 'N') + "\x1b[31m-\x1b[0m\r\n"), std::string::npos);
 }
@@ -154,6 +158,8 @@ TEST_F(BulletinTest, LocalLoginsAndCatchUpEntries) {
 TEST_F(BulletinTest, UnwritableBulletinIsFatalEight) {
   M().cfg.bulletinPath = dir.Path() + "/no/such/dir/BULL";
   EXPECT_EQ(ExitCode([&] { AddBulletinLogin(M(), 2); }), 8);
+  AddBulletinEntry(M(), "Caught Up", "08:15", 1);
+  EXPECT_EQ(ExitCode([&] { FlushBulletinEntries(M()); }), 8);
 }
 
 }  // namespace

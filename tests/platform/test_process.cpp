@@ -22,7 +22,7 @@ class HandOverConsole : public Console {
   ScreenModel& Screen() override { std::abort(); }
   bool KeyPressed() override { return false; }
   int ReadKey() override { return 0; }
-  bool WaitForKey(int) override { return false; }
+  WaitEnd WaitFor(int, std::span<const int>) override { return WaitEnd::Timeout; }
   void Delay(int) override {}
   void Present() override {}
   void Suspend() override { ++suspends; }

@@ -144,6 +144,21 @@ int BadUsage(std::ostream& err, const Usage& u, const std::string& msg) {
   return 2;
 }
 
+// Why the monitor would refuse a node map (it stops with its configuration
+// error), "" when it takes it: one character "0" or "1" per node, at most
+// 20; the own node and nodes beyond the node count are never shown; at
+// least one and at most ten nodes shown.
+std::string ViewProblem(const std::string& view, int nodeCount, int ownNode) {
+  if (view.size() > 20) return "has more than 20 characters";
+  if (view.find_first_not_of("01") != std::string::npos) return "may only hold 0 and 1";
+  int shown = 0;
+  for (int n = 1; n <= static_cast<int>(view.size()); ++n)
+    if (view[static_cast<size_t>(n - 1)] == '1' && n != ownNode && n <= nodeCount) ++shown;
+  if (shown == 0) return "must show at least one node other than the monitor's own";
+  if (shown > 10) return "may show at most 10 nodes";
+  return "";
+}
+
 int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
   if (p.pos.size() != 1) return BadUsage(err, u, "init takes one folder");
   HostTreeOptions o;
@@ -160,6 +175,10 @@ int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) 
   if (o.nodeCount < 4 || o.nodeCount > 20) return BadUsage(err, u, "--nodes must be 4 to 20");
   if (o.ownNode < 1 || o.ownNode > o.nodeCount) return BadUsage(err, u, "--own must be one of the nodes");
   if (o.users < 1 || o.messages < 0 || o.files < 0 || o.logLines < 0) return BadUsage(err, u, "sizes must not be negative, users at least 1");
+  if (!o.constantView.empty()) {
+    std::string problem = ViewProblem(o.constantView, o.nodeCount, o.ownNode);
+    if (!problem.empty()) return BadUsage(err, u, "--view " + problem);
+  }
   {
     // The local time for the dates in the records.
     std::time_t now = std::time(nullptr);

@@ -57,13 +57,18 @@ std::vector<std::string> UserNames(int count, Rng& rng) {
     names.push_back(n);
     used.insert(n);
   }
+  auto initial = [&] { return std::string(1, static_cast<char>('A' + rng.Range(0, 25))) + "."; };
+  int misses = 0;
   while (static_cast<int>(names.size()) < count) {
     std::string n = rng.Pick(first) + " " + rng.Pick(last);
-    if (used.count(n)) {
-      size_t blank = n.find(' ');
-      n.insert(blank, " " + std::string(1, static_cast<char>('A' + rng.Range(0, 25))) + ".");
-    }
+    const size_t blank = n.find(' ');
+    if (used.count(n)) n.insert(blank, " " + initial());
+    // A big user file uses up the names with one initial: then two
+    // initials, and as a last resort a number, which always is new.
+    if (used.count(n) && ++misses > 20) n.insert(blank, " " + initial());
+    if (used.count(n) && misses > 40) n = n.substr(0, blank) + " " + n.substr(n.rfind(' ') + 1) + " " + std::to_string(names.size());
     if (used.count(n)) continue;
+    misses = 0;
     used.insert(n);
     names.push_back(n);
   }

@@ -1,0 +1,195 @@
+// From a node's write to the line in the monitor's screen model: a writer
+// process plays the host (a login notice with its node record, or a log
+// line) on one of 19 nodes, the monitor runs its real main cycle with the
+// real clock, and the time from the write to the first drawing that shows
+// the line is taken for every event. Reported as p50 and p95 in ms.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_monitor.h"
+#include "brelmsim/hostfiles.h"
+#include "brelmsim/hosttree.h"
+#include "common/name_key.h"
+#include "core/lifecycle.h"
+#include "core/program_exit.h"
+
+namespace tw::bench {
+namespace {
+
+constexpr int kNodes = 20;
+constexpr int kOwn = 20;
+constexpr int kMaxEvents = 240;
+
+double NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// What the writer and the monitor share: the write time of every event and
+// how far the monitor has seen.
+struct Shared {
+  double written[kMaxEvents];
+  int events;
+  std::atomic<int> seen;
+};
+
+// The real clock and real waits, without a terminal: the wait polls the
+// descriptors it is given, and every drawing looks for the line the writer
+// wrote last.
+class LatencyConsole : public Console {
+ public:
+  LatencyConsole(Shared& s, std::vector<std::string> markers) : s_(s), markers_(std::move(markers)) {}
+  ScreenModel& Screen() override { return screen_; }
+  bool KeyPressed() override { return false; }
+  int ReadKey() override { return 27; }
+  WaitEnd WaitFor(int hundredths, std::span<const int> fds) override {
+    Present();
+    std::vector<pollfd> p;
+    for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
+    const int r = poll(p.data(), p.size(), hundredths * 10);
+    return r > 0 ? WaitEnd::Ready : WaitEnd::Timeout;
+  }
+  void Delay(int ms) override { usleep(static_cast<useconds_t>(ms) * 1000); }
+  void Present() override {
+    const int next = s_.seen.load();
+    if (next >= s_.events) return;
+    for (int row = 1; row <= kScreenRows; ++row)
+      if (screen_.RowText(row).find(markers_[static_cast<size_t>(next)]) != std::string::npos) {
+        latencies.push_back(NowMs() - s_.written[next]);
+        s_.seen.store(next + 1);
+        return;
+      }
+  }
+  bool StopRequested() override { return s_.seen.load() >= s_.events || stop; }
+
+  std::vector<double> latencies;
+  bool stop = false;
+
+ private:
+  Shared& s_;
+  std::vector<std::string> markers_;
+  ScreenModel screen_;
+};
+
+std::string Caller(int i) { return "Bench Caller " + std::to_string(1000 + i); }
+
+// Adds the callers the writer logs in to users.dat and users.idx.
+void AddCallers(const sim::HostFiles& f) {
+  for (int i = 0; i < kMaxEvents; ++i) {
+    UserRecord u;
+    u.name = Caller(i);
+    for (int c = 0; c < UserRecord::kConferences; ++c) u.SetConference(c, 65535, 0);
+    u.SetConference(0, 0, 3);
+    f.AddUser(u);
+  }
+}
+
+// The host's side: event i is a login on an odd turn, a log line on an
+// even one; each waits until the monitor showed the one before.
+void Writer(const sim::HostTree& tree, Shared& s, bool logins) {
+  sim::HostFiles f(tree, FileRetry{});
+  for (int i = 0; i < s.events; ++i) {
+    while (s.seen.load() < i) usleep(500);
+    usleep(static_cast<useconds_t>(20000 + (i * 7919) % 30000));  // 20 to 50 ms apart
+    const int node = 1 + i % (kNodes - 1);
+    if (logins) {
+      HostNodeRecord r;
+      f.ReadNode(node, r);
+      r.status = 1;
+      r.userName = Caller(i);
+      r.speed = 14400;
+      f.WriteNode(node, r);
+      s.written[i] = NowMs();
+      f.AppendQueue(kOwn, node, 0, "617\x03" + Caller(i));
+    } else {
+      s.written[i] = NowMs();
+      f.AppendLog(node, "10:00", "Returned from door #" + std::to_string(i));
+    }
+  }
+  _exit(0);
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void RunLatency(benchmark::State& state, bool logins) {
+  const bool watches = state.range(0) != 0;
+  char tmpl[] = "/tmp/tw-lat-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  sim::HostTreeOptions o;
+  o.nodeCount = kNodes;
+  o.ownNode = kOwn;
+  o.users = 60;
+  o.dosPaths = false;
+  o.logLines = 0;
+  sim::HostTree tree;
+  std::string error;
+  if (!sim::BuildHostTree(dir, o, tree, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  AddCallers(sim::HostFiles(tree, FileRetry{}));
+  std::filesystem::current_path(tree.monitorDir);
+
+  auto* s = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  new (s) Shared{};
+  s->events = static_cast<int>(state.range(1));
+  std::vector<std::string> markers;
+  for (int i = 0; i < kMaxEvents; ++i)
+    markers.push_back(logins ? Caller(i) + " entered" : "door #" + std::to_string(i) + " ");
+  for (auto _ : state) {
+    LatencyConsole console(*s, markers);
+    RealClock clock;
+    SilentSpeaker speaker;
+    NoRunner runner;
+    Platform platform{console, clock, speaker, runner, FileRetry{}, SystemEnv(), watches};
+    Monitor m(platform);
+    try {
+      StartMonitor(m);
+      BeginCycle(m);
+      const pid_t child = fork();
+      if (child == 0) Writer(tree, *s, logins);
+      try {
+        for (;;) RunPass(m);
+      } catch (const ProgramExit&) {
+      }
+      waitpid(child, nullptr, 0);
+    } catch (const ProgramExit& e) {
+      state.SkipWithError("the monitor stopped");
+    }
+    if (console.latencies.size() == static_cast<size_t>(s->events)) {
+      state.counters["p50_ms"] = Percentile(console.latencies, 0.50);
+      state.counters["p95_ms"] = Percentile(console.latencies, 0.95);
+      state.counters["max_ms"] = Percentile(console.latencies, 1.0);
+      state.counters["events"] = s->events;
+    }
+  }
+  std::filesystem::current_path("/");
+  munmap(s, sizeof(Shared));
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+void BM_LoginNoticeToScreen(benchmark::State& state) { RunLatency(state, true); }
+void BM_LogLineToScreen(benchmark::State& state) { RunLatency(state, false); }
+// Arguments: 1 with file watches, as the monitor runs, or 0 without (a
+// network drive: the pace of the passes alone, seconds per event, so fewer
+// events); the number of events.
+BENCHMARK(BM_LoginNoticeToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLineToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tw::bench

@@ -1,0 +1,71 @@
+#include "core/file_wake.h"
+
+#include <algorithm>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/monitor.h"
+#include "logmon/log_follow.h"
+#include "nodeevents/intake.h"
+#include "outbound/queue_writer.h"
+
+namespace tw {
+
+namespace {
+
+int FollowedLogs(const Monitor& m) { return std::min<int>(m.nodes.nodeCount, 20); }
+
+// Takes the watcher's notices and notes which files changed.
+void NoteFileChanges(Monitor& m) {
+  WatchState& w = m.watch;
+  if (!w.watcher.Drain()) return;
+  if (w.watcher.TakeChanged(w.queue)) w.queueChanged = true;
+  if (w.watcher.TakeChanged(w.nodes)) w.nodesChanged = true;
+  for (int n = 1; n <= FollowedLogs(m); ++n)
+    if (w.watcher.TakeChanged(w.logs[static_cast<size_t>(n)])) w.logChanged[static_cast<size_t>(n)] = true;
+}
+
+}  // namespace
+
+void SetUpFileWatches(Monitor& m) {
+  WatchState& w = m.watch;
+  if (!m.platform.watchFiles) return;
+  bool all = true;
+  auto watch = [&](const std::string& dosPath) {
+    const std::string path = ResolvePath(m, dosPath);
+    const int id = path.empty() ? -1 : w.watcher.Watch(path);
+    if (id < 0) all = false;
+    return id;
+  };
+  w.queue = watch(QueueFileName(m, m.nodes.ownNode));
+  w.nodes = watch(DataFileName(m, kFileNodes));
+  for (int n = 1; n <= FollowedLogs(m); ++n)
+    if (n != m.nodes.ownNode) w.logs[static_cast<size_t>(n)] = watch(m.cfg.logFiles[static_cast<size_t>(n - 1)]);
+  w.on = w.watcher.Fd() >= 0;
+  if (!all)
+    ShowLine(m, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
+}
+
+void HandleFileChanges(Monitor& m) {
+  WatchState& w = m.watch;
+  if (!w.on) return;
+  NoteFileChanges(m);
+  FollowChangedLogs(m);
+  if (w.nodesChanged || w.queueChanged) {
+    w.nodesChanged = false;
+    ReloadHostTable(m);
+    PollStatusChanges(m);
+  }
+  if (w.queueChanged) {
+    w.queueChanged = false;
+    QueueIntakePass(m);
+  }
+}
+
+std::vector<int> WaitDescriptors(const Monitor& m) {
+  if (!m.watch.on) return {};
+  return {m.watch.watcher.Fd()};
+}
+
+}  // namespace tw

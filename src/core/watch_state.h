@@ -1,0 +1,28 @@
+// Which of the host's files the monitor watches for changes, and which of
+// them changed since they were last read.
+#pragma once
+
+#include <array>
+
+#include "platform/file_watch.h"
+
+namespace tw {
+
+struct WatchState {
+  FileWatcher watcher;
+  // Watch ids (-1: not watched, the file is polled as before).
+  int queue = -1;
+  int nodes = -1;
+  std::array<int, 21> logs = [] {  // node n at [n]
+    std::array<int, 21> a;
+    a.fill(-1);
+    return a;
+  }();
+  // Changes seen but not yet acted on.
+  bool queueChanged = false;
+  bool nodesChanged = false;
+  std::array<bool, 21> logChanged{};
+  bool on = false;  // set once the start-up set the watches
+};
+
+}  // namespace tw

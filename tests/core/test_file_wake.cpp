@@ -1,0 +1,164 @@
+// The wait ends when a node writes a watched file; the early wake does
+// what the change needs, in the order the host wrote it, and the phases
+// keep their clock cadence.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "core/file_wake.h"
+#include "core/lifecycle.h"
+#include "nodeevents/intake.h"
+#include "nodeevents/node_fixture.h"
+#include "script/events.h"
+
+namespace tw {
+namespace {
+
+using test::QueueBytes;
+
+std::string LogRecord(const std::string& line) {
+  std::string r = line;
+  r.resize(70, ' ');
+  return r + "\r\n";
+}
+
+class FileWakeTest : public test::NodesFixture {
+ protected:
+  void StartWatching(bool watch = true) {
+    hp.platform.watchFiles = watch;
+    Start(4, 3);
+    WriteUsers({test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Ola Dunk")});
+  }
+  void AppendQueue(const std::string& bytes) {
+    std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << bytes;
+  }
+  void AppendLog(int node, const std::string& line) {
+    std::ofstream(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app)
+        << LogRecord(line);
+  }
+  // Writes node n's record in the node-status file as the host does.
+  void WriteNode(int n, const std::string& name, uint8_t status) {
+    HostNodeRecord r;
+    r.userName = name;
+    r.status = status;
+    r.speed = 2400;
+    r.text = "NUL";
+    uint8_t b[HostNodeRecord::kSize];
+    r.Store(b);
+    std::fstream f(cfg.nodesFilePath, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>((n - 1) * HostNodeRecord::kSize));
+    f.write(reinterpret_cast<const char*>(b), sizeof b);
+  }
+  bool Shown(const std::string& part) {
+    for (const std::string& l : Lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  void PassTheTicker() {
+    while (M().screen.ticker.active) RunPass(M());
+  }
+};
+
+TEST_F(FileWakeTest, AQueueTextWrittenByAnotherProcessEndsTheWait) {
+  StartWatching();
+  ASSERT_TRUE(M().watch.on);
+  PassTheTicker();
+  Mark();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << QueueBytes(1, "hello from one");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const int wakes = hp.console.Wakes();
+  const long waited = hp.console.WaitedHundredths();
+  WaitSlice(M(), 80);
+  // Emptying the queue is a change too: one more wake, which finds it empty.
+  EXPECT_GE(hp.console.Wakes(), wakes + 1);
+  EXPECT_TRUE(Shown("#1  hello from one")) << "handled during the wait, before the pass goes on";
+  EXPECT_EQ(hp.console.WaitedHundredths() - waited, 80) << "the wait goes on for the rest of its time";
+}
+
+TEST_F(FileWakeTest, WithoutWatchesTheNextPassStillSeesTheChange) {
+  StartWatching(false);
+  EXPECT_FALSE(M().watch.on);
+  PassTheTicker();
+  Mark();
+  AppendQueue(QueueBytes(1, "polled"));
+  RunPass(M());
+  EXPECT_TRUE(Shown("#1  polled"));
+  EXPECT_EQ(hp.console.Wakes(), 0);
+}
+
+TEST_F(FileWakeTest, ALogLineIsShownInTheWaitItWasWrittenIn) {
+  StartWatching();
+  PassTheTicker();
+  SetHost(1, "Ola Dunk");
+  WriteNode(1, "Ola Dunk", 1);
+  Mark();
+  AppendLog(1, "10:00 Address of node one");
+  WaitSlice(M(), 80);
+  EXPECT_TRUE(Shown("Ola Dunk                  - Address of node one"));
+  EXPECT_EQ(M().logmon.positions[1], 1);
+}
+
+TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
+  StartWatching();
+  PassTheTicker();
+  WriteNode(1, "Ola Dunk", 1);
+  ReloadHostTable(M());
+  DispatchQueueText(M(), "617\x03", 1);
+  ASSERT_TRUE(M().nodes.State(1).userOn);
+  Mark();
+  // The host writes the log line, then the status and the logout notice.
+  AppendLog(1, "10:05 Returned from door BlackJack");
+  WriteNode(1, "Ola Dunk", 0);
+  AppendQueue(QueueBytes(1, "618\x03Ola Dunk"));
+  WaitSlice(M(), 80);
+  std::vector<std::string> lines = Lines();
+  size_t door = lines.size(), left = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("Returned from door BlackJack") != std::string::npos) door = i;
+    if (lines[i].find("left the system") != std::string::npos) left = i;
+  }
+  ASSERT_LT(door, lines.size());
+  ASSERT_LT(left, lines.size());
+  EXPECT_LT(door, left);
+  EXPECT_NE(lines[door].find("Ola Dunk"), std::string::npos) << "shown with the caller's name";
+}
+
+TEST_F(FileWakeTest, EarlyWakesLeaveThePhasesOnTheirClockCadence) {
+  StartWatching();
+  test::WriteFileBytes("secs.scr", "0\n1\n#SECS\n%C\"tick\"%Q\n");
+  LoadMonitorScript(M(), "secs.scr");
+  BeginCycle(M());
+  PassTheTicker();
+  // The #SECS a script sees, and the passes, in one minute of the clock.
+  auto aMinute = [&] {
+    while (M().core.phase != 0) RunPass(M());
+    Mark();
+    const long end = hp.console.WaitedHundredths() + 6000;
+    int passes = 0;
+    while (hp.console.WaitedHundredths() < end) {
+      RunPass(M());
+      ++passes;
+    }
+    int secs = 0;
+    for (const std::string& l : Lines()) secs += l == "tick";
+    return std::pair{secs, passes};
+  };
+  const auto quiet = aMinute();
+  EXPECT_GT(quiet.first, 10);
+  const int wakesBefore = hp.console.Wakes();
+  for (long t = 3; t < 6000; t += 7) hp.console.ScheduleWake(t);
+  const auto busy = aMinute();
+  EXPECT_GT(hp.console.Wakes() - wakesBefore, 500);
+  EXPECT_EQ(busy, quiet);
+}
+
+}  // namespace
+}  // namespace tw
