@@ -361,6 +361,7 @@ void Terminate(Monitor& m, int code) {
   // its own code; a failure within that one ends the program at once.
   if (++m.core.stopDepth > 2) throw ProgramExit{code};
   const bool first = m.core.stopDepth == 1;
+  if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
   if (code == 0 && first) PublishOwnNode(m, 5, 0, false);
   m.Screen().SetTextAttr(m.core.savedAttr);
   if (m.core.cycleStarted && first) {

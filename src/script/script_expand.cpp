@@ -38,13 +38,15 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 
 // Replaces every %<letter>nn before the next command, searching again from
 // the start after each replacement. Returns 0 or errorCode.
-int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside) {
+int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside,
+                RunBudget& budget) {
   const std::string key = std::string("%") + letter;
   for (int count = 0;; ++count) {
     size_t end = NextCommandStart(s);
     size_t at = s.find(key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
+    if (++budget.replacements > kMaxReplacementsPerRun) return 13;
     int n = 0;
     if (!TwoDigits(s, at + 2, n)) return errorCode;
     std::string value;
@@ -90,13 +92,13 @@ std::string AsLiteral(const std::string& value) {
   return r;
 }
 
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside) {
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget) {
   for (int round = 0; round < 3; ++round) {
     EscapeStep(copy);
     if (!ConvertControlCodes(copy)) return 2;
     if (round == 2) break;
-    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside)) return err;
-    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside, budget)) return err;
+    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside, budget)) return err;
   }
   return 0;
 }

@@ -21,9 +21,10 @@ size_t CommandTextEnd(const std::string& copy);
 // that they stand for themselves.
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
-// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15); sets
-// usedOutside when outside text went into the command.
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside);
+// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15, or 13 when
+// the run's replacements are used up); sets usedOutside when outside text
+// went into the command.
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget);
 
 // The quoted strings of a command, the operator after the first one, and
 // the text after the last one.

@@ -31,6 +31,8 @@ class LineRunner {
   Step RunLine() {
     std::string copy = Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255);
     while (!copy.empty()) {
+      if (host_.StopRequested()) return {Next::End, 0};
+      if (++budget_.commands > kMaxCommandsPerRun) return Fail(13, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -70,7 +72,7 @@ class LineRunner {
     if (copy.size() < 2 || kLetters.find(copy[1]) == std::string::npos) return Fail(8, false);
     if (copy[0] != '%') return Fail(7, false);
     bool outside = false;
-    if (int err = ExpandCommand(e_, copy, outside)) return Fail(err, false);
+    if (int err = ExpandCommand(e_, copy, outside, budget_)) return Fail(err, false);
     const char letter = copy.size() >= 2 ? copy[1] : '\0';
     const size_t end = CommandTextEnd(copy);
     const std::string text = copy.size() > 2 ? copy.substr(2, end - 2) : std::string();
@@ -140,6 +142,7 @@ class LineRunner {
 
   ScriptEngine& e_;
   ScriptHost& host_;
+  RunBudget budget_;
 };
 
 }  // namespace

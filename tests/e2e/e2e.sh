@@ -4,7 +4,7 @@
 #
 #   e2e.sh SCENARIO TARNWICK BRELMSIM
 #
-# Scenarios: startup, session, living, script, greeting, broken_script. Exit 0 passed, 1 failed, 77 skipped
+# Scenarios: startup, session, living, script, greeting, broken_script, stop_in_script. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -187,6 +187,24 @@ case $scenario in
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
+    ;;
+
+  stop_in_script)
+    # Every character of the #STARTUP line starts a run of 9000 lines in
+    # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
+    # within a second or two, with the orderly stop.
+    {
+      printf '%s\n' 1 21 0
+      for _ in $(seq 20); do printf '%s\n' '?' '%S"0"11%J"!L"'; done
+      printf '%s\n' '!L' '%U"%B11"+"1"11%G"%B11"<"9000""!L"%Q'
+    } >"$tree/monitor/BUSY.TWS"
+    start_monitor BUSY.TWS
+    sleep 2
+    pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
+    pid=$(pgrep -P "$pane" -x Tarnwick) || fail "the monitor is not running"
+    kill -TERM "$pid"
+    eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
+    [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
     ;;
 
   *)

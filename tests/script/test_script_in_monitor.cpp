@@ -3,6 +3,8 @@
 // the monitor goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "script/events.h"
@@ -40,6 +42,18 @@ TEST_F(ScriptInMonitor, ABrokenScriptShowsTwoLinesAndTheMonitorGoesOn) {
   EXPECT_EQ(lines[1], "%C\"unterminated");
   for (int i = 0; i < 3; ++i) RunPass(M());
   EXPECT_NE(M().script.errorCode, 0);
+}
+
+TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
+  Start();
+  Load("1\n3\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%Q\n");
+  hp.runner.onRun = [&] { hp.console.RequestStop(); };  // a SIGTERM while the program runs
+  BeginCycle(M());
+  EXPECT_EQ(hp.runner.runs.size(), 1u);
+  EXPECT_EQ(M().script.errorCode, 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { RunPass(M()); }), 0);
+  auto lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "bye"), lines.end());
 }
 
 }  // namespace

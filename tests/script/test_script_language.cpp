@@ -191,6 +191,41 @@ TEST_F(Language, RunMayTakeTenThousandLinesButNotOneMore) {
   }
 }
 
+TEST_F(Language, LineThatFeedsItselfEndsAsAnEternalLoop) {
+  // Every command puts a command back into the working copy, so the line
+  // never ends; only the work done can end the run.
+  struct Case {
+    std::vector<std::string> vars;
+    std::string command;
+    int error;
+  } cases[] = {
+      {{"%C\"x\"%B11"}, "%B11", 13},
+      {Vars({{11, "%S\"y\"20%B12"}, {12, "%B11"}}), "%B11", 13},
+      {Vars({{11, "%B11%B11"}}), "%C\"%B11\"%B11", 1},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(c.vars, {{"#STARTUP", c.command}})));
+    RaiseEvent(e, h, "#STARTUP", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(e.errorCode, c.error) << c.command;
+    ASSERT_GE(h.shown.size(), 2u) << c.command;
+    EXPECT_EQ(h.shown.back(), "\x0f" + c.command) << c.command;
+    EXPECT_LE(h.shown.size(), static_cast<size_t>(kMaxCommandsPerRun) + 2) << c.command;
+  }
+}
+
+TEST_F(Language, StopRequestEndsTheRunAndEveryFurtherMatch) {
+  host.stopAfterShown = 3;
+  Load({"0"}, {{"#GO", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""}, {"!L", "%J\"!B\""}, {"!B", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""},
+              {"#GO", "%C\"second entry\"%Q"}});
+  Raise("#GO");
+  EXPECT_EQ(host.shown, (std::vector<std::string>{Shown("0"), Shown("1"), Shown("2")}));
+  EXPECT_EQ(engine.errorCode, 0);
+  Raise("#GO");
+  EXPECT_EQ(host.shown.size(), 3u);
+}
+
 TEST_F(Language, DisconnectedScriptOnlySaysSo) {
   Load({}, {{"#GO", "%X"}, {"#GO", "%C\"second\"%Q"}});
   Raise("#GO");
