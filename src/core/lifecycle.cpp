@@ -9,6 +9,7 @@
 #include "console/prompt.h"
 #include "core/datafiles.h"
 #include "core/monitor.h"
+#include "core/own_files.h"
 #include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
@@ -223,12 +224,30 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
-void WriteRecordFile(Monitor& m, int fileNo, const std::string& bytes, bool fatalOnFailedWrite) {
-  SharedFile f;
-  if (!OpenDataFile(m, fileNo, true, f)) return;
-  bool ok = f.WriteRecord(0, bytes.size(), bytes.data());
-  f.Close();
-  if (!ok && fatalOnFailedWrite) FatalError(m, 2);
+// Writes the stop's files, each on its own, so that one failure does not
+// cost the others. Every failed file but the last is shown and logged
+// here; the last one is left for the fatal error that follows, which
+// names it. Returns whether all were written.
+bool WriteStopFiles(Monitor& m) {
+  const struct {
+    int fileNo;
+    std::string bytes;
+  } files[] = {
+      {kFileLastCallers, LastCallersRecord(m)},
+      {kFileStats, StatsRecordBytes(m)},
+      {kFileSaved, SavedStateRecord(m)},
+  };
+  std::vector<int> failed;
+  for (const auto& f : files)
+    if (!WriteOwnFile(m, f.fileNo, f.bytes)) failed.push_back(f.fileNo);
+  for (size_t i = 0; i + 1 < failed.size(); ++i) {
+    m.core.lastFileNumber = failed[i];
+    const std::string text = FatalErrorText(m, 2);
+    ShowLine(m, Chr(13) + text);
+    LogToFile(m, text);
+  }
+  if (!failed.empty()) m.core.lastFileNumber = failed.back();
+  return failed.empty();
 }
 
 // The code that follows a 0: the next typed key, or the next queued one.
@@ -366,9 +385,7 @@ void Terminate(Monitor& m, int code) {
   m.Screen().SetTextAttr(m.core.savedAttr);
   if (m.core.cycleStarted && first) {
     RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
-    WriteRecordFile(m, kFileLastCallers, LastCallersRecord(m), true);
-    WriteRecordFile(m, kFileStats, std::string(m.stats.record.begin(), m.stats.record.end()), false);
-    WriteRecordFile(m, kFileSaved, SavedStateRecord(m), false);
+    if (!WriteStopFiles(m)) FatalError(m, 2);
   }
   m.core.ioError = 0;
   m.Screen().SetCursorShape(CursorShape::Underline);
