@@ -156,6 +156,10 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
         pos[static_cast<size_t>(n)] = 0;
       } else if (saved > pos[static_cast<size_t>(n)]) {
         CheckLine(m, false, "Brelm log file has been truncated! Statistics might suffer!");
+      } else if (saved < 0) {
+        // No log has a place before its start: read from the log's end,
+        // as after a truncation.
+        CheckLine(m, false, "TW_SAV holds no valid place in node " + IntToStr(n) + "'s log; reading on from its end.");
       } else {
         pos[static_cast<size_t>(n)] = saved;
       }
