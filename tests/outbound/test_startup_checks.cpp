@@ -123,6 +123,16 @@ TEST_F(StartupChecksTest, FatalCases) {
       {"no fildir", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "fildir"); }},
       {"no ToSysOp", [](const ConfigRecord& c) { std::filesystem::remove(c.toSysOpPath); }},
       {"another node's log", [](const ConfigRecord& c) { std::filesystem::remove(c.logFiles[1]); }},
+      {"a directory for another node's log",
+       [](const ConfigRecord& c) {
+         std::filesystem::remove(c.logFiles[1]);
+         std::filesystem::create_directory(c.logFiles[1]);
+       }},
+      {"a directory for fildir",
+       [](const ConfigRecord& c) {
+         std::filesystem::remove(c.dataDir + "fildir");
+         std::filesystem::create_directory(c.dataDir + "fildir");
+       }},
   };
   for (const C& c : cases) {
     Tree();
@@ -131,6 +141,8 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
+    for (const std::string& p : {cfg.logFiles[1], cfg.dataDir + "fildir"})
+      if (std::filesystem::is_directory(p)) std::filesystem::remove(p);
   }
 }
 
@@ -264,6 +276,24 @@ TEST_F(StartupChecksTest, TruncatedLogIsReportedAndFollowedFromItsEnd) {
   EXPECT_EQ(ColourOf("Brelm log file has been truncated!"), 12);
   EXPECT_EQ(m.logmon.positions[2], 1);
   EXPECT_EQ(TodayValue(m, 4), 0);
+}
+
+TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
+  for (int32_t bad : {-1, INT32_MIN}) {
+    test::TempDir here;
+    Tree();
+    AppendLog(2, {"03:00 Opening DOOR 1", "03:01 Opening DOOR 2"});
+    WriteSaved({0, bad, 0, 0}, 1);
+    Monitor fresh(hp.platform);
+    ASSERT_EQ(test::StartCode(fresh), -1) << bad;
+    EXPECT_EQ(fresh.logmon.positions[2], 2) << bad;
+    EXPECT_EQ(TodayValue(fresh, 4), 0) << bad;
+    auto lines = test::LinesSince(fresh, 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "\xFE TW_SAV holds no valid place in node 2's log; reading on from its end."),
+              lines.end())
+        << bad;
+  }
 }
 
 TEST_F(StartupChecksTest, SavedStateRecordHoldsThePositionsAndTheUserCount) {
