@@ -443,7 +443,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   LocalTime now = m.Now();
   std::string line = Cut(DateText(now) + " " + TimeText(now) + "  " + text, 72);
   std::string path = DataFilePath(m, kFileLog);
-  if (path.empty() || AppendTextLine(path, line, m.platform.retry) != kDosOk) throw ProgramExit{99};
+  if (path.empty() || AppendTextLine(path, line, RetryFor(m)) != kDosOk) throw ProgramExit{99};
 }
 
 }  // namespace tw

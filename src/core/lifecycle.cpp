@@ -225,21 +225,16 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
 }
 
 // Writes the stop's files, each on its own, so that one failure does not
-// cost the others. Every failed file but the last is shown and logged
-// here; the last one is left for the fatal error that follows, which
-// names it. Returns whether all were written.
-bool WriteStopFiles(Monitor& m) {
-  const struct {
-    int fileNo;
-    std::string bytes;
-  } files[] = {
-      {kFileLastCallers, LastCallersRecord(m)},
-      {kFileStats, StatsRecordBytes(m)},
-      {kFileSaved, SavedStateRecord(m)},
-  };
-  std::vector<int> failed;
-  for (const auto& f : files)
-    if (!WriteOwnFile(m, f.fileNo, f.bytes)) failed.push_back(f.fileNo);
+// cost the others; failed holds the files that failed before. Every
+// failed file but the last is shown and logged here; the last one is left
+// for the fatal error that follows, which names it. Returns whether all
+// were written.
+bool ReportStopFiles(Monitor& m, std::vector<int> failed, bool writeOwnFiles) {
+  if (writeOwnFiles) {
+    if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) failed.push_back(kFileLastCallers);
+    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) failed.push_back(kFileStats);
+    if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) failed.push_back(kFileSaved);
+  }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     m.core.lastFileNumber = failed[i];
     const std::string text = FatalErrorText(m, 2);
@@ -381,12 +376,12 @@ void Terminate(Monitor& m, int code) {
   if (++m.core.stopDepth > 2) throw ProgramExit{code};
   const bool first = m.core.stopDepth == 1;
   if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
-  if (code == 0 && first) PublishOwnNode(m, 5, 0, false);
+  std::vector<int> failed;
+  if (code == 0 && first && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(kFileNodes);
   m.Screen().SetTextAttr(m.core.savedAttr);
-  if (m.core.cycleStarted && first) {
-    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
-    if (!WriteStopFiles(m)) FatalError(m, 2);
-  }
+  const bool writeFiles = m.core.cycleStarted && first;
+  if (writeFiles) RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (!ReportStopFiles(m, failed, writeFiles)) FatalError(m, 2);
   m.core.ioError = 0;
   m.Screen().SetCursorShape(CursorShape::Underline);
   if (code == 0) {

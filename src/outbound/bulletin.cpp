@@ -19,7 +19,7 @@ struct BulletinLine {
 
 void AppendLine(Monitor& m, const std::string& dosPath, const std::string& line) {
   const std::string path = ResolvePath(m, dosPath);
-  if (path.empty() || AppendTextLine(path, line, m.platform.retry) != kDosOk) FatalError(m, 8);
+  if (path.empty() || AppendTextLine(path, line, RetryFor(m)) != kDosOk) FatalError(m, 8);
 }
 
 void Write(Monitor& m, const BulletinLine& l) {

@@ -87,7 +87,16 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
       fdOut = fd;
       return kDosOk;
     }
-    if (r != EAGAIN || attempt >= retry.count) {
+    bool wait = r == EAGAIN && attempt < retry.count;
+    if (wait && retry.onWait) {
+      try {
+        wait = retry.onWait(path, attempt * retry.delayMs);
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+    }
+    if (!wait) {
       ::close(fd);
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }

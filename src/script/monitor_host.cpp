@@ -35,7 +35,7 @@ int MonitorScriptHost::RunProgram(const std::string& program, const std::string&
 int MonitorScriptHost::AppendLineToFile(const std::string& dosName, const std::string& line) {
   std::string path = ResolvePath(m_, dosName);
   if (path.empty()) return kDosPathNotFound;
-  return AppendTextLine(path, line, m_.platform.retry);
+  return AppendTextLine(path, line, RetryFor(m_));
 }
 
 void MonitorScriptHost::StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) {

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr FileRetry kFastFail{1, 2};
+const FileRetry kFastFail{1, 2};
 
 class FilesTest : public ::testing::Test {
  protected:
