@@ -318,7 +318,9 @@ void ShowSeparator(Monitor& m) { ShowLine(m, m.screen.separator); }
 
 void ShowTicker(Monitor& m, const std::string& text, int priority) {
   Ticker& tk = m.screen.ticker;
-  std::string t = Cut(text, 80);
+  // The ticker is written in one colour and without control effects, and
+  // its texts carry names and messages from callers.
+  std::string t = PlainText(Cut(text, 80));
   for (int i = 1; i <= 9; ++i) {
     TickerEntry& e = tk.entries[static_cast<size_t>(i - 1)];
     if (e.priority < priority) {

@@ -66,9 +66,9 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
       if (pass == 2 && verbose) {
         if (!anyNear) {
           ShowLine(m, Chr(14));
-          ShowLine(m, Chr(14) + "Near match : " + Chr(13) + rec.name);
+          ShowLine(m, Chr(14) + "Near match : " + Chr(13) + PlainText(rec.name));
         } else {
-          ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + rec.name);
+          ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(rec.name));
         }
         anyNear = true;
         m.prompt.input = found;

@@ -40,7 +40,7 @@ void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
   StartTimer(m.nodes.State(node).lsc, SecondsSinceMidnight(m.Now()));
   ShowNodeLine(m, node,
-               Chr(14) + PadCut(m.nodes.Host(node).userName, 25) + Chr(13) + " - " + Chr(10) + c.display);
+               Chr(14) + PadCut(PlainText(m.nodes.Host(node).userName), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 
 void FollowNode(Monitor& m, int node, bool catchUp, std::string& line, std::string& entry) {

@@ -62,7 +62,7 @@ void HandleMessageNotice(Monitor& m, const std::string& text) {
   static const char* const kSuffix[] = {" Msg #", "", " to ", "", " written by ", "", ""};
   std::string line = "    ";
   for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
-  ShowLine(m, Chr(7) + Cut(line, 80));
+  ShowLine(m, Chr(7) + PlainText(Cut(line, 80)));
 }
 
 void HandleEjected(Monitor& m, int node) {
@@ -75,7 +75,7 @@ void HandleEjected(Monitor& m, int node) {
 void HandleChatRequest(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
   ShowNodeLine(m, node,
-               Chr(14) + PadRight(h.userName, 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
+               Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
 }
@@ -95,7 +95,7 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleMessageNotice(m, text);
       return;
     case Kind::UnknownFunction:
-      ShowError(m, "Unknown function type in MSGQ received: " + text);
+      ShowError(m, "Unknown function type in MSGQ received: " + PlainText(text));
       return;
     default:
       break;

@@ -83,7 +83,8 @@ void ResetLastCallers(Monitor& m) {
 namespace {
 // One entry's part of a display line: time in yellow, then the name, a
 // local caller's (":" in front) in cyan without the ":".
-std::string EntryPart(const std::string& e) {
+std::string EntryPart(const std::string& entry) {
+  const std::string e = PlainText(entry);
   if (CharAt(e, 7) == ':') return Chr(14) + Copy(e, 1, 6) + Chr(3) + CopyFrom(e, 8);
   return Chr(14) + Copy(e, 1, 6) + Chr(10) + CopyFrom(e, 7);
 }

@@ -111,7 +111,7 @@ TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   EXPECT_EQ(duplicates, 0);
   EXPECT_EQ(seen.count("Error : Chat file excceded internal buffer size, had to truncate"), 0u);
   EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
-  EXPECT_EQ(seen.count("Error : Unknown function type in MSGQ received: X" + std::to_string(kRecords - 1)), 1u);
+  EXPECT_EQ(seen.count("Error : Unknown function type in MSGQ received: X " + std::to_string(kRecords - 1)), 1u);
 }
 
 }  // namespace

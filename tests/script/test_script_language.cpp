@@ -253,6 +253,12 @@ TEST_F(Language, TextFromTheBbsStandsForItself) {
   EXPECT_EQ(host.shown, (std::vector<std::string>{Shown(attack + " " + attack), Shown(attack)}));
 }
 
+TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
+  Load({}, {{"#LOGIN", "%C\"^N%B02^L!\"%Q"}});
+  Raise("#LOGIN", "Ev\x0Cil", "Ev\x0Cil", 3);
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("\x0E" "Ev il\x0C!")});
+}
+
 TEST_F(Language, OwnEventTextIsExpanded) {
   Load({}, {{"#LOCAL", "%B02"}});
   Raise("#LOCAL", "%C\"typed\"%Q");
