@@ -39,7 +39,7 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 // Replaces every %<letter>nn before the next command, searching again from
 // the start after each replacement. Returns 0 or errorCode.
 int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside,
-                RunBudget& budget) {
+                RunBudget& budget, bool quoteOutside) {
   const std::string key = std::string("%") + letter;
   for (int count = 0;; ++count) {
     size_t end = NextCommandStart(s);
@@ -62,6 +62,7 @@ int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCod
     }
     if (outside) {
       value = AsLiteral(value);
+      if (quoteOutside) value = ShellQuoted(value);
       usedOutside = true;
     }
     s = Cut(s.substr(0, at) + value + s.substr(at + 4), 255);
@@ -93,13 +94,22 @@ std::string AsLiteral(const std::string& value) {
   return r;
 }
 
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget) {
+std::string ShellQuoted(const std::string& value) {
+  std::string r = "'";
+  for (char c : value) {
+    if (c == '\'') r += "'\\''";
+    else r += c;
+  }
+  return r + "'";
+}
+
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget, bool quoteOutside) {
   for (int round = 0; round < 3; ++round) {
     EscapeStep(copy);
     if (!ConvertControlCodes(copy)) return 2;
     if (round == 2) break;
-    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside, budget)) return err;
-    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside, budget)) return err;
+    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside, budget, quoteOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside, budget, quoteOutside)) return err;
   }
   return 0;
 }

@@ -23,8 +23,13 @@ std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
 // %Nnn in three rounds. Returns 0 or the error code (1, 2, 15, or 13 when
 // the run's replacements are used up); sets usedOutside when outside text
-// went into the command.
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget);
+// went into the command. quoteOutside puts every outside value in shell
+// quotes, for a command line that the command interpreter will read.
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget,
+                  bool quoteOutside = false);
+// The value as one word of a shell command line: in single quotes, each
+// single quote of its own written as '\''.
+std::string ShellQuoted(const std::string& value);
 
 // The quoted strings of a command, the operator after the first one, and
 // the text after the last one.

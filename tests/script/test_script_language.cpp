@@ -286,6 +286,25 @@ TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
   EXPECT_EQ(host.shown, std::vector<std::string>{Shown("2")});
 }
 
+TEST_F(Language, OutsideValuesAreQuotedOnlyInTheInterpretersCommandLine) {
+  struct Case {
+    std::string command, params;
+  } cases[] = {
+      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo 'x;rm -rf ~' 'it'\\''s'>>log; cat"},
+      {"%B12", "/C echo 'x;rm -rf ~'"},
+      {"%D\"prog\"\"%B03\"19", "x;rm -rf ~"},  // no shell: the blanks split it anyway
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}}),
+                                                   {{"#NODEMSG", c.command}})));
+    RaiseEvent(e, h, "#NODEMSG", "says it's", "x;rm -rf ~", 2, 0, 0, 1);
+    ASSERT_EQ(h.programs.size(), 1u) << c.command;
+    EXPECT_EQ(h.programs[0].second, c.params) << c.command;
+  }
+}
+
 TEST_F(Language, InputPromptAndAnswer) {
   RunLine("%I\"Name? \"\"Bob\"11%Q", kTenVars, {{"#INPUT ALICE", "%C\"got %B11 from %B03\"%Q"}});
   ASSERT_EQ(host.prompts.size(), 1u);
