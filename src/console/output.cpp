@@ -184,7 +184,9 @@ void SaverPicture(Monitor& m) {
     }
   }
   if (sv.counter > 12) sv.counter = 0;
-  sv.text = Cut(sv.text, 72);
+  // A cookie comes from a file; its control bytes would ring or move the
+  // cursor when its letters are written one by one.
+  sv.text = PlainText(Cut(sv.text, 72));
   s.SetTextBackground(0);
   s.ClrScr();
   const size_t n = sv.text.size();

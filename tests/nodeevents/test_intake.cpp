@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/bytestr.h"
+#include "console/output.h"
 #include "console/panel.h"
 #include "core/node_table.h"
 #include "nodeevents/intake.h"
@@ -140,6 +141,22 @@ TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
   ASSERT_NE(at, std::string::npos) << shown;
   for (size_t i = 0; i < 10; ++i)  // one colour for the whole name
     EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr) << i;
+}
+
+TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
+  const std::string name = "Bel\x07l Ringer";
+  WriteUsers({MakeUser("Sam Sysop", kAccessZ), MakeUser(name)});
+  SetHost(1, name, 1, 14400);
+  M().Screen().TakeBells();
+  Login(1);
+  Dispatch("hi\x07 there", 1);
+  Dispatch("X\x07" + kEtx, 1);
+  Dispatch("Y\x07" + kEtx, 1);
+  ShowTicker(M(), "an old \x07 text", 255);
+  for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
+  EXPECT_EQ(M().Screen().TakeBells(), 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 
 TEST_F(IntakeTest, NewUsersGetTheNewUserLinesAndLocalUsersNoGreeting) {
