@@ -70,6 +70,17 @@ void BindFileNames(Monitor& m) {
   throw ProgramExit{1};
 }
 
+[[noreturn]] void AlreadyRunning(Monitor& m) {
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.ClrScr();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn("Another Tarnwick is already running in this directory.");
+  s.WriteLn("");
+  throw ProgramExit{1};
+}
+
 // Memory is reserved once; on a system with virtual memory a failed
 // allocation is the only sign of shortage left.
 template <typename F>
@@ -274,6 +285,7 @@ void WaitSlice(Monitor& m, int hundredths) {
 }
 
 void StartMonitor(Monitor& m) {
+  if (!TakeOwnLock(m)) AlreadyRunning(m);
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
   SetDataFileName(m, kFileConfig, "TW_CFG");

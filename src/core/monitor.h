@@ -45,6 +45,7 @@ struct CoreState {
   int stopDepth = 0;             // Terminate calls under way
   int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
+  SharedFile ownLock;            // held for the whole run (TakeOwnLock)
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
 };
 

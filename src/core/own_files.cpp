@@ -32,6 +32,11 @@ std::string SetAsideName(const std::string& path) {
   return name;
 }
 
+bool TakeOwnLock(Monitor& m) {
+  // No waiting: a lock held now is held by a running monitor.
+  return m.core.ownLock.Create("TW_LCK", FileRetry{0, 0}) == kDosOk;
+}
+
 bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
   m.core.lastFileNumber = fileNo;
   const std::string path = DataFilePath(m, fileNo);

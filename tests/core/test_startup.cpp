@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
@@ -189,6 +190,19 @@ TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) 
     for (const std::string& l : c.logged) EXPECT_NE(log.find(l), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.logged.size())) << log;
   }
+}
+
+TEST_F(StartupTest, ASecondMonitorInTheSameDirectoryIsRefused) {
+  test::WriteMinimalTree(dir.Path());
+  auto first = std::make_unique<Monitor>(hp.platform);
+  ASSERT_EQ(Start(*first), -1);
+  test::HeadlessPlatform other;
+  Monitor second(other.platform);
+  EXPECT_EQ(Start(second), 1);
+  EXPECT_NE(second.Screen().Dump().find("Another Tarnwick is already running in this directory."), std::string::npos);
+  first.reset();
+  Monitor third(other.platform);
+  EXPECT_EQ(Start(third), -1);
 }
 
 TEST(FatalErrorText, Table) {
