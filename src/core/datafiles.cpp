@@ -31,7 +31,11 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
     m.core.lockWaitShown = false;
   } else if (!m.core.lockWaitShown) {
     m.core.lockWaitShown = true;
-    ShowLine(m, Chr(14) + "Waiting for " + path + ", another program holds it...");
+    // The end of a long path tells the file; its start is cut instead.
+    const std::string tail = ", another program holds it...";
+    const size_t room = 76 - 12 - tail.size();
+    const std::string shown = path.size() > room ? "..." + path.substr(path.size() - (room - 3)) : path;
+    ShowLine(m, Chr(14) + "Waiting for " + shown + tail);
     con.Present();
   }
   return true;

@@ -33,10 +33,14 @@ class LockWaitTest : public ::testing::Test {
     return f;
   }
   std::string OwnQueue() const { return cfg.queueDir + "MSGQ3"; }
-  bool Shown(const std::string& text) const {
+  // Lines shown that begin with head and end with tail.
+  int Shown(const std::string& head, const std::string& tail) const {
     int count = 0;
-    for (const std::string& l : test::RecordedLines(m)) count += test::Visible(l) == text;
-    return count == 1;
+    for (const std::string& raw : test::RecordedLines(m)) {
+      const std::string l = test::Visible(raw);
+      count += l.rfind(head, 0) == 0 && l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    return count;
   }
 };
 
@@ -44,7 +48,7 @@ TEST_F(LockWaitTest, AfterASecondTheScreenNamesTheFileWaitedFor) {
   hp.platform.retry = FileRetry{40, 30};  // 1.2 s, then the open gives up
   SharedFile held = Hold(OwnQueue());
   EXPECT_EQ(test::ExitCodeOf([&] { QueueIntakePass(m); }), 2);
-  EXPECT_TRUE(Shown("Waiting for " + OwnQueue() + ", another program holds it..."));
+  EXPECT_EQ(Shown("Waiting for ", "MSGQ3, another program holds it..."), 1);
 }
 
 TEST_F(LockWaitTest, AStopRequestEndsTheWaitWithTheOrderlyStop) {

@@ -201,7 +201,8 @@ case $scenario in
     start_monitor BUSY.TWS
     sleep 2
     pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
-    pid=$(pgrep -P "$pane" -x Tarnwick) || fail "the monitor is not running"
+    pid=$(cut -d' ' -f1 "/proc/$pane/task/$pane/children" 2>/dev/null)
+    [ -n "$pid" ] || fail "the monitor is not running"
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
