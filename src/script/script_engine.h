@@ -54,7 +54,7 @@ inline constexpr int kWordLength = 30;
 inline constexpr int kMaxLinesPerRun = 10000;
 inline constexpr int kMaxReplacements = 1000;
 inline constexpr int kMaxCommandsPerRun = 100000;
-inline constexpr int kMaxReplacementsPerRun = 100000;
+inline constexpr int kMaxReplacementsPerRun = 1000000;
 
 // The work one run has done so far.
 struct RunBudget {
