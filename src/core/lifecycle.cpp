@@ -389,7 +389,9 @@ void Terminate(Monitor& m, int code) {
   const bool first = m.core.stopDepth == 1;
   if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
   std::vector<int> failed;
-  if (code == 0 && first && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(kFileNodes);
+  // A stop requested during start-up may come before the node table is there.
+  const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(kFileNodes);
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
   if (writeFiles) RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);

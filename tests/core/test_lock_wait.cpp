@@ -8,6 +8,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "nodeevents/intake.h"
+#include "script/events.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -66,6 +67,18 @@ TEST_F(LockWaitTest, AStopThatMustWaitWritesWhatItCan) {
   EXPECT_EQ(test::ExitCodeOf([&] { Terminate(m, 0); }), 2);  // the node-status file is named
   for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) EXPECT_TRUE(std::filesystem::exists(f)) << f;
   EXPECT_NE(test::ReadFileBytes("TW_LOG.TXT").find("Error in file #2"), std::string::npos);
+}
+
+TEST(LockWaitBeforeTheStart, AStopRequestEndsItWithoutANodeTable) {
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  hp.platform.retry = FileRetry{10, 300};
+  test::WriteFileBytes("test.scr", "0\n0\n");
+  SharedFile held;
+  ASSERT_EQ(held.Open("test.scr", ShareMode::ReadWriteDenyAll, FileRetry{1, 0}), kDosOk);
+  hp.console.RequestStop();
+  Monitor m(hp.platform);
+  EXPECT_EQ(test::ExitCodeOf([&] { LoadMonitorScript(m, "test.scr"); }), 0);
 }
 
 }  // namespace
