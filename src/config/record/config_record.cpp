@@ -195,11 +195,10 @@ bool LoadConfigFile(const std::string& path, ConfigRecord& cfg) {
 }
 
 bool SaveConfigFile(const std::string& path, const ConfigRecord& cfg) {
-  SharedFile f;
-  if (f.Create(path, FileRetry{}) != kDosOk) return false;
+  // Replaced whole, so a failed save leaves the old configuration usable.
   std::array<uint8_t, ConfigRecord::kSize> buf{};
   cfg.Store(buf.data());
-  return f.WriteRecord(0, ConfigRecord::kSize, buf.data());
+  return ReplaceFileContents(path, std::string(buf.begin(), buf.end())) == kDosOk;
 }
 
 }  // namespace tw
