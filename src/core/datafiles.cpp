@@ -24,7 +24,7 @@ void NoticeUnmappedDrive(Monitor& m, char drive) {
 bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   Console& con = m.platform.console;
   if (con.StopRequested()) {
-    if (m.core.stopDepth == 0) Terminate(m, 0);
+    HonourStopRequest(m);
     return false;
   }
   if (waitedMs < 1000) {

@@ -310,8 +310,12 @@ void BeginCycle(Monitor& m) {
   ShowTicker(m, "Tarnwick startup OK", 255);
 }
 
+void HonourStopRequest(Monitor& m) {
+  if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
+}
+
 void RunPass(Monitor& m) {
-  if (m.platform.console.StopRequested()) Terminate(m, 0);
+  HonourStopRequest(m);
   const int phase = m.core.phase;
   ReloadHostTable(m);
   PollStatusChanges(m);

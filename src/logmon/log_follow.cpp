@@ -70,6 +70,7 @@ void FollowNode(Monitor& m, int node, bool catchUp, std::string& line, std::stri
     // A long catch-up must not leave the start-up lines undrawn; the check
     // costs a clock read against a record's open, read and close.
     m.platform.console.PresentIfDue();
+    HonourStopRequest(m);
   }
 }
 
