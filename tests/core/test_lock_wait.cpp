@@ -39,7 +39,8 @@ class LockWaitTest : public ::testing::Test {
     int count = 0;
     for (const std::string& raw : test::RecordedLines(m)) {
       const std::string l = test::Visible(raw);
-      count += l.rfind(head, 0) == 0 && l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+      const bool ends = l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+      count += l.rfind(head, 0) == 0 && ends;
     }
     return count;
   }

@@ -140,7 +140,8 @@ TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
   const size_t at = shown.find("Ev il Twin");
   ASSERT_NE(at, std::string::npos) << shown;
   for (size_t i = 0; i < 10; ++i)  // one colour for the whole name
-    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr) << i;
+    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr)
+        << i;
 }
 
 TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {

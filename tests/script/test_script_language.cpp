@@ -217,8 +217,7 @@ TEST_F(Language, LineThatFeedsItselfEndsAsAnEternalLoop) {
 
 TEST_F(Language, StopRequestEndsTheRunAndEveryFurtherMatch) {
   host.stopAfterShown = 3;
-  Load({"0"}, {{"#GO", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""}, {"!L", "%J\"!B\""}, {"!B", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""},
-              {"#GO", "%C\"second entry\"%Q"}});
+  Load({"0"}, {{"#GO", "%J\"!L\""}, {"!L", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""}, {"#GO", "%C\"second entry\"%Q"}});
   Raise("#GO");
   EXPECT_EQ(host.shown, (std::vector<std::string>{Shown("0"), Shown("1"), Shown("2")}));
   EXPECT_EQ(engine.errorCode, 0);
