@@ -115,6 +115,13 @@ std::string TrimLeftBlanksTabs(std::string_view s) {
   return std::string(s.substr(i));
 }
 
+std::string PlainText(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (static_cast<uint8_t>(c) < 16) c = ' ';
+  return r;
+}
+
 std::string TrimRightBlanks(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;

@@ -53,6 +53,10 @@ std::string UpCaseNational(std::string_view s);
 std::string TrimLeftBlanksTabs(std::string_view s);
 // Removes trailing blanks.
 std::string TrimRightBlanks(std::string_view s);
+// Text from callers or files (user names, log lines, file descriptions,
+// queue texts) made fit to stand in a coloured screen text: its bytes 0 to
+// 15, which would switch colours there, become blanks.
+std::string PlainText(std::string_view s);
 
 // Decimal text to number, as the system reads numbers: an optional sign,
 // then digits, nothing else (leading blanks allowed, trailing not). A text

@@ -184,7 +184,9 @@ void SaverPicture(Monitor& m) {
     }
   }
   if (sv.counter > 12) sv.counter = 0;
-  sv.text = Cut(sv.text, 72);
+  // A cookie comes from a file; its control bytes would ring or move the
+  // cursor when its letters are written one by one.
+  sv.text = PlainText(Cut(sv.text, 72));
   s.SetTextBackground(0);
   s.ClrScr();
   const size_t n = sv.text.size();
@@ -318,7 +320,9 @@ void ShowSeparator(Monitor& m) { ShowLine(m, m.screen.separator); }
 
 void ShowTicker(Monitor& m, const std::string& text, int priority) {
   Ticker& tk = m.screen.ticker;
-  std::string t = Cut(text, 80);
+  // The ticker is written in one colour and without control effects, and
+  // its texts carry names and messages from callers.
+  std::string t = PlainText(Cut(text, 80));
   for (int i = 1; i <= 9; ++i) {
     TickerEntry& e = tk.entries[static_cast<size_t>(i - 1)];
     if (e.priority < priority) {
@@ -443,7 +447,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   LocalTime now = m.Now();
   std::string line = Cut(DateText(now) + " " + TimeText(now) + "  " + text, 72);
   std::string path = DataFilePath(m, kFileLog);
-  if (path.empty() || AppendTextLine(path, line, m.platform.retry) != kDosOk) throw ProgramExit{99};
+  if (path.empty() || AppendTextLine(path, line, RetryFor(m)) != kDosOk) throw ProgramExit{99};
 }
 
 }  // namespace tw

@@ -50,7 +50,7 @@ void DrawOne(Monitor& m, int n) {
   const std::string mark = n == m.nodes.currentNode ? kHLine + "> " : "   ";
   WriteAt(m, 1, row,
           Chr(9) + mark + Chr(c) + "#" + PadRight(IntToStr(n), 3) + Chr(11) + SpeedField(h) + Chr(14) + " " +
-              PadCut(h.userName, 25) + " " + Chr(3) + std::string(1, access) + " " + Chr(c) +
+              PadCut(PlainText(h.userName), 25) + " " + Chr(3) + std::string(1, access) + " " + Chr(c) +
               PadCut(m.nodes.State(n).statusText, 30));
 }
 

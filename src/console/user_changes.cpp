@@ -159,7 +159,7 @@ void SendOneLineMessage(Monitor& m, const std::string& text) {
   }
   f.Close();
   const std::string path = DataFilePath(m, kFileText);
-  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, m.platform.retry) != kDosOk) {
+  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m)) != kDosOk) {
     ShowError(m, "Cannot write one line message file " + name);
     return;
   }

@@ -1,5 +1,6 @@
 #include "core/datafiles.h"
 
+#include "common/bytestr.h"
 #include "console/output.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -20,7 +21,33 @@ void NoticeUnmappedDrive(Monitor& m, char drive) {
   ShowLine(m, std::string(1, '\x0C') + UnmappedDriveNotice(drive));
 }
 
+bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
+  Console& con = m.platform.console;
+  if (con.StopRequested()) {
+    HonourStopRequest(m);
+    return false;
+  }
+  if (waitedMs < 1000) {
+    m.core.lockWaitShown = false;
+  } else if (!m.core.lockWaitShown) {
+    m.core.lockWaitShown = true;
+    // The end of a long path tells the file; its start is cut instead.
+    const std::string tail = ", another program holds it...";
+    const size_t room = 76 - 12 - tail.size();
+    const std::string shown = path.size() > room ? "..." + path.substr(path.size() - (room - 3)) : path;
+    ShowLine(m, Chr(14) + "Waiting for " + shown + tail);
+    con.Present();
+  }
+  return true;
+}
+
 }  // namespace
+
+FileRetry RetryFor(Monitor& m) {
+  FileRetry r = m.platform.retry;
+  r.onWait = [&m](const std::string& path, int waitedMs) { return WatchLockWait(m, path, waitedMs); };
+  return r;
+}
 
 int DataFileRecordSize(int n) { return ValidNumber(n) ? kRecordSizes[n] : 1; }
 
@@ -53,12 +80,12 @@ bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
   ShareMode mode = forWriting ? ShareMode::ReadWriteDenyAll : ShareMode::ReadDenyWrite;
   std::string path = ResolvePath(m, name);
   if (path.empty()) return false;
-  int err = f.Open(path, mode, m.platform.retry);
+  int err = f.Open(path, mode, RetryFor(m));
   if (err == kDosFileNotFound || err == kDosPathNotFound) {
     // The directory may have changed since the path was resolved.
     m.paths.Forget(name);
     std::string again = ResolvePath(m, name);
-    if (!again.empty() && again != path) err = f.Open(again, mode, m.platform.retry);
+    if (!again.empty() && again != path) err = f.Open(again, mode, RetryFor(m));
   }
   return err == kDosOk;
 }
@@ -72,7 +99,7 @@ bool CreateDataFile(Monitor& m, int n, SharedFile& f) {
   m.paths.Forget(name);
   std::string path = ResolvePath(m, name);
   if (path.empty()) return false;
-  bool ok = f.Create(path, m.platform.retry) == kDosOk;
+  bool ok = f.Create(path, RetryFor(m)) == kDosOk;
   m.paths.Forget(name);  // the new file's own name is found next time
   return ok;
 }

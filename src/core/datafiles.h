@@ -35,5 +35,10 @@ bool CreateDataFile(Monitor& m, int n, SharedFile& f);
 std::string DataFilePath(Monitor& m, int n);
 // Resolves any DOS or Linux path the way data files are resolved.
 std::string ResolvePath(Monitor& m, const std::string& dosPath);
+// The platform's retry settings, watched by the monitor: after a second of
+// waiting for a file another program holds, an event line names it; a stop
+// request ends the wait (outside a stop it starts the stop at once; inside
+// one the open fails, so the stop goes on with what it can write).
+FileRetry RetryFor(Monitor& m);
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include "core/datafiles.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
+#include "core/own_files.h"
 #include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
@@ -68,6 +69,17 @@ void BindFileNames(Monitor& m) {
   s.WriteLn("Config file error! Be sure to configure Tarnwick before you run it.");
   s.WriteLn("Check also that the file TW_CFG is in the Tarnwick directory after");
   s.WriteLn("configuration. (Read TARNWICK.DOC)");
+  s.WriteLn("");
+  throw ProgramExit{1};
+}
+
+[[noreturn]] void AlreadyRunning(Monitor& m) {
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.ClrScr();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn("Another Tarnwick is already running in this directory.");
   s.WriteLn("");
   throw ProgramExit{1};
 }
@@ -227,12 +239,25 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
-void WriteRecordFile(Monitor& m, int fileNo, const std::string& bytes, bool fatalOnFailedWrite) {
-  SharedFile f;
-  if (!OpenDataFile(m, fileNo, true, f)) return;
-  bool ok = f.WriteRecord(0, bytes.size(), bytes.data());
-  f.Close();
-  if (!ok && fatalOnFailedWrite) FatalError(m, 2);
+// Writes the stop's files, each on its own, so that one failure does not
+// cost the others; failed holds the files that failed before. Every
+// failed file but the last is shown and logged here; the last one is left
+// for the fatal error that follows, which names it. Returns whether all
+// were written.
+bool ReportStopFiles(Monitor& m, std::vector<int> failed, bool writeOwnFiles) {
+  if (writeOwnFiles) {
+    if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) failed.push_back(kFileLastCallers);
+    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) failed.push_back(kFileStats);
+    if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) failed.push_back(kFileSaved);
+  }
+  for (size_t i = 0; i + 1 < failed.size(); ++i) {
+    m.core.lastFileNumber = failed[i];
+    const std::string text = FatalErrorText(m, 2);
+    ShowLine(m, Chr(13) + text);
+    LogToFile(m, text);
+  }
+  if (!failed.empty()) m.core.lastFileNumber = failed.back();
+  return failed.empty();
 }
 
 // The code that follows a 0: the next typed key, or the next queued one.
@@ -279,6 +304,7 @@ void WaitSlice(Monitor& m, int hundredths) {
 }
 
 void StartMonitor(Monitor& m) {
+  if (!TakeOwnLock(m)) AlreadyRunning(m);
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
   SetDataFileName(m, kFileConfig, "TW_CFG");
@@ -303,8 +329,12 @@ void BeginCycle(Monitor& m) {
   ShowTicker(m, "Tarnwick startup OK", 255);
 }
 
+void HonourStopRequest(Monitor& m) {
+  if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
+}
+
 void RunPass(Monitor& m) {
-  if (m.platform.console.StopRequested()) Terminate(m, 0);
+  HonourStopRequest(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
@@ -385,14 +415,15 @@ void Terminate(Monitor& m, int code) {
   // its own code; a failure within that one ends the program at once.
   if (++m.core.stopDepth > 2) throw ProgramExit{code};
   const bool first = m.core.stopDepth == 1;
-  if (code == 0 && first) PublishOwnNode(m, 5, 0, false);
+  if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
+  std::vector<int> failed;
+  // A stop requested during start-up may come before the node table is there.
+  const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(kFileNodes);
   m.Screen().SetTextAttr(m.core.savedAttr);
-  if (m.core.cycleStarted && first) {
-    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
-    WriteRecordFile(m, kFileLastCallers, LastCallersRecord(m), true);
-    WriteRecordFile(m, kFileStats, std::string(m.stats.record.begin(), m.stats.record.end()), false);
-    WriteRecordFile(m, kFileSaved, SavedStateRecord(m), false);
-  }
+  const bool writeFiles = m.core.cycleStarted && first;
+  if (writeFiles) RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (!ReportStopFiles(m, failed, writeFiles)) FatalError(m, 2);
   m.core.ioError = 0;
   m.Screen().SetCursorShape(CursorShape::Underline);
   if (code == 0) {

@@ -24,6 +24,9 @@ void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;
 // changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
+// Starts the orderly stop (code 0) when one was requested (SIGTERM,
+// SIGHUP) and none is under way; long work calls it as it goes.
+void HonourStopRequest(Monitor& m);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);
 // Shows, logs and stops with the error number; never returns.

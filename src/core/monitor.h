@@ -25,6 +25,10 @@
 
 namespace tw {
 
+// How long the script's #TERMINATE may run in a stop that was requested
+// from outside (SIGTERM, SIGHUP).
+inline constexpr int32_t kTerminateScriptHundredths = 50;
+
 struct CoreState {
   std::vector<std::string> args;  // command-line arguments, args[0] = script file
   int phase = 0;                  // 0..12
@@ -40,6 +44,9 @@ struct CoreState {
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
   int stopDepth = 0;             // Terminate calls under way
+  int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
+  bool lockWaitShown = false;    // the current lock wait has been named on the screen
+  SharedFile ownLock;            // held for the whole run (TakeOwnLock)
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
 };
 

@@ -107,6 +107,10 @@ void ReloadHostTable(Monitor& m) {
 }
 
 void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) {
+  if (!WriteOwnNodeRecord(m, status, argument, sysOpIn)) FatalError(m, 2);
+}
+
+bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) {
   HostNodeRecord& r = m.nodes.Host(m.nodes.ownNode);
   r.status = status;
   r.userName = Cut(std::string("Tarnwick ") + (sysOpIn ? "[SysOp IN]" : "[SysOp OUT]"), 30);
@@ -117,11 +121,11 @@ void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) 
   r.modem = 0;
   r.text = "NUL";
   SharedFile f;
-  if (!OpenDataFile(m, kFileNodes, true, f)) FatalError(m, 2);
-  if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileNodes, true, f)) return false;
+  if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
-  if (!f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) FatalError(m, 2);
+  return f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf);
 }
 
 void SetUpNodeMap(Monitor& m) {

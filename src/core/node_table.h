@@ -105,6 +105,9 @@ HostNodeRecord ClearedHostRecord();
 void ReloadHostTable(Monitor& m);
 // Writes the own node's record with the status, argument and IN/OUT mark.
 void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
+// The same, false when the node-status file could not be written (for the
+// stop, which goes on with its other files).
+bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
 // Sets up the node map, shown count, event-window bottom row and the
 // replacement node from the configuration (fatal error 4 when 0 or more
 // than 10 nodes are shown).

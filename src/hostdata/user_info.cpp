@@ -24,7 +24,7 @@ std::string LanguageName(uint8_t key) {
     case 'N': return "Norwegian";
     case 'Y': return "'Nynorsk'";
     case 'B': return "Multilingual";
-    default: return "Key = \"" + Chr(key) + "\"";
+    default: return "Key = \"" + PlainText(Chr(key)) + "\"";
   }
 }
 
@@ -41,11 +41,11 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
   const std::string e = Chr(138);
 
   ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "User name       :" + Chr(255) + u.name);
+  ShowLine(m, Chr(14) + "User name       :" + Chr(255) + PlainText(u.name));
   ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 18 + static_cast<int>(u.name.size())));
-  Labelled(m, "Address         : ", u.address1 + ", " + u.address2);
-  Labelled(m, "Phone numbers   : ", u.phone1 + " / " + u.phone2);
-  Labelled(m, "Alias           : ", u.alias);
+  Labelled(m, "Address         : ", PlainText(u.address1 + ", " + u.address2));
+  Labelled(m, "Phone numbers   : ", PlainText(u.phone1 + " / " + u.phone2));
+  Labelled(m, "Alias           : ", PlainText(u.alias));
   Labelled(m, "Global access   : ", AccessText(u, 0));
   Labelled(m, "Highest access  : ", std::string(1, highest));
   Rule(m);
@@ -82,12 +82,12 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
 
 void ShowConferenceList(Monitor& m, const UserRecord& rec) {
   ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + rec.name + " is a member of the following conferences:");
+  ShowLine(m, Chr(14) + PlainText(rec.name) + " is a member of the following conferences:");
   ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 42 + static_cast<int>(rec.name.size())));
   int listed = 0;
   for (int c = 0; c < UserRecord::kConferences; ++c) {
     if (!Member(rec, c) || rec.Access(c) == 0) continue;
-    ShowLine(m, Chr(10) + PadRight(m.hostCfg.ConferenceName(c), 31) + Chr(12) + "- " + Chr(14) + AccessText(rec, c));
+    ShowLine(m, Chr(10) + PadRight(PlainText(m.hostCfg.ConferenceName(c)), 31) + Chr(12) + "- " + Chr(14) + AccessText(rec, c));
     ++listed;
   }
   ShowLine(m, Chr(14));

@@ -115,9 +115,9 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
     for (const std::string& found : near) {
       if (!anyNear) {
         ShowLine(m, Chr(14));
-        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + found);
+        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
       } else {
-        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + found);
+        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
       }
       anyNear = true;
       m.prompt.input = UpCaseNational(found);

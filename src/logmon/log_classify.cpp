@@ -4,6 +4,7 @@
 // line that matches nothing costs no allocation.
 #include <string.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/bytestr.h"
@@ -188,7 +189,14 @@ std::string Quoted(sv s) { return "\"" + Str(s) + "\""; }
 Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::string& line, int node,
                            bool catchUp) {
   if (catchUp) NoteLineTime(m, line);
-  const sv e = entryText;
+  // Bytes below 16 would act as colour codes wherever parts of the line
+  // are shown, kept or handed on; they count as blanks.
+  std::string plain;
+  sv e = entryText;
+  if (std::any_of(e.begin(), e.end(), [](char c) { return static_cast<uint8_t>(c) < 16; })) {
+    plain = PlainText(e);
+    e = plain;
+  }
   const uint8_t kHackSound = 8, kErrorSound = 7, kAccessSound = 5;
 
   if (At(e, "Command", 1)) return {};

@@ -48,7 +48,7 @@ void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
   StartTimer(m.nodes.State(node).lsc, SecondsSinceMidnight(m.Now()));
   ShowNodeLine(m, node,
-               Chr(14) + PadCut(m.nodes.Host(node).userName, 25) + Chr(13) + " - " + Chr(10) + c.display);
+               Chr(14) + PadCut(PlainText(m.nodes.Host(node).userName), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 
 void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::string& line, std::string& entry) {
@@ -62,6 +62,7 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
   // A long catch-up must not leave the start-up lines undrawn.
   m.platform.console.PresentIfDue();
+  HonourStopRequest(m);
 }
 
 void FollowNode(Monitor& m, int node, bool catchUp) {

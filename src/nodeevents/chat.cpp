@@ -202,7 +202,7 @@ void ShowChatFile(Monitor& m, int node) {
   SetDataFileName(m, kFileChat, m.cfg.dataDir + "CHAT" + IntToStr(node));
   const std::string path = DataFilePath(m, kFileChat);
   std::vector<std::string> lines;
-  if (path.empty() || !ReadTextLines(path, m.platform.retry, lines)) {
+  if (path.empty() || !ReadTextLines(path, RetryFor(m), lines)) {
     ShowError(m, "Chat file not present for this node");
     return;
   }

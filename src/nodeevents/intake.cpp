@@ -2,7 +2,9 @@
 // text classified by its function-type marker and handled.
 #include "nodeevents/intake.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
@@ -65,7 +67,7 @@ void HandleMessageNotice(Monitor& m, const std::string& text) {
   static const char* const kSuffix[] = {" Msg #", "", " to ", "", " written by ", "", ""};
   std::string line = "    ";
   for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
-  ShowLine(m, Chr(7) + Cut(line, 80));
+  ShowLine(m, Chr(7) + PlainText(Cut(line, 80)));
 }
 
 void HandleEjected(Monitor& m, int node) {
@@ -78,7 +80,7 @@ void HandleEjected(Monitor& m, int node) {
 void HandleChatRequest(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
   ShowNodeLine(m, node,
-               Chr(14) + PadRight(h.userName, 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
+               Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
   PlaySound(m, 3);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
@@ -101,7 +103,7 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleMessageNotice(m, text);
       return;
     case Kind::UnknownFunction:
-      ShowError(m, "Unknown function type in MSGQ received: " + text);
+      ShowError(m, "Unknown function type in MSGQ received: " + PlainText(text));
       return;
     default:
       break;
@@ -126,6 +128,23 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
   }
 }
 
+namespace {
+
+// Empties the queue of the records read, under the same open: the ones
+// beyond this pass's buffer move to the front, in order, for the next
+// pass; a torn record at the end is dropped.
+bool KeepUnread(SharedFile& f, int64_t read, int64_t waiting) {
+  const int64_t rest = waiting - read;
+  if (rest > 0) {
+    std::vector<uint8_t> kept(static_cast<size_t>(rest) * QueueRecord::kSize);
+    if (f.ReadRecords(read, QueueRecord::kSize, rest, kept.data()) != rest) return false;
+    if (!f.WriteAt(0, kept.data(), kept.size())) return false;
+  }
+  return f.Truncate(std::max<int64_t>(rest, 0) * static_cast<int64_t>(QueueRecord::kSize));
+}
+
+}  // namespace
+
 void QueueIntakePass(Monitor& m) {
   SetDataFileName(m, kFileQueue, QueueFileName(m, m.nodes.ownNode));
   SharedFile f;
@@ -137,8 +156,7 @@ void QueueIntakePass(Monitor& m) {
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;
   if (read < 0) FatalError(m, 2);
   if (read == 0) return;
-  if (waiting > kBufferRecords) ShowError(m, "Chat file excceded internal buffer size, had to truncate");
-  if (!f.Truncate(0)) FatalError(m, 2);
+  if (!KeepUnread(f, read, waiting)) FatalError(m, 2);
   f.Close();
   for (int64_t i = 0; i < read; ++i) {
     QueueRecord rec;

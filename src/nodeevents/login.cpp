@@ -45,7 +45,7 @@ bool CheckWanted(Monitor& m, int node) {
   bool matched = false;
   for (const std::string& name : m.nodes.wanted.names) {
     if (name.empty() || UpCaseNational(name) != user) continue;
-    ShowLine(m, Chr(15) + "[ Wanted user " + name + " just logged in on node #" + IntToStr(node) + "!! ]");
+    ShowLine(m, Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]");
     if (!matched) PlaySound(m, 4);
     matched = true;
   }
@@ -87,7 +87,7 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   const NodeUserView& v = t.View(node);
   ShowLine(m, Chr(14));
   ShowNodeLine(m, node,
-               Chr(14) + h.userName + Chr(15) + " entered the system at " + s.loginTime + ", " + Chr(15) +
+               Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " + Chr(15) +
                    ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) + "]");
   ShowLine(m, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");

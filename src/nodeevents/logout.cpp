@@ -68,7 +68,7 @@ void HandleLogout(Monitor& m, int node) {
   if (node == t.currentNode) MoveCurrentNode(m);
 
   const std::string used = TimeUsed(s.lac.elapsed);
-  ShowNodeLine(m, node, Chr(14) + h.userName + Chr(15) + " left the system at " + TimeText(m.Now()));
+  ShowNodeLine(m, node, Chr(14) + PlainText(h.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
   ShowTicker(m, h.userName + " left the system. Time used = " + used, 255);
   ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
                   " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +

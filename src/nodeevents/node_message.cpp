@@ -53,7 +53,7 @@ void PollStatusChanges(Monitor& m) {
         break;
     }
     if (t.Shown(n))
-      ShowNodeLine(m, n, Chr(14) + PadRight(h.userName, 25) + Chr(13) + " - " + Chr(10) + s.statusText);
+      ShowNodeLine(m, n, Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(13) + " - " + Chr(10) + s.statusText);
     RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
     // The invited user has entered the host's chat with the monitor's node.
     if (h.status == 6 && h.argument == t.ownNode && n == t.chatRequestNode && n != t.ownNode) OpenChat(m, n);

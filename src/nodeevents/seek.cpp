@@ -148,7 +148,7 @@ void StartSeek(Monitor& m, int node, const std::string& searchText) {
                            Hyphens() + kCrLf + first + ":" + kCrLf;
   const std::string path = SeekOutPath(m, node);
   SharedFile f;
-  if (path.empty() || f.Create(path, m.platform.retry) != kDosOk || !f.Append(head.data(), head.size())) {
+  if (path.empty() || f.Create(path, RetryFor(m)) != kDosOk || !f.Append(head.data(), head.size())) {
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }
@@ -163,7 +163,7 @@ void SeekStep(Monitor& m, int node) {
   RemoteJob& job = s.SeekJob();
   const std::string path = SeekOutPath(m, node);
   SharedFile out;
-  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, m.platform.retry) != kDosOk) {
+  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m)) != kDosOk) {
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int64_t kBlockRecords = 200;
 
-std::string Field(const std::string& label, const std::string& value) { return Chr(10) + label + Chr(11) + value; }
+std::string Field(const std::string& label, const std::string& value) {
+  return Chr(10) + label + Chr(11) + PlainText(value);
+}
 
 }  // namespace
 
@@ -74,9 +76,9 @@ std::vector<std::string> FileInfoLines(Monitor& m, const FileRecord& f, int node
   std::vector<std::string> out;
   out.push_back(Chr(14));
   if (node == 0) {
-    out.push_back(Chr(14) + "Filename       : " + f.name);
+    out.push_back(Chr(14) + "Filename       : " + PlainText(f.name));
   } else {
-    out.push_back(Chr(14) + "File just uploaded on node " + PadCut(IntToStr(node), 2) + " : " + f.name);
+    out.push_back(Chr(14) + "File just uploaded on node " + PadCut(IntToStr(node), 2) + " : " + PlainText(f.name));
   }
   out.push_back(Chr(13) + Repeat('\xC4', (node == 0 ? 17 : 32) + static_cast<int>(f.name.size())));
   out.push_back(Field("Description    : ", f.description));

@@ -10,6 +10,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "core/own_files.h"
 
 namespace tw {
 
@@ -31,9 +32,8 @@ int CountOf(const LastCallers& lc) {
   return count;
 }
 
-void WriteRecord(Monitor& m, SharedFile& f) {
-  const std::string rec = LastCallersRecord(m);
-  if (!f.WriteRecord(0, LastCallers::kRecordSize, rec.data())) FatalError(m, 2);
+void WriteRecord(Monitor& m) {
+  if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) FatalError(m, 2);
 }
 
 }  // namespace
@@ -58,28 +58,21 @@ std::string LastCallersRecord(const Monitor& m) {
 
 void LoadLastCallers(Monitor& m) {
   LastCallers& lc = m.outbound.lastCallers;
-  SharedFile f;
-  if (OpenDataFile(m, kFileLastCallers, true, f)) {
-    std::vector<uint8_t> buf(LastCallers::kRecordSize);
-    if (f.ReadRecords(0, LastCallers::kRecordSize, 1, buf.data()) != 1) FatalError(m, 2);
+  std::vector<uint8_t> buf(LastCallers::kRecordSize);
+  OwnFileRead r = ReadOwnFile(m, kFileLastCallers, LastCallers::kRecordSize, buf.data());
+  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Read) {
     Decode(lc, buf.data());
     lc.count = CountOf(lc);
   } else {
-    if (!CreateDataFile(m, kFileLastCallers, f)) FatalError(m, 2);
     for (auto& e : lc.entries) e.clear();
     lc.count = 0;
-    WriteRecord(m, f);
+    WriteRecord(m);
   }
-  f.Close();
   lc.loaded = true;
 }
 
-void SaveLastCallers(Monitor& m) {
-  SharedFile f;
-  if (!OpenDataFile(m, kFileLastCallers, true, f)) FatalError(m, 2);
-  WriteRecord(m, f);
-  f.Close();
-}
+void SaveLastCallers(Monitor& m) { WriteRecord(m); }
 
 void ResetLastCallers(Monitor& m) {
   for (auto& e : m.outbound.lastCallers.entries) e.clear();
@@ -90,7 +83,8 @@ void ResetLastCallers(Monitor& m) {
 namespace {
 // One entry's part of a display line: time in yellow, then the name, a
 // local caller's (":" in front) in cyan without the ":".
-std::string EntryPart(const std::string& e) {
+std::string EntryPart(const std::string& entry) {
+  const std::string e = PlainText(entry);
   if (CharAt(e, 7) == ':') return Chr(14) + Copy(e, 1, 6) + Chr(3) + CopyFrom(e, 8);
   return Chr(14) + Copy(e, 1, 6) + Chr(10) + CopyFrom(e, 7);
 }

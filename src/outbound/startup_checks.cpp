@@ -14,6 +14,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "core/own_files.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
@@ -75,17 +76,16 @@ std::string CheckUserFile(Monitor& m, int64_t& count) {
 }
 
 void CheckWanted(Monitor& m) {
-  SharedFile f;
   std::array<uint8_t, WantedUsers::kRecordSize> raw{};
-  if (OpenDataFile(m, kFileWanted, true, f)) {
-    if (f.ReadRecords(0, WantedUsers::kRecordSize, 1, raw.data()) != 1) FatalError(m, 2);
+  OwnFileRead r = ReadOwnFile(m, kFileWanted, raw.size(), raw.data());
+  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Read) {
     m.nodes.wanted.Load(raw.data());
     return;
   }
-  if (!CreateDataFile(m, kFileWanted, f)) FatalError(m, 2);
   m.nodes.wanted = WantedUsers{};
   m.nodes.wanted.Store(raw.data());
-  if (!f.WriteRecord(0, WantedUsers::kRecordSize, raw.data())) FatalError(m, 2);
+  if (!WriteOwnFile(m, kFileWanted, std::string(raw.begin(), raw.end()))) FatalError(m, 2);
 }
 
 void CheckNodesFile(Monitor& m) {
@@ -145,19 +145,21 @@ void CheckLogs(Monitor& m) {
 }
 
 void CheckSavedState(Monitor& m, int64_t userCount) {
-  SharedFile f;
   std::array<uint8_t, kSavedSize> raw{};
   auto& pos = m.logmon.positions;
-  if (OpenDataFile(m, kFileSaved, true, f)) {
-    // A short TW_SAV is unreadable like any other failed read.
-    if (f.ReadRecords(0, kSavedSize, 1, raw.data()) != 1) FatalError(m, 2);
-    f.Close();
+  OwnFileRead r = ReadOwnFile(m, kFileSaved, kSavedSize, raw.data());
+  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Read) {
     for (int n = 1; n <= 20; ++n) {
       int32_t saved = GetI32(raw.data(), 4 * static_cast<size_t>(n - 1));
       if (n > m.nodes.nodeCount) {
         pos[static_cast<size_t>(n)] = 0;
       } else if (saved > pos[static_cast<size_t>(n)]) {
         CheckLine(m, false, "Brelm log file has been truncated! Statistics might suffer!");
+      } else if (saved < 0) {
+        // No log has a place before its start: read from the log's end,
+        // as after a truncation.
+        CheckLine(m, false, "TW_SAV holds no valid place in node " + IntToStr(n) + "'s log; reading on from its end.");
       } else {
         pos[static_cast<size_t>(n)] = saved;
       }
@@ -168,51 +170,58 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
     FollowNodeLogs(m, true);
     return;
   }
-  if (!CreateDataFile(m, kFileSaved, f)) FatalError(m, 2);
   for (int n = m.nodes.nodeCount + 1; n <= 20; ++n) pos[static_cast<size_t>(n)] = 0;
   m.outbound.savedUserCount = static_cast<int32_t>(userCount);
   m.outbound.savedStateLoaded = true;
   m.logmon.positionsSet = true;
-  std::string rec = SavedStateRecord(m);
-  if (!f.WriteRecord(0, kSavedSize, rec.data())) FatalError(m, 2);
+  if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
 void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
 
-// Appends the index records of fildir records from..end to TW_FIL, reading
+// Appends the index records of fildir records from..end to index, reading
 // the directory in blocks.
-void AppendIndex(Monitor& m, SharedFile& dir, SharedFile& index, int64_t from, int64_t end) {
+void AppendIndex(Monitor& m, SharedFile& dir, std::string& index, int64_t from, int64_t end) {
   constexpr int64_t kBlock = 256;
   std::vector<uint8_t> in(static_cast<size_t>(kBlock) * FileRecord::kSize);
-  std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(kBlock) * kFileIndexRecordSize);
+  index.reserve(static_cast<size_t>(end) * kFileIndexRecordSize);
   for (int64_t first = from; first < end; first += kBlock) {
     int64_t want = std::min(kBlock, end - first);
     if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalError(m, 2);
-    out.clear();
     for (int64_t i = 0; i < want; ++i) {
       auto r = FileIndexRecord(in.data() + static_cast<size_t>(i) * FileRecord::kSize);
-      out.insert(out.end(), r.begin(), r.end());
+      index.append(reinterpret_cast<const char*>(r.data()), r.size());
     }
-    if (!index.WriteAt(first * static_cast<int64_t>(kFileIndexRecordSize), out.data(), out.size())) FatalError(m, 2);
     m.platform.console.PresentIfDue();  // so that the "please wait" lines are seen
   }
+}
+
+// The whole records of TW_FIL as they stand ("" when there is none yet).
+std::string ReadIndex(Monitor& m) {
+  SharedFile f;
+  if (!OpenDataFile(m, kFileFileIndex, false, f)) {
+    if (FileExists(DataFilePath(m, kFileFileIndex))) FatalError(m, 2);
+    return {};
+  }
+  const int64_t have = f.RecordCount(kFileIndexRecordSize);
+  if (have < 0) FatalError(m, 2);
+  std::string bytes(static_cast<size_t>(have) * kFileIndexRecordSize, '\0');
+  if (f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalError(m, 2);
+  return bytes;
 }
 
 }  // namespace
 
 void UpdateFileIndex(Monitor& m) {
   const int64_t users = CountRecords(m, kFileUsers);
-  SharedFile dir, index;
+  SharedFile dir;
   if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
   const int64_t files = dir.RecordCount(FileRecord::kSize);
   if (files < 0) FatalError(m, 2);
-  if (!OpenDataFile(m, kFileFileIndex, true, index) && !CreateDataFile(m, kFileFileIndex, index)) {
-    dir.Close();
-    FatalError(m, 2);
-  }
-  const int64_t have = index.RecordCount(kFileIndexRecordSize);
-  if (have < 0) FatalError(m, 2);
+  const bool existed = FileExists(DataFilePath(m, kFileFileIndex));
+  std::string index = ReadIndex(m);
+  const std::string before = index;
+  const int64_t have = static_cast<int64_t>(index.size() / kFileIndexRecordSize);
   if (have < files) {
     if (have + 50 < files) {
       ShowLine(m, Chr(14));
@@ -223,16 +232,22 @@ void UpdateFileIndex(Monitor& m) {
     }
     AppendIndex(m, dir, index, have, files);
   }
-  if (files >= have && users >= m.outbound.savedUserCount) return;
-  // Records were removed from one of the files, so record numbers moved.
-  m.outbound.savedUserCount = static_cast<int32_t>(users);
-  ShowLine(m, Chr(14));
-  ShowRule(m, 64);
-  ShowLine(m, Chr(14) + "FILDIR/USERS.DAT has been compressed, updating dependant files..");
-  if (!index.Truncate(0)) FatalError(m, 2);
-  AppendIndex(m, dir, index, 0, files);
-  ShowLine(m, Chr(10) + "Update complete!");
-  ShowRule(m, 55);
+  const bool compressed = !(files >= have && users >= m.outbound.savedUserCount);
+  if (compressed) {
+    // Records were removed from one of the files, so record numbers moved.
+    m.outbound.savedUserCount = static_cast<int32_t>(users);
+    ShowLine(m, Chr(14));
+    ShowRule(m, 64);
+    ShowLine(m, Chr(14) + "FILDIR/USERS.DAT has been compressed, updating dependant files..");
+    index.clear();
+    AppendIndex(m, dir, index, 0, files);
+  }
+  dir.Close();
+  if ((!existed || index != before) && !WriteOwnFile(m, kFileFileIndex, index)) FatalError(m, 2);
+  if (compressed) {
+    ShowLine(m, Chr(10) + "Update complete!");
+    ShowRule(m, 55);
+  }
 }
 
 std::string StartupQueueName(const Monitor& m, int node) { return m.cfg.queueDir + "MSGQ" + IntToStr(node); }

@@ -68,17 +68,36 @@ int OpenErrorToDos(int e) {
 // it. Returns a DosError; fd is set only on success.
 int OpenLocked(const std::string& path, int flags, short lockType, const FileRetry& retry, int& fdOut) {
   int fd;
+  // Non-blocking only for the open itself, so that a FIFO in a data
+  // file's place cannot hang the open.
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return OpenErrorToDos(errno);
+  // Only a regular file holds records: a directory, a device or a FIFO
+  // where a data file belongs is that file's error, as on DOS.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kDosAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (int attempt = 0;; ++attempt) {
     int r = TryShareLock(fd, lockType);
     if (r == 0) {
       fdOut = fd;
       return kDosOk;
     }
-    if (r != EAGAIN || attempt >= retry.count) {
+    bool wait = r == EAGAIN && attempt < retry.count;
+    if (wait && retry.onWait) {
+      try {
+        wait = retry.onWait(path, attempt * retry.delayMs);
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+    }
+    if (!wait) {
       ::close(fd);
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ enum class ShareMode {
 struct FileRetry {
   int delayMs = 100;
   int count = 1000;  // retries after the first attempt
+  // Called before each pause of a lock wait with the path and the
+  // milliseconds waited so far (0 at the first pause of a wait); false
+  // ends the wait, and the open fails as a conflict. It may also throw
+  // (the file is then closed).
+  std::function<bool(const std::string& path, int waitedMs)> onWait;
 };
 
 // DOS error numbers, as the system reports them.

@@ -39,9 +39,32 @@ int ExecErrorToDos(int e) {
   }
 }
 
+// Waits for the child. A stop request meanwhile is passed on to it
+// (SIGTERM, and SIGKILL a second later), so that a long program cannot
+// hold up the monitor's stop.
+void WaitForChild(pid_t pid, Console& console) {
+  int status = 0;
+  int stoppingMs = -1;  // time since the stop was passed on
+  for (;;) {
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return;
+    if (stoppingMs < 0 && console.StopRequested()) {
+      ::kill(pid, SIGTERM);
+      stoppingMs = 0;
+    } else if (stoppingMs >= 1000) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    ::usleep(20000);
+    if (stoppingMs >= 0) stoppingMs += 20;
+  }
+}
+
 // Starts argv[0] (searched on PATH when it has no slash) and waits for it.
 // Returns the errno of a failed start, 0 when it ran.
-int SpawnAndWait(const std::vector<std::string>& args) {
+int SpawnAndWait(const std::vector<std::string>& args, Console& console) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -87,9 +110,7 @@ int SpawnAndWait(const std::vector<std::string>& args) {
     } while (r < 0 && errno == EINTR);
     ::close(fds[0]);
     if (r == static_cast<ssize_t>(sizeof childErr)) result = childErr;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForChild(pid, console);
   }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
@@ -116,7 +137,7 @@ int RealProcessRunner::Run(const std::string& program, const std::string& params
   }
 
   console_.Suspend();
-  int err = SpawnAndWait(args);
+  int err = SpawnAndWait(args, console_);
   console_.Resume();
   return err == 0 ? kDosOk : ExecErrorToDos(err);
 }

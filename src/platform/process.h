@@ -15,8 +15,9 @@ class ProcessRunner {
   // waits for it. The name COMSPEC starts the command interpreter (the
   // environment's COMSPEC, else /bin/sh) with the parameter text as one
   // command line; a leading "/C" is accepted. The console is handed to the
-  // child in its normal mode and taken back after. Returns the DOS error of
-  // the start: 0 = it ran, 2 = not found.
+  // child in its normal mode and taken back after; a stop request while it
+  // runs ends it (SIGTERM, then SIGKILL after a second). Returns the DOS
+  // error of the start: 0 = it ran, 2 = not found.
   virtual int Run(const std::string& program, const std::string& params) = 0;
 };
 

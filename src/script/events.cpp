@@ -24,7 +24,7 @@ void LoadMonitorScript(Monitor& m, const std::string& fileName) {
   MonitorScriptHost host(m);
   std::vector<std::string> lines;
   std::string path = ResolvePath(m, fileName);
-  bool opened = !path.empty() && ReadScriptFile(path, m.platform.retry, lines);
+  bool opened = !path.empty() && ReadScriptFile(path, RetryFor(m), lines);
   LoadScript(m.script, host, opened, lines);
 }
 

@@ -16,6 +16,16 @@ void MonitorScriptHost::ShowLine(const std::string& colouredText) { tw::ShowLine
 
 void MonitorScriptHost::Fatal(int code) { FatalError(m_, code); }
 
+// A stop request ends every run at once. The stop's own #TERMINATE still
+// runs, for half a second at most, so that it cannot hold up the stop.
+bool MonitorScriptHost::StopRequested() {
+  if (!m_.platform.console.StopRequested()) return false;
+  if (m_.core.stopDepth == 0) return true;
+  const int32_t day = 24 * 60 * 60 * 100;
+  const int32_t spent = (HundredthsSinceMidnight(m_.Now()) - m_.core.stopStartedAt + day) % day;
+  return spent >= kTerminateScriptHundredths;
+}
+
 int MonitorScriptHost::RunProgram(const std::string& program, const std::string& params) {
   m_.platform.console.Present();
   int err = m_.platform.process.Run(program, params);
@@ -26,7 +36,7 @@ int MonitorScriptHost::RunProgram(const std::string& program, const std::string&
 int MonitorScriptHost::AppendLineToFile(const std::string& dosName, const std::string& line) {
   std::string path = ResolvePath(m_, dosName);
   if (path.empty()) return kDosPathNotFound;
-  return AppendTextLine(path, line, m_.platform.retry);
+  return AppendTextLine(path, line, RetryFor(m_));
 }
 
 void MonitorScriptHost::StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) {

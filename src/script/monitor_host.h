@@ -13,6 +13,7 @@ class MonitorScriptHost : public ScriptHost {
   explicit MonitorScriptHost(Monitor& m) : m_(m) {}
   void ShowLine(const std::string& colouredText) override;
   void Fatal(int code) override;
+  bool StopRequested() override;
   int RunProgram(const std::string& program, const std::string& params) override;
   int AppendLineToFile(const std::string& dosName, const std::string& line) override;
   void StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) override;

@@ -16,6 +16,14 @@
 // ("Expand error (%Bnn)"), which disconnects the script; a value that grows
 // instead ends by itself when the working copy reaches 255 characters.
 //
+// Run limit: counting lines alone does not end a run whose line feeds
+// itself (a variable holding a command and a reference to itself, put
+// into the copy again by every command, so the line never ends). A run
+// is therefore bounded by all the work it does: lines, commands and
+// replacements, each with its own limit; the working copy never exceeds
+// 255 bytes, so the bytes moved are bounded with them. Going beyond any
+// of them is error 13, the eternal loop.
+//
 // Outside text: event texts and sources from the BBS (every event but
 // #STARTUP, #TIME, #SECS, #TERMINATE, #FKEY, #INPUT and #LOCAL), the words
 // of such events, &USERINFO results and whatever a command builds from
@@ -45,6 +53,14 @@ inline constexpr int kWordCount = 20;
 inline constexpr int kWordLength = 30;
 inline constexpr int kMaxLinesPerRun = 10000;
 inline constexpr int kMaxReplacements = 1000;
+inline constexpr int kMaxCommandsPerRun = 100000;
+inline constexpr int kMaxReplacementsPerRun = 1000000;
+
+// The work one run has done so far.
+struct RunBudget {
+  int commands = 0;
+  int replacements = 0;
+};
 // Memory the script may take; the loader checks its needs against it.
 inline constexpr int kScriptMemoryBudget = 65536;
 

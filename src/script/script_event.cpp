@@ -59,6 +59,7 @@ void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& lin
       p = 0;
     } else if (p + 1 == last) {
       RunEntry(e, host, k);
+      if (host.StopRequested()) return;
       p = 0;
     } else {
       ++p;
@@ -70,7 +71,7 @@ void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& lin
 
 void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, const std::string& text,
                 const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode) {
-  if (!e.loaded || e.running) return;
+  if (!e.loaded || e.running || host.StopRequested()) return;
   const std::string evName = Cut(name, 20), evText = Cut(text, 80), evSource = Cut(source, 30);
   const bool outside = !IsOwnEvent(evName);
   SetScriptVariable(e, 1, evName);
@@ -95,7 +96,7 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
     Pairs(ScriptEngine& en, const std::string& l) : e(en), line(l) { MarkPairs(e.linePairs, line, true); }
     ~Pairs() { MarkPairs(e.linePairs, line, false); }
   } pairs(e, line);
-  for (int k = 1; k <= static_cast<int>(e.entries.size()); ++k) MatchEntry(e, host, k, line);
+  for (int k = 1; k <= static_cast<int>(e.entries.size()) && !host.StopRequested(); ++k) MatchEntry(e, host, k, line);
 }
 
 void InputAnswered(ScriptEngine& e, ScriptHost& host, const std::string& answer, int ownNode, int currentNode) {

@@ -38,13 +38,15 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 
 // Replaces every %<letter>nn before the next command, searching again from
 // the start after each replacement. Returns 0 or errorCode.
-int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside) {
+int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside,
+                RunBudget& budget, bool quoteOutside) {
   const std::string key = std::string("%") + letter;
   for (int count = 0;; ++count) {
     size_t end = NextCommandStart(s);
     size_t at = s.find(key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
+    if (++budget.replacements > kMaxReplacementsPerRun) return 13;
     int n = 0;
     if (!TwoDigits(s, at + 2, n)) return errorCode;
     std::string value;
@@ -60,6 +62,7 @@ int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCod
     }
     if (outside) {
       value = AsLiteral(value);
+      if (quoteOutside) value = ShellQuoted(value);
       usedOutside = true;
     }
     s = Cut(s.substr(0, at) + value + s.substr(at + 4), 255);
@@ -81,7 +84,8 @@ size_t CommandTextEnd(const std::string& copy) {
 }
 
 std::string AsLiteral(const std::string& value) {
-  std::string r = value;
+  // Its bytes below 16 would be colour codes where the script shows it.
+  std::string r = PlainText(value);
   for (char& c : r) {
     if (c == '^') c = kCaretHolder;
     else if (c == '%') c = kPercentHolder;
@@ -90,13 +94,22 @@ std::string AsLiteral(const std::string& value) {
   return r;
 }
 
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside) {
+std::string ShellQuoted(const std::string& value) {
+  std::string r = "'";
+  for (char c : value) {
+    if (c == '\'') r += "'\\''";
+    else r += c;
+  }
+  return r + "'";
+}
+
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget, bool quoteOutside) {
   for (int round = 0; round < 3; ++round) {
     EscapeStep(copy);
     if (!ConvertControlCodes(copy)) return 2;
     if (round == 2) break;
-    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside)) return err;
-    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside, budget, quoteOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside, budget, quoteOutside)) return err;
   }
   return 0;
 }

@@ -18,12 +18,18 @@ size_t NextCommandStart(const std::string& copy);
 // "%" from the third character on that is not followed by "B".
 size_t CommandTextEnd(const std::string& copy);
 // Turns "^", "%" and double quotes of outside text into their holders, so
-// that they stand for themselves.
+// that they stand for themselves, and its bytes below 16 into blanks.
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
-// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15); sets
-// usedOutside when outside text went into the command.
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside);
+// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15, or 13 when
+// the run's replacements are used up); sets usedOutside when outside text
+// went into the command. quoteOutside puts every outside value in shell
+// quotes, for a command line that the command interpreter will read.
+int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget,
+                  bool quoteOutside = false);
+// The value as one word of a shell command line: in single quotes, each
+// single quote of its own written as '\''.
+std::string ShellQuoted(const std::string& value);
 
 // The quoted strings of a command, the operator after the first one, and
 // the text after the last one.

@@ -21,6 +21,10 @@ class ScriptHost {
   // be opened; its name is the monitor's first argument). The monitor
   // stops (throws ProgramExit); if it returns, loading gives up.
   virtual void Fatal(int code) = 0;
+  // True once the monitor has been asked to stop (SIGTERM, SIGHUP). A run
+  // then ends before its next command and no further entry runs, so that
+  // no script can hold up the stop.
+  virtual bool StopRequested() { return false; }
 
   // --- Commands D, O and I ---
   // Runs program with the parameter text split at blanks, without a shell;

@@ -31,6 +31,8 @@ class LineRunner {
   Step RunLine() {
     std::string copy = Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255);
     while (!copy.empty()) {
+      if (host_.StopRequested()) return {Next::End, 0};
+      if (++budget_.commands > kMaxCommandsPerRun) return Fail(13, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -70,13 +72,27 @@ class LineRunner {
     if (copy.size() < 2 || kLetters.find(copy[1]) == std::string::npos) return Fail(8, false);
     if (copy[0] != '%') return Fail(7, false);
     bool outside = false;
-    if (int err = ExpandCommand(e_, copy, outside)) return Fail(err, false);
+    const std::string unexpanded = copy;
+    if (int err = ExpandCommand(e_, copy, outside, budget_)) return Fail(err, false);
     const char letter = copy.size() >= 2 ? copy[1] : '\0';
     const size_t end = CommandTextEnd(copy);
-    const std::string text = copy.size() > 2 ? copy.substr(2, end - 2) : std::string();
+    std::string text = copy.size() > 2 ? copy.substr(2, end - 2) : std::string();
     copy = copy.substr(end);
     const bool last = copy.empty();
+    if (letter == 'D' && outside) text = CommandLineText(unexpanded, text);
     return Execute(letter, text, outside, last);
+  }
+
+  // A D command that starts the command interpreter with values from
+  // outside in its command line: the same command expanded again with
+  // those values shell-quoted, so that they can only ever be words.
+  // The script's own text stays shell syntax.
+  std::string CommandLineText(std::string unexpanded, const std::string& text) {
+    CommandArgs a;
+    if (!ParseArgs(text, 2, false, a) || a.strings[0] != "COMSPEC") return text;
+    bool outside = false;
+    if (ExpandCommand(e_, unexpanded, outside, budget_, true) != 0) return text;
+    return unexpanded.size() > 2 ? unexpanded.substr(2, CommandTextEnd(unexpanded) - 2) : std::string();
   }
 
   Step Execute(char letter, const std::string& text, bool outside, bool last) {
@@ -140,6 +156,7 @@ class LineRunner {
 
   ScriptEngine& e_;
   ScriptHost& host_;
+  RunBudget budget_;
 };
 
 }  // namespace

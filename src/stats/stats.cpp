@@ -8,6 +8,7 @@
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
+#include "core/own_files.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -75,18 +76,19 @@ void CountStat(Monitor& m, int c, uint16_t amount) {
 
 uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.Now().weekday); }
 
+std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.record.begin(), m.stats.record.end()); }
+
 void SaveStats(Monitor& m) {
-  SharedFile f;
-  if (!OpenDataFile(m, kFileStats, true, f) || !f.WriteRecord(0, StatsState::kRecordSize, m.stats.record.data())) {
-    ShowError(m, "Could not save statistics to file");
-  }
+  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) ShowError(m, "Could not save statistics to file");
 }
 
 void NewDay(Monitor& m) { ClearDayColumn(m.stats, m.Now().weekday); }
 
 void NewHour(Monitor& m) { ClearHourColumn(m.stats, m.Now().hour); }
 
-void ResetStats(Monitor& m) {
+namespace {
+
+void ClearStatsRecord(Monitor& m) {
   LocalTime now = m.Now();
   uint8_t* b = m.stats.record.data();
   PutU32(b, 0, 0);
@@ -96,21 +98,22 @@ void ResetStats(Monitor& m) {
     for (int h = 0; h < 24; ++h) PutU16(b, HourAt(r, h), 0);
     for (int d = 0; d < 7; ++d) PutU16(b, DayAt(r, d), 0);
   }
+}
+
+}  // namespace
+
+void ResetStats(Monitor& m) {
+  ClearStatsRecord(m);
   SaveStats(m);
 }
 
 void LoadStats(Monitor& m) {
-  SharedFile f;
-  if (OpenDataFile(m, kFileStats, true, f)) {
-    // A file shorter than one record is unreadable: stop rather than
-    // overwrite counts that might still be recovered by hand.
-    if (f.ReadRecords(0, StatsState::kRecordSize, 1, m.stats.record.data()) != 1) FatalError(m, 2);
-    f.Close();
-  } else {
-    if (!CreateDataFile(m, kFileStats, f)) FatalError(m, 2);
-    f.Close();
+  OwnFileRead r = ReadOwnFile(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
+  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r != OwnFileRead::Read) {
     m.stats.record.fill(0);
-    ResetStats(m);
+    ClearStatsRecord(m);
+    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(m, 2);
   }
   m.stats.loaded = true;
 }

@@ -22,6 +22,8 @@ uint16_t DayValue(const Monitor& m, int c, int day);
 std::string ResetDateText(const Monitor& m);
 std::string ResetTimeText(const Monitor& m);
 void SaveStats(Monitor& m);
+// TW_STA's bytes: the statistics record as it stands.
+std::string StatsRecordBytes(const Monitor& m);
 void NewDay(Monitor& m);
 void NewHour(Monitor& m);
 void ResetStats(Monitor& m);

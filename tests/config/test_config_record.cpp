@@ -1,11 +1,15 @@
 // The TW_CFG record: field offsets and the switchboards read and written by
 // character position.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <array>
 
 #include "common/lecodec.h"
 #include "config/record/config_record.h"
+#include "support/temp_dir.h"
 
 namespace tw {
 namespace {
@@ -51,6 +55,30 @@ TEST(ConfigRecordTest, ShortSwitchboardsKeepTheCharactersBeyondThem) {
   r.Load(b.data());
   EXPECT_EQ(r.ConstantViewChar(1), '0');
   EXPECT_EQ(r.ConstantViewChar(2), '1');
+}
+
+TEST(ConfigFileTest, AFailedSaveLeavesTheOldFileWhole) {
+  test::TempDir dir;
+  ConfigRecord c = DefaultConfigRecord();
+  c.bbsName = "Old BBS";
+  ASSERT_TRUE(SaveConfigFile("TW_CFG", c));
+  c.bbsName = "New BBS";
+  {
+    // A disk with room for 100 bytes only.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = SaveConfigFile("TW_CFG", c);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+  }
+  ConfigRecord back;
+  ASSERT_TRUE(LoadConfigFile("TW_CFG", back));
+  EXPECT_EQ(back.bbsName, "Old BBS");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // platform in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
@@ -154,6 +156,53 @@ TEST_F(StartupTest, StopAfterTheCycleBeganWritesItsFiles) {
   EXPECT_EQ(ReadFileBytes("TW_LAS").size(), 3280u);
   EXPECT_EQ(ReadFileBytes("TW_STA").size(), 1208u);
   EXPECT_EQ(ReadFileBytes("TW_SAV").size(), 330u);
+}
+
+TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) {
+  // A directory in a file's place cannot be replaced: that write fails.
+  struct C {
+    std::vector<std::string> failing;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {{"TW_LAS"}, {"Error #2!  Error in file #10"}},
+      {{"TW_LAS", "TW_SAV"}, {"Error #2!  Error in file #10", "Error #2!  Error in file #19"}},
+      {{"TW_STA"}, {"Error #2!  Error in file #8"}},
+  };
+  for (const C& c : cases) {
+    test::TempDir here;
+    test::WriteMinimalTree(here.Path());
+    Monitor m(hp.platform);
+    ASSERT_EQ(Start(m), -1);
+    BeginCycle(m);
+    m.stats.record[100] = 42;  // a count since the last save
+    for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) {
+      std::filesystem::remove(f);
+      if (std::find(c.failing.begin(), c.failing.end(), f) != c.failing.end()) std::filesystem::create_directory(f);
+    }
+    EXPECT_EQ(test::ExitCodeOf([&] { Terminate(m, 0); }), 2) << c.failing[0];
+    std::vector<std::string> sizes;
+    for (auto [f, size] : {std::pair{"TW_LAS", 3280u}, {"TW_STA", 1208u}, {"TW_SAV", 330u}}) {
+      if (std::filesystem::is_directory(f)) continue;
+      EXPECT_EQ(ReadFileBytes(f).size(), size) << f;
+    }
+    if (!std::filesystem::is_directory("TW_STA")) EXPECT_EQ(ReadFileBytes("TW_STA")[100], 42);
+    std::string log = ReadFileBytes("TW_LOG.TXT");
+    for (const std::string& l : c.logged) EXPECT_NE(log.find(l), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.logged.size())) << log;
+  }
+}
+
+TEST_F(StartupTest, ASecondMonitorInTheSameDirectoryIsRefused) {
+  test::WriteMinimalTree(dir.Path());
+  auto first = std::make_unique<Monitor>(hp.platform);
+  ASSERT_EQ(Start(*first), -1);
+  test::HeadlessPlatform other;
+  Monitor second(other.platform);
+  EXPECT_EQ(Start(second), 1);
+  EXPECT_NE(second.Screen().Dump().find("Another Tarnwick is already running in this directory."), std::string::npos);
+  first.reset();
+  Monitor third(other.platform);
+  EXPECT_EQ(Start(third), -1);
 }
 
 TEST(FatalErrorText, Table) {

@@ -5,7 +5,7 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, config (needs TW_CFG). Exit 0 passed, 1 failed, 77 skipped
+# chat_drop, config (needs TW_CFG), stop_in_script. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -350,6 +350,25 @@ case $scenario in
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
+    ;;
+
+  stop_in_script)
+    # Every character of the #STARTUP line starts a run of 9000 lines in
+    # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
+    # within a second or two, with the orderly stop.
+    {
+      printf '%s\n' 1 21 0
+      for _ in $(seq 20); do printf '%s\n' '?' '%S"0"11%J"!L"'; done
+      printf '%s\n' '!L' '%U"%B11"+"1"11%G"%B11"<"9000""!L"%Q'
+    } >"$tree/monitor/BUSY.TWS"
+    start_monitor BUSY.TWS
+    sleep 2
+    pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
+    pid=$(cut -d' ' -f1 "/proc/$pane/task/$pane/children" 2>/dev/null)
+    [ -n "$pid" ] || fail "the monitor is not running"
+    kill -TERM "$pid"
+    eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
+    [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
     ;;
 
   *)

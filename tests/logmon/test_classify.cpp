@@ -131,6 +131,12 @@ TEST_F(ClassifyTest, AccessLineStartsWhiteAndKeepsItsColumns) {
             "\x0F" "Axs in MAIN        - JOE" + std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
 }
 
+TEST_F(ClassifyTest, ColourBytesOfALogLineCountAsBlanks) {
+  EXPECT_EQ(ClassifyLogLine(m, "Typed from HOLD: a\x0C" "b\x01", "", 1, false).display, "Typed from HOLD: a b ");
+  EXPECT_EQ(ClassifyLogLine(m, "Set access in MA\x04IN for J\x0EOE: R", "", 1, false).display,
+            "\x0F" "Axs in MA IN       - J OE" + std::string(10, ' ') + ": R");
+}
+
 TEST_F(ClassifyTest, UserNameChangesAndTheUserOnCondition) {
   m.nodes.Host(1).userName = "JOHN";
   m.nodes.State(1).userOn = true;

@@ -142,5 +142,17 @@ TEST_F(FollowTest, ALineThatCarriesASoundPlaysItInNormalModeOnly) {
   EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{440, 100}}));
 }
 
+TEST_F(FollowTest, AStopRequestEndsALongCatchUp) {
+  Append(1, std::vector<std::string>(300, P("10:00 Time used", 18) + "1 mins"));
+  hp.console.RequestStop();
+  try {
+    FollowNodeLogs(m, true);
+    FAIL() << "no stop";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_EQ(m.logmon.positions[1], 1);
+}
+
 }  // namespace
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/bytestr.h"
+#include "console/output.h"
 #include "console/panel.h"
 #include "core/node_table.h"
 #include "nodeevents/intake.h"
@@ -72,7 +73,7 @@ TEST_F(IntakeTest, MarkersAreTestedInTheirOrder) {
       {"258" + kEtx + "458" + kEtx, "    258 Msg # to"},
       {"458" + kEtx + "618" + kEtx, "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"618" + kEtx + "999" + kEtx, "#1  John Smith left the system at 12:00"},
-      {"61" + kEtx + "7", "Error : Unknown function type in MSGQ received: 617"},
+      {"61" + kEtx + "7", "Error : Unknown function type in MSGQ received: 61 7"},
       {"617 " + kEtx, "Error : Unknown function type in MSGQ received: 617"},
       {"plain 617", "#1  plain 617"},
   };
@@ -112,6 +113,51 @@ TEST_F(IntakeTest, LoginOfARemoteCaller) {
   EXPECT_EQ(q[1].text, TranslateQueueText("/Welcome to Test BBS", true));
   EXPECT_EQ(Bulletin(), "#1  12:00 14400M John Smith" + std::string(22, ' ') + "Oslo\r\n");
   EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("John Smith"), std::string::npos);
+}
+
+TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
+  // A caller registered with colour bytes in his name, and texts with them.
+  const std::string name = "Ev\x0Cil\x04Twin";
+  WriteUsers({MakeUser("Sam Sysop", kAccessZ), MakeUser(name)});
+  SetHost(1, name, 1, 14400);
+  Mark();
+  Login(1);
+  Dispatch("X\x0E" + kEtx + "red", 1);
+  Dispatch("618" + kEtx, 1);
+  const auto raw = RawLines();
+  auto has = [&](const std::string& t) {
+    return std::any_of(raw.begin(), raw.end(), [&](const std::string& l) { return l.find(t) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("Ev il Twin" + std::string("\x0F entered the system at")));
+  EXPECT_TRUE(has("received: X  red"));
+  EXPECT_TRUE(has("Ev il Twin" + std::string("\x0F left the system at")));
+  EXPECT_TRUE(HasTicker("40 Ev il Twin entered the system. Access = [RW] : Times on = 5."));
+  EXPECT_TRUE(HasTicker("255 Ev il Twin left the system. Time used = 0:00"));
+  SetHost(2, name);
+  DrawNodeLine(M(), 2);
+  const int row = PanelRow(M(), 2);
+  const std::string shown = M().Screen().RowText(row);
+  const size_t at = shown.find("Ev il Twin");
+  ASSERT_NE(at, std::string::npos) << shown;
+  for (size_t i = 0; i < 10; ++i)  // one colour for the whole name
+    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr)
+        << i;
+}
+
+TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
+  const std::string name = "Bel\x07l Ringer";
+  WriteUsers({MakeUser("Sam Sysop", kAccessZ), MakeUser(name)});
+  SetHost(1, name, 1, 14400);
+  M().Screen().TakeBells();
+  Login(1);
+  Dispatch("hi\x07 there", 1);
+  Dispatch("X\x07" + kEtx, 1);
+  Dispatch("Y\x07" + kEtx, 1);
+  ShowTicker(M(), "an old \x07 text", 255);
+  for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
+  EXPECT_EQ(M().Screen().TakeBells(), 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 
 TEST_F(IntakeTest, NewUsersGetTheNewUserLinesAndLocalUsersNoGreeting) {

@@ -37,16 +37,20 @@ TEST_F(QueuePassTest, EmptyQueueLeavesTheFileAlone) {
   EXPECT_EQ(ReadFileBytes(Own()), "");
 }
 
-TEST_F(QueuePassTest, EightyOneRecords) {
+TEST_F(QueuePassTest, RecordsBeyondEightyWaitInOrderForTheNextPass) {
   std::string q;
-  for (int i = 1; i <= 81; ++i) q += QueueBytes(1, "m" + std::to_string(i));
-  WriteFileBytes(Own(), q);
-  QueueIntakePass(M());
-  auto lines = Lines();
-  ASSERT_EQ(lines.size(), 81u);
-  EXPECT_EQ(lines[0], "Error : Chat file excceded internal buffer size, had to truncate");
-  for (int i = 1; i <= 80; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "#1  m" + std::to_string(i));
-  EXPECT_EQ(ReadFileBytes(Own()), "");  // the 81st is gone
+  for (int i = 1; i <= 200; ++i) q += QueueBytes(1, "m" + std::to_string(i));
+  WriteFileBytes(Own(), q + std::string(30, 'z'));  // and a torn last record
+  for (int pass = 0, next = 1; pass < 3; ++pass) {
+    Mark();
+    QueueIntakePass(M());
+    auto lines = Lines();
+    const int handled = pass < 2 ? 80 : 40;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(handled)) << pass;
+    for (const std::string& l : lines) EXPECT_EQ(l, "#1  m" + std::to_string(next++)) << pass;
+    const int left = 200 - next + 1;
+    EXPECT_EQ(ReadFileBytes(Own()), q.substr(q.size() - static_cast<size_t>(left) * QueueRecord::kSize)) << pass;
+  }
 }
 
 TEST_F(QueuePassTest, OddRecords) {
@@ -65,8 +69,9 @@ TEST_F(QueuePassTest, MissingOwnQueueIsFatal) {
   EXPECT_EQ(ExitCode([&] { QueueIntakePass(M()); }), 2);
 }
 
-// A node process appends records while the monitor drains its queue pass
-// after pass; every record arrives exactly once.
+// A node process appends records, one by one and in bursts of more than a
+// pass takes, while the monitor drains its queue pass after pass; every
+// record arrives exactly once.
 TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   constexpr int kRecords = 400;
   hp.platform.retry = FileRetry{1, 5000};
@@ -75,19 +80,15 @@ TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     for (int i = 0; i < kRecords;) {
-      std::string rec = QueueBytes(1, "X\x03" + std::to_string(i));
       SharedFile f;
       // No pause between attempts: the appender takes any gap the monitor leaves.
       if (f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 100000000}) != kDosOk) _exit(3);
-      // More than 80 waiting records are dropped by design; stay below.
-      if (f.RecordCount(QueueRecord::kSize) >= 70) {
-        f.Close();
-        usleep(100);
-        continue;
+      const int burst = i % 200 == 0 ? 120 : 1;
+      for (int k = 0; k < burst && i < kRecords; ++k, ++i) {
+        std::string rec = QueueBytes(1, "X\x03" + std::to_string(i));
+        if (!f.Append(rec.data(), rec.size())) _exit(4);
       }
-      if (!f.Append(rec.data(), rec.size())) _exit(4);
       f.Close();
-      ++i;
       usleep(100);
     }
     _exit(0);
@@ -110,7 +111,7 @@ TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   EXPECT_EQ(duplicates, 0);
   EXPECT_EQ(seen.count("Error : Chat file excceded internal buffer size, had to truncate"), 0u);
   EXPECT_EQ(seen.size(), static_cast<size_t>(kRecords));
-  EXPECT_EQ(seen.count("Error : Unknown function type in MSGQ received: X" + std::to_string(kRecords - 1)), 1u);
+  EXPECT_EQ(seen.count("Error : Unknown function type in MSGQ received: X " + std::to_string(kRecords - 1)), 1u);
 }
 
 }  // namespace

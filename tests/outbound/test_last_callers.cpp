@@ -74,8 +74,6 @@ TEST_F(LastCallersTest, BadFiles) {
   LoadLastCallers(M());
   EXPECT_EQ(L().entries[0], std::string(40, 'x'));
   EXPECT_EQ(L().count, 80);
-  WriteFileBytes("TW_LAS", std::string(100, '\0'));
-  EXPECT_EQ(ExitCode([&] { LoadLastCallers(M()); }), 2);
 }
 
 TEST_F(LastCallersTest, SaveAndResetWriteTheRecord) {

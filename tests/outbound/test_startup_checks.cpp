@@ -1,6 +1,9 @@
 // The start-up checks on small host trees: the check lines, the repairs,
 // the fatal errors, TW_SAV and the catch-up pass over the node logs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -120,8 +123,16 @@ TEST_F(StartupChecksTest, FatalCases) {
       {"no fildir", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "fildir"); }},
       {"no ToSysOp", [](const ConfigRecord& c) { std::filesystem::remove(c.toSysOpPath); }},
       {"another node's log", [](const ConfigRecord& c) { std::filesystem::remove(c.logFiles[1]); }},
-      {"short TW_SAV", [](const ConfigRecord&) { test::WriteFileBytes("TW_SAV", std::string(329, '\0')); }},
-      {"short TW_WAN", [](const ConfigRecord&) { test::WriteFileBytes("TW_WAN", std::string(10, '\0')); }},
+      {"a directory for another node's log",
+       [](const ConfigRecord& c) {
+         std::filesystem::remove(c.logFiles[1]);
+         std::filesystem::create_directory(c.logFiles[1]);
+       }},
+      {"a directory for fildir",
+       [](const ConfigRecord& c) {
+         std::filesystem::remove(c.dataDir + "fildir");
+         std::filesystem::create_directory(c.dataDir + "fildir");
+       }},
   };
   for (const C& c : cases) {
     Tree();
@@ -130,7 +141,57 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
+    for (const std::string& p : {cfg.logFiles[1], cfg.dataDir + "fildir"})
+      if (std::filesystem::is_directory(p)) std::filesystem::remove(p);
   }
+}
+
+TEST_F(StartupChecksTest, ShortOwnFilesAreKeptAsideAndTheStartGoesOn) {
+  // What a write cut short by a full disk or a kill used to leave behind.
+  struct C {
+    const char* name;
+    size_t size, shortBy;
+  } cases[] = {{"TW_STA", 1208, 1208}, {"TW_STA", 1208, 1}, {"TW_LAS", 3280, 3280},
+               {"TW_SAV", 330, 1},     {"TW_WAN", 2310, 2300}};
+  for (const C& c : cases) {
+    test::TempDir own;
+    Tree();
+    const std::string broken(c.size - c.shortBy, 'x');
+    test::WriteFileBytes(c.name, broken);
+    test::WriteFileBytes(std::string(c.name) + ".BAD", "an older one");
+    Monitor fresh(hp.platform);
+    ASSERT_EQ(test::StartCode(fresh), -1) << c.name << " " << broken.size();
+    EXPECT_EQ(test::ReadFileBytes(std::string(c.name) + ".BAD1"), broken) << c.name;
+    EXPECT_EQ(test::ReadFileBytes(std::string(c.name) + ".BAD"), "an older one") << c.name;
+    EXPECT_EQ(test::ReadFileBytes(c.name).size(), c.size) << c.name;
+    auto lines = test::LinesSince(fresh, 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        std::string(c.name) + " was short or empty; kept as " + c.name + ".BAD1, starting afresh."),
+              lines.end())
+        << c.name;
+  }
+}
+
+TEST_F(StartupChecksTest, FullDiskAtTheFirstStartLeavesNoBrokenFile) {
+  Tree();
+  {
+    // No file may grow: the first write of the start is TW_STA's.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    Monitor full(hp.platform);
+    const int code = test::StartCode(full);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(code, -1);  // 2, or 99 when not even TW_LOG.TXT can take the error
+  }
+  for (const char* own : {"TW_STA", "TW_WAN", "TW_LAS", "TW_SAV"})
+    EXPECT_FALSE(std::filesystem::exists(own)) << own;
+  EXPECT_EQ(Start(), -1);  // once there is room again
+  EXPECT_EQ(test::ReadFileBytes("TW_STA").size(), 1208u);
 }
 
 TEST_F(StartupChecksTest, OwnNodesLogMayBeMissing) {
@@ -215,6 +276,24 @@ TEST_F(StartupChecksTest, TruncatedLogIsReportedAndFollowedFromItsEnd) {
   EXPECT_EQ(ColourOf("Brelm log file has been truncated!"), 12);
   EXPECT_EQ(m.logmon.positions[2], 1);
   EXPECT_EQ(TodayValue(m, 4), 0);
+}
+
+TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
+  for (int32_t bad : {-1, INT32_MIN}) {
+    test::TempDir here;
+    Tree();
+    AppendLog(2, {"03:00 Opening DOOR 1", "03:01 Opening DOOR 2"});
+    WriteSaved({0, bad, 0, 0}, 1);
+    Monitor fresh(hp.platform);
+    ASSERT_EQ(test::StartCode(fresh), -1) << bad;
+    EXPECT_EQ(fresh.logmon.positions[2], 2) << bad;
+    EXPECT_EQ(TodayValue(fresh, 4), 0) << bad;
+    auto lines = test::LinesSince(fresh, 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "\xFE TW_SAV holds no valid place in node 2's log; reading on from its end."),
+              lines.end())
+        << bad;
+  }
 }
 
 TEST_F(StartupChecksTest, SavedStateRecordHoldsThePositionsAndTheUserCount) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr FileRetry kFastFail{1, 2};
+const FileRetry kFastFail{1, 2};
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -223,6 +224,19 @@ TEST_F(FilesTest, AppendTextLine) {
   EXPECT_EQ(Read("dos.txt"), "old\r\nnew\r\n");
 
   EXPECT_EQ(AppendTextLine(P("nodir/log.txt"), "x", kFastFail), kDosFileNotFound);
+}
+
+TEST_F(FilesTest, OnlyARegularFileOpens) {
+  fs::create_directory(dir_ / "adir");
+  ASSERT_EQ(mkfifo(P("afifo").c_str(), 0644), 0);
+  for (const char* name : {"adir", "afifo"}) {
+    SharedFile f;
+    EXPECT_EQ(f.Open(P(name), ShareMode::ReadDenyWrite, kFastFail), kDosAccessDenied) << name;  // and does not hang
+    EXPECT_EQ(f.Open(P(name), ShareMode::ReadWriteDenyAll, kFastFail), kDosAccessDenied) << name;
+    EXPECT_NE(AppendTextLine(P(name), "x", kFastFail), kDosOk) << name;
+    std::vector<std::string> lines;
+    EXPECT_FALSE(ReadTextLines(P(name), kFastFail, lines)) << name;
+  }
 }
 
 TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {

@@ -27,7 +27,10 @@ class HandOverConsole : public Console {
   void Present() override {}
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
+  // A stop is requested from the stopAfter-th question on (-1: never).
+  bool StopRequested() override { return stopAfter >= 0 && ++stopQuestions >= stopAfter; }
   int suspends = 0, resumes = 0;
+  int stopAfter = -1, stopQuestions = 0;
 };
 
 class ProcessTest : public ::testing::Test {
@@ -98,6 +101,19 @@ TEST_F(ProcessTest, StartErrors) {
   }
   // The console is taken back whatever became of the start.
   EXPECT_EQ(console_.suspends, console_.resumes);
+}
+
+TEST_F(ProcessTest, AStopRequestEndsTheProgram) {
+  // Also one that ignores SIGTERM: SIGKILL follows. The stop comes once
+  // the program has had time to set itself up.
+  // The sleep itself outlives the shell for a moment, away from our output.
+  for (const char* line : {"/C sleep 5 >/dev/null 2>&1; echo done > '",
+                           "/C trap '' TERM; sleep 5 >/dev/null 2>&1; echo done > '"}) {
+    console_.stopAfter = 10;
+    console_.stopQuestions = 0;
+    EXPECT_EQ(Run("COMSPEC", line + Out() + "'"), kDosOk) << line;
+    EXPECT_FALSE(fs::exists(Out())) << line;
+  }
 }
 
 TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {

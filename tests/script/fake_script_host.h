@@ -51,6 +51,7 @@ class FakeScriptHost : public ScriptHost {
 
   // Answers
   int programResult = 0;
+  int stopAfterShown = -1;  // the stop is requested once this many lines were shown
   std::set<std::string> failingFiles;
   int menu = 0;
   bool promptOpen = false;
@@ -64,6 +65,7 @@ class FakeScriptHost : public ScriptHost {
 
   void ShowLine(const std::string& t) override { shown.push_back(t); }
   void Fatal(int code) override { fatals.push_back(code); }
+  bool StopRequested() override { return stopAfterShown >= 0 && static_cast<int>(shown.size()) >= stopAfterShown; }
   int RunProgram(const std::string& p, const std::string& a) override {
     programs.emplace_back(p, a);
     return programResult;

@@ -3,7 +3,12 @@
 // the monitor goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
 #include "nodeevents/intake.h"
+#include "platform/process.h"
 #include "nodeevents/node_fixture.h"
 #include "script/events.h"
 #include "script/monitor_host.h"
@@ -53,6 +58,42 @@ TEST_F(ScriptInMonitor, SoundCommandPlaysThroughTheSwitchboards) {
   host.PlaySound(9);
   host.PlaySound(10);  // switched off
   EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{392, 300}}));
+}
+
+TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
+  Start();
+  Load("1\n3\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%Q\n");
+  hp.runner.onRun = [&] { hp.console.RequestStop(); };  // a SIGTERM while the program runs
+  BeginCycle(M());
+  EXPECT_EQ(hp.runner.runs.size(), 1u);
+  EXPECT_EQ(M().script.errorCode, 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { RunPass(M()); }), 0);
+  auto lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "bye"), lines.end());
+}
+
+TEST_F(ScriptInMonitor, ACallersNameIsOnlyEverAWordOfTheCommandLine) {
+  Start();
+  const std::string name = "x;touch pwned";  // registered by a hostile caller
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser(name)});
+  Load("0\n1\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n");
+  RealProcessRunner shell(hp.console, [](const std::string& v) -> std::optional<std::string> {
+    if (v == "COMSPEC") return std::string("/bin/sh");
+    return std::nullopt;
+  });
+  hp.runner.onRun = [&] {
+    const std::string& run = hp.runner.runs.back();
+    const size_t bar = run.find('|');
+    shell.Run(run.substr(0, bar), run.substr(bar + 1));
+  };
+  BeginCycle(M());
+  SetHost(1, name);
+  DispatchQueueText(M(), std::string("617\x03", 4), 1);
+  ASSERT_EQ(hp.runner.runs.size(), 1u);
+  EXPECT_EQ(hp.runner.runs[0], "COMSPEC|/C touch 'x;touch pwned' && touch ran");
+  EXPECT_TRUE(std::filesystem::exists(name));
+  EXPECT_TRUE(std::filesystem::exists("ran"));  // the script's own shell syntax still works
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
 }  // namespace

@@ -191,6 +191,40 @@ TEST_F(Language, RunMayTakeTenThousandLinesButNotOneMore) {
   }
 }
 
+TEST_F(Language, LineThatFeedsItselfEndsAsAnEternalLoop) {
+  // Every command puts a command back into the working copy, so the line
+  // never ends; only the work done can end the run.
+  struct Case {
+    std::vector<std::string> vars;
+    std::string command;
+    int error;
+  } cases[] = {
+      {{"%C\"x\"%B11"}, "%B11", 13},
+      {Vars({{11, "%S\"y\"20%B12"}, {12, "%B11"}}), "%B11", 13},
+      {Vars({{11, "%B11%B11"}}), "%C\"%B11\"%B11", 1},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(c.vars, {{"#STARTUP", c.command}})));
+    RaiseEvent(e, h, "#STARTUP", "", "Tarnwick", 1, 0, 0, 1);
+    EXPECT_EQ(e.errorCode, c.error) << c.command;
+    ASSERT_GE(h.shown.size(), 2u) << c.command;
+    EXPECT_EQ(h.shown.back(), "\x0f" + c.command) << c.command;
+    EXPECT_LE(h.shown.size(), static_cast<size_t>(kMaxCommandsPerRun) + 2) << c.command;
+  }
+}
+
+TEST_F(Language, StopRequestEndsTheRunAndEveryFurtherMatch) {
+  host.stopAfterShown = 3;
+  Load({"0"}, {{"#GO", "%J\"!L\""}, {"!L", "%C\"%B11\"%U\"%B11\"+\"1\"11%J\"!L\""}, {"#GO", "%C\"second entry\"%Q"}});
+  Raise("#GO");
+  EXPECT_EQ(host.shown, (std::vector<std::string>{Shown("0"), Shown("1"), Shown("2")}));
+  EXPECT_EQ(engine.errorCode, 0);
+  Raise("#GO");
+  EXPECT_EQ(host.shown.size(), 3u);
+}
+
 TEST_F(Language, DisconnectedScriptOnlySaysSo) {
   Load({}, {{"#GO", "%X"}, {"#GO", "%C\"second\"%Q"}});
   Raise("#GO");
@@ -218,6 +252,12 @@ TEST_F(Language, TextFromTheBbsStandsForItself) {
   EXPECT_EQ(host.shown, (std::vector<std::string>{Shown(attack + " " + attack), Shown(attack)}));
 }
 
+TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
+  Load({}, {{"#LOGIN", "%C\"^N%B02^L!\"%Q"}});
+  Raise("#LOGIN", "Ev\x0Cil", "Ev\x0Cil", 3);
+  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("\x0E" "Ev il\x0C!")});
+}
+
 TEST_F(Language, OwnEventTextIsExpanded) {
   Load({}, {{"#LOCAL", "%B02"}});
   Raise("#LOCAL", "%C\"typed\"%Q");
@@ -243,6 +283,25 @@ TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
   ASSERT_EQ(host.programs.size(), 1u);
   EXPECT_EQ(host.programs[0], (std::pair<std::string, std::string>{"COMSPEC", "/C dir; rm x"}));
   EXPECT_EQ(host.shown, std::vector<std::string>{Shown("2")});
+}
+
+TEST_F(Language, OutsideValuesAreQuotedOnlyInTheInterpretersCommandLine) {
+  struct Case {
+    std::string command, params;
+  } cases[] = {
+      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo 'x;rm -rf ~' 'it'\\''s'>>log; cat"},
+      {"%B12", "/C echo 'x;rm -rf ~'"},
+      {"%D\"prog\"\"%B03\"19", "x;rm -rf ~"},  // no shell: the blanks split it anyway
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}}),
+                                                   {{"#NODEMSG", c.command}})));
+    RaiseEvent(e, h, "#NODEMSG", "says it's", "x;rm -rf ~", 2, 0, 0, 1);
+    ASSERT_EQ(h.programs.size(), 1u) << c.command;
+    EXPECT_EQ(h.programs[0].second, c.params) << c.command;
+  }
 }
 
 TEST_F(Language, InputPromptAndAnswer) {

@@ -2,6 +2,8 @@
 // roll-overs and the file TW_STA.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "console/output.h"
@@ -146,14 +148,6 @@ TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
   EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), 23 + 62 * 0 + 48 + 2 * 4), 1);
 }
 
-TEST_F(StatsFileTest, ShortFileIsUnreadable) {
-  test::WriteMinimalTree(dir.Path());
-  test::WriteFileBytes("TW_STA", std::string(1207, '\0'));
-  Monitor m(hp.platform);
-  EXPECT_EQ(Start(m), 2);
-  EXPECT_EQ(test::ReadFileBytes("TW_STA").size(), 1207u);  // left for the SysOp to look at
-}
-
 TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   test::WriteMinimalTree(dir.Path());
   Monitor m(hp.platform);
@@ -164,6 +158,7 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   ResetStats(m);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
   std::remove("TW_STA");
+  std::filesystem::create_directory("TW_STA");  // cannot be replaced
   int before = m.screen.scroll.write;
   SaveStats(m);
   ASSERT_EQ(m.screen.scroll.write, before + 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@ class FakeRunner : public ProcessRunner {
  public:
   int Run(const std::string& program, const std::string& params) override {
     runs.push_back(program + "|" + params);
+    if (onRun) onRun();
     return result;
   }
   std::vector<std::string> runs;
   int result = 0;
+  std::function<void()> onRun;  // what happens while the program runs
 };
 
 struct HeadlessPlatform {

@@ -1,0 +1,66 @@
+#include "core/own_files.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/monitor.h"
+#include "platform/files.h"
+
+namespace tw {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string SetAsideName(const std::string& path) {
+  std::string name = path + ".BAD";
+  for (int i = 1; Exists(name); ++i) name = path + ".BAD" + IntToStr(i);
+  return name;
+}
+
+bool TakeOwnLock(Monitor& m) {
+  // No waiting: a lock held now is held by a running monitor.
+  return m.core.ownLock.Create("TW_LCK", FileRetry{0, 0}) == kDosOk;
+}
+
+bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
+  m.core.lastFileNumber = fileNo;
+  const std::string path = DataFilePath(m, fileNo);
+  if (path.empty()) return false;
+  return ReplaceFileContents(path, bytes) == kDosOk;
+}
+
+OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {
+  const std::string path = DataFilePath(m, fileNo);
+  m.core.lastFileNumber = fileNo;
+  if (path.empty()) return OwnFileRead::Failed;
+  if (!Exists(path)) return OwnFileRead::Missing;
+  SharedFile f;
+  if (!OpenDataFile(m, fileNo, false, f)) return OwnFileRead::Failed;
+  const int64_t got = f.ReadAt(0, out, size);
+  f.Close();
+  if (got < 0) return OwnFileRead::Failed;
+  if (static_cast<size_t>(got) == size) return OwnFileRead::Read;
+  // What an interrupted write of an older version left behind: keep it
+  // for a look by hand, and go on with a fresh file.
+  const std::string aside = SetAsideName(path);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return OwnFileRead::Failed;
+  ShowLine(m, Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.");
+  return OwnFileRead::SetAside;
+}
+
+}  // namespace tw
