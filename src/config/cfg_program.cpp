@@ -35,20 +35,13 @@ constexpr const char* kInfoFile = "cnfhlp";
   throw ProgramExit{1};
 }
 
-// Text from a file goes on the screen as glyphs only: the bytes that the
-// screen would take as commands (and the colour codes) become blanks.
-std::string AsGlyphs(std::string line) {
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 16) c = ' ';
-  return line;
-}
 
 void ShowInformation(ScreenModel& s) {
   s.WriteLn("");
   s.SetTextColor(14);
   std::vector<std::string> lines;
   if (ReadTextLines(kInfoFile, FileRetry{}, lines))
-    for (const std::string& l : lines) s.WriteLn(AsGlyphs(Cut(l, 80)));
+    for (const std::string& l : lines) s.WriteLn(PlainText(Cut(l, 80)));
   s.WriteLn("");
 }
 

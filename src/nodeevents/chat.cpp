@@ -21,13 +21,6 @@ constexpr int kLeft = 4, kRight = 75;  // the text columns of both halves
 constexpr int kWidth = kRight - kLeft + 1;
 constexpr int kSeparatorRow = 5;
 
-// Bytes from the host (names, chat file lines) are text, never colours.
-std::string Plain(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) < 16) c = ' ';
-  return r;
-}
 
 bool CanBeInvited(int status) {
   switch (status) {
@@ -113,7 +106,7 @@ void OpenChat(Monitor& m, int node) {
   if (m.screen.statsBoxOpen) CloseStatsBox(m);
   const HostNodeRecord& h = m.nodes.Host(node);
   e.chatBottom = WindowBottom(m);
-  OpenSideBox(m, " Chat session with " + Plain(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
+  OpenSideBox(m, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
   WriteAt(m, kLeft, kSeparatorRow, Chr(13) + Repeat(static_cast<char>(196), kWidth));
   if (h.ansi == 0)
     WriteAt(m, 8, kSeparatorRow,
@@ -213,7 +206,7 @@ void ShowChatFile(Monitor& m, int node) {
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
   ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 26));
-  for (const auto& l : lines) ShowLine(m, Chr(3) + Plain(Cut(l, 84)));
+  for (const auto& l : lines) ShowLine(m, Chr(3) + PlainText(Cut(l, 84)));
   ShowSeparator(m);
   ShowLine(m, Chr(14));
 }
