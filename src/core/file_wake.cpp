@@ -9,6 +9,7 @@
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
 #include "outbound/queue_writer.h"
+#include "web/web_mirror.h"
 
 namespace tw {
 
@@ -64,8 +65,10 @@ void HandleFileChanges(Monitor& m) {
 }
 
 std::vector<int> WaitDescriptors(const Monitor& m) {
-  if (!m.watch.on) return {};
-  return {m.watch.watcher.Fd()};
+  std::vector<int> fds;
+  if (m.watch.on) fds.push_back(m.watch.watcher.Fd());
+  if (const int web = WebDescriptor(m); web >= 0) fds.push_back(web);
+  return fds;
 }
 
 }  // namespace tw

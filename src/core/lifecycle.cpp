@@ -1,5 +1,6 @@
 #include "core/lifecycle.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/bytestr.h"
@@ -22,6 +23,7 @@
 #include "platform/multitasker.h"
 #include "script/events.h"
 #include "stats/stats.h"
+#include "web/web_mirror.h"
 
 namespace tw {
 
@@ -148,7 +150,7 @@ void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(2
 
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
-  const std::string name = "Tarnwick v1.0";
+  const std::string name(kProductVersion);
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
   ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
@@ -178,6 +180,7 @@ void Checkpoints(Monitor& m) {
 
   RunStartupChecks(m);
   SetUpFileWatches(m);
+  StartWebMirror(m);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -288,14 +291,20 @@ void WaitSlice(Monitor& m, int hundredths) {
   // file change is dealt with outside the prompt's cursor and the wait goes
   // on for the rest of its time, so the pass keeps its length and the
   // phases their clock cadence.
+  // The web mirror is served around each wait: the screen as it now is goes
+  // to its pages, and a request wakes the wait like a file change.
   const int64_t start = HundredthsSinceMidnight(m.Now());
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
+    ServeWeb(m);
+    const int webLimit = WebWaitLimit(m);
+    const int slice = webLimit >= 0 && webLimit < left ? std::max(webLimit, 1) : left;
     const std::vector<int> fds = WaitDescriptors(m);
-    WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(left, fds); });
-    if (end != WaitEnd::Ready) return;
-    HandleFileChanges(m);
+    WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
+    if (end == WaitEnd::Key) return;
+    if (end == WaitEnd::Timeout && slice == left) return;
+    if (end == WaitEnd::Ready) HandleFileChanges(m);
     int64_t elapsed = HundredthsSinceMidnight(m.Now()) - start;
     if (elapsed < 0) elapsed += 8640000;  // the wait passed midnight
     left = hundredths - static_cast<int>(elapsed);
