@@ -20,5 +20,7 @@ int WebDescriptor(const Monitor& m);
 int WebWaitLimit(const Monitor& m);
 // The port the listener is bound to, 0 when it is off.
 int WebPort(const Monitor& m);
+// The connections open now (pages, requests under way).
+int WebConnections(const Monitor& m);
 
 }  // namespace tw

@@ -40,7 +40,10 @@ void Notice(Monitor& m, const std::string& text, bool ok) {
 namespace {
 
 constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
-constexpr unsigned kMaxSockets = 32;                // past these the library closes a connection at once
+constexpr unsigned kMaxSockets = 32;                // past these a new connection is shut at once
+// The library's own bound stays far above ours: at its bound it stops
+// listening, and resumes only as its connections end.
+constexpr unsigned kLibrarySockets = 512;
 constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger than this is refused
 constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
 constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
@@ -269,9 +272,12 @@ MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* met
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
 }
 
-void NoteConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
+void NoteConnection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
   WebServer& w = *static_cast<WebServer*>(cls);
-  if (code == MHD_CONNECTION_NOTIFY_STARTED) ++w.connections;
+  if (code == MHD_CONNECTION_NOTIFY_STARTED && ++w.connections > kMaxSockets) {
+    if (const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
+      ::shutdown(i->connect_fd, SHUT_RDWR);
+  }
   if (code == MHD_CONNECTION_NOTIFY_CLOSED && w.connections > 0) --w.connections;
 }
 
@@ -324,7 +330,7 @@ void StartWebMirror(Monitor& m) {
                          : s.address);
   w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr,
                                nullptr, &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
-                               MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kMaxSockets,
+                               MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kLibrarySockets,
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
                                kTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, w.get(),
                                MHD_OPTION_END);
@@ -363,6 +369,8 @@ int WebWaitLimit(const Monitor& m) {
 
 int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
+int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(m.web.server->connections) : 0; }
+
 #else
 
 class WebServer {};
@@ -378,6 +386,7 @@ void ServeWeb(Monitor&) {}
 int WebDescriptor(const Monitor&) { return -1; }
 int WebWaitLimit(const Monitor&) { return -1; }
 int WebPort(const Monitor&) { return 0; }
+int WebConnections(const Monitor&) { return 0; }
 
 #endif
 
