@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <list>
 #include <string>
 #include <vector>
@@ -249,9 +250,8 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
   return ok;
 }
 
-MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* method, const char*, const char*,
-                  size_t* uploadSize, void** state) {
-  WebServer& w = *static_cast<WebServer*>(cls);
+MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* method, size_t* uploadSize,
+                 void** state) {
   if (*state != nullptr) {
     // More of a body than was refused already: nothing to take.
     *uploadSize = 0;
@@ -270,6 +270,16 @@ MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* met
   if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
   if (path == "/events") return OpenStream(w, c);
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
+}
+
+MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* method, const char*, const char*,
+                  size_t* uploadSize, void** state) {
+  // Nothing may unwind through the library's C frames.
+  try {
+    return Route(*static_cast<WebServer*>(cls), c, url, method, uploadSize, state);
+  } catch (const std::exception&) {
+    return MHD_NO;
+  }
 }
 
 void NoteConnection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
