@@ -12,6 +12,11 @@ struct Monitor;
 // catch-up mode silently (start-up), else showing and raising #LOGLINE.
 void FollowNodeLogs(Monitor& m, bool catchUp);
 
+// The daily cut removed the first records of node's log: the remembered
+// position moves back with the kept lines, so no line is read twice and
+// none that was still unread is skipped.
+void LogWasCut(Monitor& m, int node, int64_t removedRecords);
+
 struct Classified {
   std::string display;  // empty = nothing to show
   uint8_t level = 0;
