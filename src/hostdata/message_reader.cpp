@@ -4,6 +4,8 @@
 #include "hostdata/message_reader.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -26,14 +28,14 @@ constexpr int64_t kChunkEntries = 32500;
 constexpr char kBar = static_cast<char>(179);
 constexpr uint16_t kNone = 0xFFFF;
 
-// Takes a buffer of n bytes; false when the memory is not there.
-bool TakeBuffer(std::vector<uint8_t>& buf, size_t n) {
+// A buffer of n bytes, not cleared (it is read into at once); empty when
+// the memory is not there.
+std::unique_ptr<uint8_t[]> TakeBuffer(size_t n) {
   try {
-    buf.resize(n);
+    return std::make_unique_for_overwrite<uint8_t[]>(n);
   } catch (const std::bad_alloc&) {
-    return false;
+    return nullptr;
   }
-  return true;
 }
 
 std::string ConferenceText(int c) { return (c < 10 ? "0" : "") + IntToStr(c); }
@@ -48,40 +50,45 @@ std::string NotValid(int c) { return "Conference #" + IntToStr(c) + " is not val
 // of the first chunk that has one. -1 when there is none, -2 when the
 // index cannot be opened, -3 when the memory for a chunk is missing.
 int64_t FindIndexRecord(Monitor& m, int c, int32_t number) {
-  std::vector<uint8_t> chunk;
-  if (!TakeBuffer(chunk, static_cast<size_t>(kChunkEntries) * 2)) return -3;
+  constexpr size_t kChunkBytes = static_cast<size_t>(kChunkEntries) * 2;
+  auto chunk = TakeBuffer(kChunkBytes);
+  if (!chunk) return -3;
   NameConferenceFile(m, kFileMsgIndex, "mindex.", c);
   for (int64_t first = 0;; first += kChunkEntries) {
     // One open per chunk keeps the index free for the host between reads.
     SharedFile f;
     if (!OpenDataFile(m, kFileMsgIndex, false, f)) return first == 0 ? -2 : -1;
-    int64_t got = f.ReadAt(first * 2, chunk.data(), chunk.size());
+    int64_t got = f.ReadAt(first * 2, chunk.get(), kChunkBytes);
     f.Close();
     if (got <= 0) return -1;
     int64_t found = -1;
     for (int64_t i = 0; i < got / 2; ++i)
-      if (GetU16(chunk.data(), static_cast<size_t>(i) * 2) == number) found = first + i;
+      if (GetU16(chunk.get(), static_cast<size_t>(i) * 2) == number) found = first + i;
     if (found >= 0) return found;
-    if (got < static_cast<int64_t>(chunk.size())) return -1;
+    if (got < static_cast<int64_t>(kChunkBytes)) return -1;
   }
 }
 
-// The name of user record n for a message line; the SysOp's own record
-// shows as "SysOp". A number outside users.dat (a broken header) is shown
-// as such rather than stopping the monitor.
-std::string MessageUserName(Monitor& m, int32_t n) {
+// The names of user records for a message line, read under one open; the
+// SysOp's own record shows as "SysOp". A number outside users.dat (a
+// broken header) is shown as such rather than stopping the monitor.
+std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int32_t> numbers) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
-  int64_t count = f.RecordCount(UserRecord::kSize);
+  const int64_t count = f.RecordCount(UserRecord::kSize);
   if (count < 0) FatalError(m, 2);
-  if (n < 0 || n >= count) return "User #" + IntToStr(n);
-  std::vector<uint8_t> buf(UserRecord::kSize);
-  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
-  f.Close();
-  UserRecord rec;
-  rec.Load(buf.data());
-  if (UpCaseNational(rec.name) == m.hostData.sysOpName) return "SysOp";
-  return OutsideText(rec.name);
+  std::vector<std::string> names;
+  uint8_t buf[UserRecord::kSize];
+  for (int32_t n : numbers) {
+    if (n < 0 || n >= count) {
+      names.push_back("User #" + IntToStr(n));
+      continue;
+    }
+    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalError(m, 2);
+    std::string name = GetShortString(buf, 0, 30);
+    names.push_back(UpCaseNational(name) == m.hostData.sysOpName ? std::string("SysOp") : OutsideText(name));
+  }
+  return names;
 }
 
 std::string PrivacyWord(uint8_t privacy) {
@@ -106,14 +113,13 @@ std::string DeletionNote(uint8_t deletion) {
 std::string LinkText(uint16_t n) { return n == kNone || n == 0 ? std::string("None") : "#" + IntToStr(n); }
 
 void ShowHeader(Monitor& m, int c, const MessageHeader& h) {
-  std::string to = "All", state = "-";
-  if (h.recipient >= 0) {
-    to = MessageUserName(m, h.recipient);
-    state = h.readFlag != 0 ? "read" : "unread";
-  }
+  const bool toAll = h.recipient < 0;
+  const auto names = MessageUserNames(m, {h.author, toAll ? 0 : h.recipient});
+  const std::string to = toAll ? "All" : names[1];
+  const std::string state = toAll ? "-" : h.readFlag != 0 ? "read" : "unread";
   const auto& w = h.written;
   ShowLine(m, Chr(10));
-  ShowLine(m, Chr(10) + "From " + Chr(15) + MessageUserName(m, h.author) + Chr(10) + " to " + Chr(15) + to + Chr(10) +
+  ShowLine(m, Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) +
                   " [" + state + "]");
   ShowLine(m, Chr(10) + "Conf   : " + Chr(11) + OutsideText(m.hostCfg.ConferenceName(c)));
   ShowLine(m, Chr(10) + "Subject: " + Chr(12) + OutsideText(h.subject));
@@ -142,16 +148,17 @@ bool ReadText(Monitor& m, int c, const MessageHeader& h, std::vector<uint8_t>& t
     return false;
   }
   const std::string invalid = "Conference #" + IntToStr(c) + " has invalid message text";
-  if (!TakeBuffer(text, 40000)) {
-    ShowError(m, "Not enough memory to load message text");
-    return false;
-  }
   const int64_t at = TextPosition(h);
   if (h.textLength < 0 || at < 0) {
     ShowError(m, invalid);
     return false;
   }
-  text.resize(static_cast<size_t>(h.textLength));
+  try {
+    text.resize(static_cast<size_t>(h.textLength));
+  } catch (const std::bad_alloc&) {
+    ShowError(m, "Not enough memory to load message text");
+    return false;
+  }
   if (h.textLength > 0 && f.ReadAt(at, text.data(), text.size()) != h.textLength) {
     ShowError(m, invalid);
     return false;
