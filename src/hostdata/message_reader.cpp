@@ -46,26 +46,30 @@ void NameConferenceFile(Monitor& m, int fileNo, const char* stem, int c) {
 
 std::string NotValid(int c) { return "Conference #" + IntToStr(c) + " is not valid"; }
 
-// Record (from 0) of the message in the conference's index: the last match
-// of the first chunk that has one. -1 when there is none, -2 when the
-// index cannot be opened, -3 when the memory for a chunk is missing.
-int64_t FindIndexRecord(Monitor& m, int c, int32_t number) {
+enum class IndexResult { Found, NotFound, NoIndex, NoMemory };
+
+// Finds the message's record (from 0) in the conference's index: the last
+// match of the first chunk that has one.
+IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) {
   constexpr size_t kChunkBytes = static_cast<size_t>(kChunkEntries) * 2;
   auto chunk = TakeBuffer(kChunkBytes);
-  if (!chunk) return -3;
+  if (!chunk) return IndexResult::NoMemory;
   NameConferenceFile(m, kFileMsgIndex, "mindex.", c);
   for (int64_t first = 0;; first += kChunkEntries) {
     // One open per chunk keeps the index free for the host between reads.
     SharedFile f;
-    if (!OpenDataFile(m, kFileMsgIndex, false, f)) return first == 0 ? -2 : -1;
+    if (!OpenDataFile(m, kFileMsgIndex, false, f)) return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
     int64_t got = f.ReadAt(first * 2, chunk.get(), kChunkBytes);
     f.Close();
-    if (got <= 0) return -1;
-    int64_t found = -1;
+    if (got <= 0) return IndexResult::NotFound;
+    bool found = false;
     for (int64_t i = 0; i < got / 2; ++i)
-      if (GetU16(chunk.get(), static_cast<size_t>(i) * 2) == number) found = first + i;
-    if (found >= 0) return found;
-    if (got < static_cast<int64_t>(kChunkBytes)) return -1;
+      if (GetU16(chunk.get(), static_cast<size_t>(i) * 2) == number) {
+        record = first + i;
+        found = true;
+      }
+    if (found) return IndexResult::Found;
+    if (got < static_cast<int64_t>(kChunkBytes)) return IndexResult::NotFound;
   }
 }
 
@@ -211,18 +215,12 @@ void ShowMessage(Monitor& m, int conference, int32_t number) {
     ShowError(m, NotValid(c));
     return;
   }
-  int64_t record = FindIndexRecord(m, c, number);
-  if (record == -3) {
-    ShowError(m, "Not enough memory to read messages");
-    return;
-  }
-  if (record == -2) {
-    ShowError(m, NotValid(c));
-    return;
-  }
-  if (record < 0) {
-    ShowError(m, "Message not found");
-    return;
+  int64_t record = 0;
+  switch (FindIndexRecord(m, c, number, record)) {
+    case IndexResult::Found: break;
+    case IndexResult::NoMemory: ShowError(m, "Not enough memory to read messages"); return;
+    case IndexResult::NoIndex: ShowError(m, NotValid(c)); return;
+    case IndexResult::NotFound: ShowError(m, "Message not found"); return;
   }
   NameConferenceFile(m, kFileMsgHeaders, "message.", c);
   SharedFile f;
