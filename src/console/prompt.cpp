@@ -4,8 +4,18 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
+#include "console/sysop_ops.h"
 #include "core/monitor.h"
+#include "hostdata/message_reader.h"
+#include "hostdata/users.h"
+#include "hostdata/views.h"
+#include "nodeevents/chat.h"
+#include "outbound/filedir.h"
+#include "outbound/last_callers.h"
+#include "outbound/queue_writer.h"
 #include "script/events.h"
+#include "stats/stats.h"
+#include "stats/stats_display.h"
 
 namespace tw {
 
@@ -131,12 +141,103 @@ bool PromptEditKey(Monitor& m, int key, bool extended) {
   return complete;
 }
 
+void ReopenPrompt(Monitor& m, const std::string& defaultText) {
+  const PromptState& p = m.prompt;
+  StartPrompt(m, p.kind, p.upperCase ? p.text + kUpperCaseMark : p.text, p.maxLength, defaultText);
+}
+
+namespace {
+
+bool IsYes(const std::string& text) { return UpCase(text) == "Y"; }
+
+// The kinds whose answer is a number.
+bool NeedsNumber(int kind) { return kind == 10 || kind == 12 || kind == 15 || kind == 18; }
+
+}  // namespace
+
 void CompletePrompt(Monitor& m, int kind, const std::string& text) {
   if (text.empty() && kind != 13) {
     ShowLine(m, "\x04" "Action: \x0CInput canceled");
     return;
   }
-  if (kind == kPromptScriptInput) ScriptInputAnswered(m, text);
+  int32_t number = 0;
+  if (NeedsNumber(kind)) {
+    auto n = ParseInt32(text);
+    if (!n || *n < 0) {
+      ShowError(m, "Numeric input expected");
+      return;
+    }
+    number = *n;
+  }
+  const int current = m.nodes.currentNode;
+  switch (kind) {
+    case 1:
+      ShowLine(m, Chr(13) + ">" + Chr(15) + PadRight(IntToStr(current), 3) + Chr(15) + text);
+      SendToNode(m, current, 255, text);
+      if (current >= 1 && current <= m.nodes.nodeCount) m.nodes.State(current).sysOpMessaged = true;
+      return;
+    case 2:
+    case 3: {
+      const int counter = CounterOfLetter(text[0]);
+      if (counter < 0) return;
+      if (kind == 2)
+        ShowHourChart(m, counter, 0);
+      else
+        ShowDayChart(m, counter, 0);
+      return;
+    }
+    case 4:
+      if (IsYes(text)) ResetStats(m);
+      return;
+    case 5:
+      if (IsYes(text)) ResetLastCallers(m);
+      return;
+    case 6: {
+      m.prompt.input = text;
+      const int32_t n = FindUser(m, text, true);
+      if (n < 0) {
+        ReopenPrompt(m, m.prompt.input);
+        return;
+      }
+      ReadUserRecord(m, n, m.hostData.lastRead);
+      ShowConferenceList(m, m.hostData.lastRead);
+      return;
+    }
+    case 7:
+      m.prompt.input = text;
+      if (!ShowUserInfo(m, text, true)) ReopenPrompt(m, m.prompt.input);
+      return;
+    case 8: ShowUploads(m, text); return;
+    case 9:
+      if (IsYes(text)) RequestChat(m, current);
+      return;
+    case 10: SelectNode(m, number); return;
+    case 11: ShowResume(m, text); return;
+    case 12:
+      if (number < 1 || number > 10) {
+        ShowError(m, "Invalid selection");
+        return;
+      }
+      m.prompt.chainWanted = number;
+      StartPrompt(m, 13, "Enter wanted users name (or blank to clear): " + kUpperCaseMark, 30, "");
+      return;
+    case 13: EditWantedUser(m, m.prompt.chainWanted, text); return;
+    case 14: AccessForUser(m, text); return;
+    case 15: AccessInConference(m, number); return;
+    case 16: SetNewAccess(m, text); return;
+    case 17: FileTimeForUser(m, text); return;
+    case 18: SetNewFileTime(m, number); return;
+    case 19: OneLineMessageForUser(m, text); return;
+    case 20: SendOneLineMessage(m, text); return;
+    case 21: ShowFileInfo(m, FindFile(m, text), 0, ""); return;
+    case kPromptScriptInput: ScriptInputAnswered(m, text); return;
+    case 23:
+      ShowLine(m, Chr(13) + "Scr: " + Chr(15) + text);
+      RaiseEvent(m, "#LOCAL", text, "SYSOP", m.nodes.ownNode, 0, 0);
+      return;
+    case 24: SendTextFile(m, text, current); return;
+    default: return;
+  }
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // State of the SysOp prompt on row 25 (one prompt at most).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
@@ -17,6 +18,10 @@ struct PromptState {
   int passExtended = -1;  // an extended key the editor did not use, -1 = none
   int passPlain = -1;     // a plain control key the editor did not use
   int scriptVariable = 0; // the variable that receives a script prompt's answer
+  // Selections remembered between the prompts of a chain.
+  int32_t chainUser = -1;       // user record for the access, file-time or one-line message
+  int chainConference = 0;      // conference of an access change
+  int chainWanted = 0;          // wanted-user entry being edited (1..10)
 };
 
 }  // namespace tw

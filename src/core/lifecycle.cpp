@@ -12,7 +12,9 @@
 #include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
+#include "nodeevents/remote.h"
 #include "nodeevents/trim.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
@@ -300,10 +302,14 @@ void RunPass(Monitor& m) {
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
     RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
 
   Console& con = m.platform.console;
-  if (m.screen.ticker.active) {
+  // While searches run the wait is short, so that they finish sooner.
+  if (SeekStepAll(m)) {
+    WithPromptCursor(m, [&] { WaitSlice(m, 16); });
+  } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
       TickerStep(m);
       WithPromptCursor(m, [&] { WaitSlice(m, 5); });
@@ -334,20 +340,19 @@ void DispatchKey(Monitor& m, int key, bool queued) {
       key = NextExtendedCode(m, queued);
       if (key < 0) return;
     }
-    if (PromptEditKey(m, key, extended)) {
+    const bool complete = PromptEditKey(m, key, extended);
+    // Taken before the completion, which may open the next prompt.
+    const int passExtended = m.prompt.passExtended, passPlain = m.prompt.passPlain;
+    m.prompt.passExtended = m.prompt.passPlain = -1;
+    if (complete) {
       m.prompt.open = false;
       m.prompt.cursorColumn = 1;
       CompletePrompt(m, m.prompt.kind, m.prompt.input);
     }
-    if (m.prompt.passExtended >= 0) {
-      int code = m.prompt.passExtended;
-      m.prompt.passExtended = -1;
-      HandleExtendedKey(m, code);
-    } else if (m.prompt.passPlain >= 0) {
-      int code = m.prompt.passPlain;
-      m.prompt.passPlain = -1;
-      HandlePlainKey(m, code);
-    }
+    if (passExtended >= 0)
+      HandleExtendedKey(m, passExtended);
+    else if (passPlain >= 0)
+      HandlePlainKey(m, passPlain);
     return;
   }
   if (key == 0) {

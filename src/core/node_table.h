@@ -39,6 +39,11 @@ struct NodeState {
   std::array<std::string, 3> seekWords;
   int16_t uploads = 0, downloads = 0, doors = 0, messages = 0;
   bool sysOpMessaged = false;
+
+  // The running SEEK is remote job 4: a = conference being searched, b =
+  // next header record in it, active = number of search words (0 = none).
+  RemoteJob& SeekJob() { return jobs[3]; }
+  const RemoteJob& SeekJob() const { return jobs[3]; }
 };
 
 // The logged-in user's record as display texts, fields 1..29 (index 0

@@ -8,6 +8,7 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
+#include "console/sounds.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -64,9 +65,8 @@ void FollowNode(Monitor& m, int node, bool catchUp, std::string& line, std::stri
       RaiseEvent(m, "#LOGLINE", entry, m.nodes.Host(node).userName, node, 0, m.nodes.State(node).userNumber);
     }
     Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
-    // Sound events (c.sound) are played here in normal mode once the
-    // sound player is part of the monitor.
     if (!catchUp) ShowClassified(m, node, c);
+    if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
     // A long catch-up must not leave the start-up lines undrawn; the check
     // costs a clock read against a record's open, read and close.
     m.platform.console.PresentIfDue();

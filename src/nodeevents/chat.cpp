@@ -1,16 +1,221 @@
+// The SysOp's chat with a node's user. The host relays node-to-node chats:
+// the monitor invites the user by node messages, waits until the host shows
+// the user's node chatting with the monitor's node, and then exchanges
+// texts through the queues while a split window shows both sides.
 #include "nodeevents/chat.h"
 
+#include "common/bytestr.h"
+#include "console/menus.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "outbound/queue_writer.h"
 
 namespace tw {
 
-// Placeholders until the chat lands.
-void RequestChat(Monitor&, int) {}
-void OpenChat(Monitor&, int) {}
-void ChatIncoming(Monitor&, const std::string&) {}
-void ChatKey(Monitor&, int) {}
-void RefreshChat(Monitor&) {}
-void CloseChat(Monitor&) {}
-void ShowChatFile(Monitor&, int) {}
+namespace {
+
+constexpr int kLeft = 4, kRight = 75;  // the text columns of both halves
+constexpr int kWidth = kRight - kLeft + 1;
+constexpr int kSeparatorRow = 5;
+
+// Bytes from the host (names, chat file lines) are text, never colours.
+std::string Plain(const std::string& s) {
+  std::string r = s;
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < 16) c = ' ';
+  return r;
+}
+
+bool CanBeInvited(int status) {
+  switch (status) {
+    case 1: case 4: case 5: case 10: case 11: case 15: return true;
+    default: return false;
+  }
+}
+
+// Whether the host still shows the node chatting with the monitor's node.
+bool StillChatting(Monitor& m, int node) {
+  const HostNodeRecord& h = m.nodes.Host(node);
+  return h.status == 6 && h.argument == m.nodes.ownNode;
+}
+
+// Writes one byte into a half of the window (the screen window is that
+// half, the cursor on its last row) and keeps its line for word wrap.
+void WriteChatByte(ScreenModel& s, std::string& line, unsigned char c) {
+  if (c >= 32) {
+    line = Cut(line + static_cast<char>(c), 80);
+    if (static_cast<int>(line.size()) <= kWidth || c == ' ') {
+      s.Write(std::string(1, static_cast<char>(c)));
+      // A blank past the edge begins the new row; the row above is done,
+      // and its last word must not be pulled down by the next letter.
+      if (static_cast<int>(line.size()) > kWidth) line = " ";
+      return;
+    }
+    // The line is full: the last word moves down to the new row.
+    int i = kWidth;
+    while (i >= 2 && line[static_cast<size_t>(i - 1)] != ' ') --i;
+    if (i < 2) {
+      line.clear();  // one word wider than the window: start afresh
+      return;
+    }
+    const int row = s.WhereY();
+    s.GotoXY(i + 1, row - 1);
+    s.Write(std::string(static_cast<size_t>(kWidth - i), ' '));
+    if (kWidth == i) s.GotoXY(1, row);
+    line = CopyFrom(line, i + 1);
+    s.Write(line);
+  } else if (c == 8) {
+    s.Write("\b \b");
+    if (!line.empty()) line.pop_back();
+  } else if (c == 10 || c == 13) {
+    s.Write("\r\n");
+    line.clear();
+  }
+}
+
+// Writes text into the half between rows top and bottom from the column.
+int WriteHalf(Monitor& m, int top, int bottom, int column, int colour, std::string& line, const std::string& text) {
+  ScreenModel& s = m.Screen();
+  s.Window(kLeft, top, kRight, bottom);
+  s.GotoXY(column, bottom - top + 1);
+  SetColour(m, colour);
+  for (char c : text) WriteChatByte(s, line, static_cast<unsigned char>(c));
+  return s.WhereX();
+}
+
+int WindowBottom(const Monitor& m) {
+  const int shown = m.nodes.shownCount;
+  return shown <= 5 ? 13 : shown <= 8 ? 11 : 10;
+}
+
+}  // namespace
+
+void RequestChat(Monitor& m, int node) {
+  NodeTable& t = m.nodes;
+  if (node < 1 || node > t.nodeCount || node == t.ownNode || !CanBeInvited(t.Host(node).status)) {
+    ShowError(m, "Node #" + IntToStr(node) + " is not available for chat requests");
+    return;
+  }
+  ShowStatus(m, "Sending chat request to node #" + IntToStr(node));
+  PublishOwnNode(m, 10, static_cast<int16_t>(node), t.sysOpIn);
+  t.chatRequestNode = node;
+  SendToNode(m, node, 255, "/");
+  SendToNode(m, node, 255, ".F/SysOp is requesting a node chat with you!");
+  SendToNode(m, node, 255, ".E/Please enter \"CHAT " + IntToStr(t.ownNode) + "\" to chat with SysOp.");
+}
+
+void OpenChat(Monitor& m, int node) {
+  NodeEventsState& e = m.events;
+  if (e.chatNode != 0) return;
+  if (m.screen.statsBoxOpen) CloseStatsBox(m);
+  const HostNodeRecord& h = m.nodes.Host(node);
+  e.chatBottom = WindowBottom(m);
+  OpenSideBox(m, " Chat session with " + Plain(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
+  WriteAt(m, kLeft, kSeparatorRow, Chr(13) + Repeat(static_cast<char>(196), kWidth));
+  if (h.ansi == 0)
+    WriteAt(m, 8, kSeparatorRow,
+            Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195));
+  e.chatNode = node;
+  e.chatInColumn = e.chatOutColumn = 1;
+  e.chatIn.clear();
+  e.chatOut.clear();
+  e.chatInLine.clear();
+  e.chatOutLine.clear();
+  MenuBarRedraw(m);
+}
+
+void ChatIncoming(Monitor& m, const std::string& text) {
+  NodeEventsState& e = m.events;
+  e.chatIn = Cut(e.chatIn + text, 72);
+  if (e.chatIn.size() > 60) RefreshChat(m);
+}
+
+void ChatKey(Monitor& m, int key) {
+  if (m.events.chatNode == 0) return;
+  NodeEventsState& e = m.events;
+  if (key == 27) {
+    // The last words typed before ESC still go out.
+    if (!e.chatOut.empty()) RefreshChat(m);
+    CloseChat(m);
+    return;
+  }
+  e.chatOut = Cut(e.chatOut + static_cast<char>(key & 0xFF), 12);
+  if (e.chatOut.size() > 10) RefreshChat(m);
+}
+
+void RefreshChat(Monitor& m) {
+  NodeEventsState& e = m.events;
+  if (e.chatNode == 0) return;
+  if (!StillChatting(m, e.chatNode)) {
+    CloseChat(m);
+    return;
+  }
+  ScreenModel& s = m.Screen();
+  const int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
+  const int col = s.CursorCol(), row = s.CursorRow();
+  const uint8_t attr = s.TextAttr();
+
+  e.chatOutColumn = WriteHalf(m, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, e.chatOut);
+  const std::string out = e.chatOut;
+  e.chatOut.clear();
+  e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
+  e.chatIn.clear();
+
+  s.Window(x1, y1, x2, y2);
+  s.GotoXY(col - x1 + 1, row - y1 + 1);
+  s.SetTextAttr(attr);
+  SendToNode(m, e.chatNode, 255, out);
+}
+
+void CloseChat(Monitor& m) {
+  NodeEventsState& e = m.events;
+  NodeTable& t = m.nodes;
+  if (e.chatNode == 0) return;
+  ShowLine(m, Chr(14));
+  ShowLine(m, Chr(12) + "Waiting for Brelm node to exit chat session...");
+  PublishOwnNode(m, 9, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+  // The main cycle does not run meanwhile, so the wait reads the node
+  // records itself; keys typed now would only confuse the menus.
+  Console& con = m.platform.console;
+  for (int i = 0; i < 51 - m.cfg.speedIndex; ++i) {
+    ReloadHostTable(m);
+    if (!StillChatting(m, e.chatNode)) break;
+    WaitSlice(m, 50);
+    while (con.KeyPressed()) con.ReadKey();
+  }
+  PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+  ShowLine(m, Chr(10) + "Ok, chat session is now successfully ended");
+  ShowLine(m, Chr(14));
+  e.chatNode = 0;
+  e.chatIn.clear();
+  e.chatOut.clear();
+  CloseSideBox(m);
+  DrawHeader(m);
+  DrawNodeLine(m, 0);
+  MenuBarRedraw(m);
+}
+
+void ShowChatFile(Monitor& m, int node) {
+  SetDataFileName(m, kFileChat, m.cfg.dataDir + "CHAT" + IntToStr(node));
+  const std::string path = DataFilePath(m, kFileChat);
+  std::vector<std::string> lines;
+  if (path.empty() || !ReadTextLines(path, m.platform.retry, lines)) {
+    ShowError(m, "Chat file not present for this node");
+    return;
+  }
+  if (lines.empty()) {
+    ShowError(m, "Chat file is empty");
+    return;
+  }
+  ShowLine(m, Chr(14));
+  ShowLine(m, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
+  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 26));
+  for (const auto& l : lines) ShowLine(m, Chr(3) + Plain(Cut(l, 84)));
+  ShowSeparator(m);
+  ShowLine(m, Chr(14));
+}
 
 }  // namespace tw

@@ -7,10 +7,13 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
+#include "console/sounds.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/remote.h"
 #include "outbound/queue_writer.h"
 #include "script/events.h"
 
@@ -28,7 +31,6 @@ enum class Kind {
 
 // The first marker of the table that the text contains decides.
 Kind Classify(const Monitor& m, const std::string& text, int node) {
-  if (m.events.chatNode != 0 && node == m.events.chatNode) return Kind::Chat;
   struct Marker {
     std::string text;
     Kind kind;
@@ -40,9 +42,12 @@ Kind Classify(const Monitor& m, const std::string& text, int node) {
       {"258" + kEtx, Kind::MessageNotice},  {"458" + kEtx, Kind::ChatRequest},
       {"618" + kEtx, Kind::Logout},         {kEtx, Kind::UnknownFunction},
   };
+  // The chat node's texts are chat, except the host's notice that its
+  // caller has gone: that logout must not be lost in the chat window.
+  const bool chat = m.events.chatNode != 0 && node == m.events.chatNode;
   for (const auto& mk : kMarkers)
-    if (text.find(mk.text) != std::string::npos) return mk.kind;
-  return Kind::NodeMessage;
+    if (text.find(mk.text) != std::string::npos) return chat && mk.kind != Kind::Logout ? Kind::Chat : mk.kind;
+  return chat ? Kind::Chat : Kind::NodeMessage;
 }
 
 // The host's message notice: fields separated by byte 2 or 3, of which
@@ -75,6 +80,7 @@ void HandleChatRequest(Monitor& m, int node) {
   ShowNodeLine(m, node,
                Chr(14) + PadRight(h.userName, 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
+  PlaySound(m, 3);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
 }
 
@@ -87,6 +93,8 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
   const bool known = node >= 1 && node <= m.nodes.nodeCount;
   switch (kind) {
     case Kind::Chat:
+      ChatIncoming(m, text);
+      return;
     case Kind::Ignored:
       return;
     case Kind::MessageNotice:
@@ -108,8 +116,13 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
     case Kind::Login: HandleLogin(m, text, node); break;
     case Kind::Ejected: HandleEjected(m, node); break;
     case Kind::ChatRequest: HandleChatRequest(m, node); break;
-    case Kind::Logout: HandleLogout(m, node); break;
-    default: HandleNodeMessage(m, text, node); break;
+    case Kind::Logout:
+      if (node == m.events.chatNode) CloseChat(m);
+      HandleLogout(m, node);
+      break;
+    default:
+      if (!HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      break;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "common/datetime.h"
 #include "console/output.h"
 #include "console/panel.h"
+#include "console/sounds.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
@@ -37,13 +38,15 @@ void Greet(Monitor& m, int node, const NodeUserView& v) {
   }
 }
 
-// Shows a line per wanted entry that names the user; true when any did.
+// Shows a line per wanted entry that names the user and sounds the wanted
+// tune once, at the first; true when any did.
 bool CheckWanted(Monitor& m, int node) {
   const std::string user = UpCaseNational(m.nodes.Host(node).userName);
   bool matched = false;
   for (const std::string& name : m.nodes.wanted.names) {
     if (name.empty() || UpCaseNational(name) != user) continue;
     ShowLine(m, Chr(15) + "[ Wanted user " + name + " just logged in on node #" + IntToStr(node) + "!! ]");
+    if (!matched) PlaySound(m, 4);
     matched = true;
   }
   return matched;
@@ -99,8 +102,9 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
     AddBulletinLogin(m, node);
     RaiseEvent(m, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
   }
-  CheckWanted(m, node);
+  const bool wanted = CheckWanted(m, node);
   DrawNodeLine(m, node);
+  if (!synthetic && !wanted) PlaySound(m, 1);
 }
 
 }  // namespace tw

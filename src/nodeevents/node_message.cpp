@@ -2,8 +2,10 @@
 // take-over of status changes from the host's node-status records.
 #include "common/bytestr.h"
 #include "console/output.h"
+#include "console/sounds.h"
 #include "console/panel.h"
 #include "core/monitor.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/queue_writer.h"
@@ -27,6 +29,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
   }
+  if (!m.events.noDisplay) PlaySound(m, 2);
   m.events.noDisplay = false;
   m.events.noAnswer = false;
 }
@@ -52,6 +55,8 @@ void PollStatusChanges(Monitor& m) {
     if (t.Shown(n))
       ShowNodeLine(m, n, Chr(14) + PadRight(h.userName, 25) + Chr(13) + " - " + Chr(10) + s.statusText);
     RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
+    // The invited user has entered the host's chat with the monitor's node.
+    if (h.status == 6 && h.argument == t.ownNode && n == t.chatRequestNode && n != t.ownNode) OpenChat(m, n);
   }
 }
 

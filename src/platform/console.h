@@ -39,6 +39,8 @@ class Console {
   virtual void Resume() {}
   // Leaves the terminal in its normal state; safe to call more than once.
   virtual void Restore() {}
+  // Rings the terminal's bell with the next drawing.
+  virtual void Bell() {}
 };
 
 // For tests: keys are pushed, waits advance the fake clock. ReadKey with no
@@ -55,6 +57,7 @@ class HeadlessConsole : public Console {
   void Present() override { ++presents_; }
   void PresentIfDue() override { ++duePresents_; }
   bool StopRequested() override { return stop_; }
+  void Bell() override { ++bells_; }
 
   void PushKeys(const std::string& keys);
   // Pushes an extended key: 0 followed by its scan code.
@@ -66,6 +69,8 @@ class HeadlessConsole : public Console {
   long WaitedHundredths() const { return waited_; }
   // ReadKey calls that found no key.
   int EmptyReads() const { return emptyReads_; }
+  // Bell calls so far.
+  int Bells() const { return bells_; }
   // Makes StopRequested true, as a SIGTERM does for the real terminal.
   void RequestStop() { stop_ = true; }
 
@@ -78,6 +83,7 @@ class HeadlessConsole : public Console {
   long waited_ = 0;
   int delayRestMs_ = 0;  // milliseconds of delays not yet a whole hundredth
   int emptyReads_ = 0;
+  int bells_ = 0;
   bool stop_ = false;
 };
 

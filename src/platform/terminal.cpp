@@ -287,7 +287,8 @@ void TerminalConsole::Present() {
   std::string cursor = RenderCursor(screen_, caps_);
   if (!out.empty() || cursor != lastCursor_) out += cursor;
   lastCursor_ = cursor;
-  if (screen_.TakeBells() > 0) out += '\a';
+  if (screen_.TakeBells() > 0 || bellDue_) out += '\a';
+  bellDue_ = false;
   screen_.ClearDamage();
   fullRepaint_ = false;
   if (!out.empty()) WriteAll(options_.outFd, out);

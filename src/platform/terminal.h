@@ -63,6 +63,7 @@ class TerminalConsole : public Console {
   void Suspend() override;
   void Resume() override;
   void Restore() override;
+  void Bell() override { bellDue_ = true; }
 
  private:
   bool EnterRaw();
@@ -84,6 +85,7 @@ class TerminalConsole : public Console {
   bool inputClosed_ = false;
   int cols_ = kScreenCols, rows_ = kScreenRows;
   std::string lastCursor_;
+  bool bellDue_ = false;
   std::chrono::steady_clock::time_point lastPresent_{};
 };
 

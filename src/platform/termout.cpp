@@ -69,4 +69,25 @@ std::string RenderSmallNotice(int cols, int rows) {
   return out;
 }
 
+std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly) {
+  auto trimmed = [&](int r) {
+    std::string t = screen.RowText(r);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  int first = 0, last = 0;
+  for (int r = 1; r <= kScreenRows; ++r)
+    if (!trimmed(r).empty()) {
+      if (!first) first = r;
+      last = r;
+    }
+  if (!first) return {};
+  std::string out;
+  for (int r = lastOnly ? last : first; r <= last; ++r) {
+    for (unsigned char c : trimmed(r)) AppendUtf8(out, Cp437ToUnicode(c));
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace tw

@@ -29,5 +29,10 @@ std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool ful
 std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps);
 // The whole picture of a terminal too small for 80x25: cleared, with a notice.
 std::string RenderSmallNotice(int cols, int rows);
+// The text rows of the screen from the first to the last that is not blank
+// (only the last one when lastOnly), trailing blanks cut, as UTF-8 lines:
+// what a program prints after the terminal is restored, so that its last
+// words stay readable as they would on a PC's screen.
+std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly);
 
 }  // namespace tw

@@ -1,40 +1,17 @@
 // The monitor on the real terminal.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/bytestr.h"
 #include "core/lifecycle.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
-
-namespace {
-
-// After the terminal is back to normal, what a stop that was not a normal
-// quit left on the screen (the configuration error, a fatal error with the
-// lines before it) stays readable, as it would on a PC's screen.
-void PrintClosingScreen(tw::ScreenModel& s) {
-  int first = 0, last = 0;
-  for (int r = 1; r <= tw::kScreenRows; ++r)
-    if (!tw::TrimRightBlanks(s.RowText(r)).empty()) {
-      if (!first) first = r;
-      last = r;
-    }
-  if (!first) return;
-  std::string out;
-  for (int r = first; r <= last; ++r) {
-    for (unsigned char c : tw::TrimRightBlanks(s.RowText(r))) tw::AppendUtf8(out, tw::Cp437ToUnicode(c));
-    out += '\n';
-  }
-  std::fputs(out.c_str(), stdout);
-}
-
-}  // namespace
+#include "platform/termout.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -44,12 +21,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   tw::RealClock clock;
-  tw::SilentSpeaker speaker;
   tw::EnvLookup env = tw::SystemEnv();
+  // TW_SOUND: auto (the sound device, else the terminal bell), alsa, bell or off.
+  std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
-  if (code != 0) PrintClosingScreen(console.Screen());
+  // What a stop other than a normal quit left on the screen (the
+  // configuration error, a fatal error with the lines before it) stays
+  // readable, as it would on a PC's screen.
+  if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false).c_str(), stdout);
   return code;
 }

@@ -3,6 +3,7 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "console/prompt.h"
+#include "console/sounds.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -38,7 +39,7 @@ void MonitorScriptHost::SendToNode(int node, int kind, const std::string& text) 
 
 void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) { tw::SendTextFile(m_, fileName, node); }
 
-void MonitorScriptHost::PlaySound(int) {}
+void MonitorScriptHost::PlaySound(int soundEvent) { tw::PlaySound(m_, soundEvent); }
 
 int MonitorScriptHost::CurrentMenu() { return m_.screen.menu; }
 

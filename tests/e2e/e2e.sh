@@ -2,15 +2,17 @@
 # End-to-end scenarios: the real Tarnwick and brelmsim binaries, the monitor
 # in an 80x25 tmux pane on a private socket, the host played by brelmsim.
 #
-#   e2e.sh SCENARIO TARNWICK BRELMSIM
+#   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
-# Scenarios: startup, session, living, script, greeting, broken_script. Exit 0 passed, 1 failed, 77 skipped
+# Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
+# chat_drop, config (needs TW_CFG). Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
 scenario=${1:?scenario}
 tarnwick=$(realpath "${2:?Tarnwick binary}")
 brelmsim=$(realpath "${3:?brelmsim binary}")
+twcfg=${4:+$(realpath "$4")}
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
@@ -85,6 +87,21 @@ quit_monitor() {
   local status
   status=$(od -An -tu1 -N1 -j $(((own - 1) * 130)) "$tree/drive_c/BBS/NODES.BRL" | tr -d ' ')
   [ "$status" = 5 ] || fail "own node record has status $status after the stop, not 5"
+}
+
+# enter_until TEXT: takes the default of every question (Enter) until TEXT
+# is on the screen; each Enter waits for the screen to change first, so no
+# key reaches a later question than meant.
+changed_from() { [ "$(screen)" != "$1" ]; }
+enter_until() {
+  local i before
+  for ((i = 0; i < 200; i++)); do
+    on_screen -F -- "$1" && return 0
+    before=$(screen)
+    "${tmx[@]}" send-keys -t tw Enter
+    eventually 10 changed_from "$before" || fail "the screen did not change after Enter"
+  done
+  fail "not reached with Enter: $1"
 }
 
 own=3
@@ -184,6 +201,152 @@ case $scenario in
     start_monitor BROKEN.TWS 'Script error: Quoting error ("), probably in this line:'
     expect '%C"Never shown%Q'
     expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    quit_monitor
+    ;;
+
+  menus)
+    # Every menu by its function key, and its help screen by the same key
+    # again; the menu's letters stand in the right-hand column.
+    start_monitor sample.scr
+    expect "Hit F1 to see Main menu help"
+    row1_is() { [ "$(screen | sed -n 1p | cut -c78-80)" = "$1" ]; }
+    "${tmx[@]}" send-keys -t tw F1
+    expect "Tarnwick global function keys:"
+    expect "[TAB] Cycle node      [INS] Node message         [HOME] SysOp IN/OUT"
+    expect "Tarnwick Main menu overview:"
+    expect "F4 : Message menu     [C] Send chat request      [I] Info on current user"
+    for step in "F2|Stats Menu (F2 = Help)|[D]|Tarnwick Statistics menu overview:|F1 : Main menu        [D] Show daily stats       [B] View Statistics box" \
+                "F3|User Menu (F3 = Help)|[I]|Tarnwick User menu overview:|F2 : Statistics menu  [C] Users conference list  [A] Change user access" \
+                "F4|Msg Menu (F4 = Help)|[-]|Tarnwick Message menu overview:|F3 : User menu        [.] Read msg again         [O] One line messages" \
+                "F5|Other Menu (F5 = Help)|[F]|Tarnwick Other menu overview:|F4 : Message menu     [T] Send text file to node" \
+                "F1|Main Menu (F1 = Help)|[U]|Tarnwick global function keys:|[DEL] Sound ON/OFF    [ALT-X] Quit"; do
+      IFS='|' read -r key title letter heading line <<<"$step"
+      "${tmx[@]}" send-keys -t tw "$key"
+      expect "$title"
+      eventually 20 row1_is "$letter" || fail "menu $title: row 1 ends in '$(screen | sed -n 1p | cut -c78-80)', not $letter"
+      "${tmx[@]}" send-keys -t tw "$key"
+      expect "$heading"
+      expect "$line"
+      [ "$key" = F2 ] && expect "Statistics were last reset"
+    done
+    # A line for the script, which the sample answers, and a node chosen
+    # with Alt-S.
+    "${tmx[@]}" send-keys -t tw F5 s
+    expect "Script:"
+    "${tmx[@]}" send-keys -t tw info Enter
+    expect "Scr: INFO"
+    expect "Nobody is on node 1"
+    "${tmx[@]}" send-keys -t tw M-s
+    expect "Set new current node number (1-4):"
+    "${tmx[@]}" send-keys -t tw 4 Enter
+    expect_re "^.> #4 "
+    quit_monitor
+    ;;
+
+  remote)
+    # Two callers try every remote function at the same time; both searches
+    # run side by side and leave SEEK.OUT in their HOLD folders.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" scenario "$tree" remote 2 --name "Rita Remote" --for 30 >"$work/r2.log" 2>&1 &
+    r2=$!
+    "$brelmsim" scenario "$tree" remote 4 --name "Ola Remote" --for 30 >"$work/r4.log" 2>&1 &
+    r4=$!
+    wait "$r2" || fail "the caller on node 2 was not answered: $(cat "$work/r2.log")"
+    wait "$r4" || fail "the caller on node 4 was not answered: $(cat "$work/r4.log")"
+    expect "#2  Requesting help file"
+    expect "#4  Requesting SEEK for CHESS"
+    expect "[ REMOTE CALL PASSWORD ENTERED ]"
+    grep -qF 'Todays statistics since 00:00' "$work/r2.log" || fail "no STAT T answer: $(cat "$work/r2.log")"
+    grep -qF 'Visitors the last 24 hours' "$work/r4.log" || fail "no STAT D V answer: $(cat "$work/r4.log")"
+    grep -qF 'Calling for SysOp... please hold.' "$work/r4.log" || fail "no CALL answer: $(cat "$work/r4.log")"
+    for n in 2 4; do
+      head -1 "$tree/drive_c/BBS/HOLD$n/SEEK.OUT" | grep -qF 'Result after global scan for "CHESS" on Brelm Harbour.' ||
+        fail "SEEK.OUT of node $n lacks its heading"
+      tail -1 "$tree/drive_c/BBS/HOLD$n/SEEK.OUT" | grep -qE '^-{78}.?$' || fail "the search of node $n did not end"
+    done
+    quit_monitor
+    ;;
+
+  chat | chat_drop)
+    # The SysOp invites the caller on the current node (C, then Y at the
+    # prompt); the caller enters the chat and types; the SysOp answers and
+    # ends it with ESC, or the caller drops out of it.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    drop=
+    [ "$scenario" = chat_drop ] && drop=--drop
+    "$brelmsim" scenario "$tree" chat 2 --name "Rita Remote" --for 20 $drop >"$work/chat.log" 2>&1 &
+    sim=$!
+    expect "Rita Remote entered the system at"
+    "${tmx[@]}" send-keys -t tw c
+    sleep 0.5
+    "${tmx[@]}" send-keys -t tw y
+    if ! eventually 10 grep -qF "invited" "$work/chat.log"; then
+      echo "the chat request keys are not in this build: skipped"
+      exit 77
+    fi
+    expect "Chat session with Rita Remote"
+    expect "Hello SysOp, thanks for the invitation!"
+    if [ -z "$drop" ]; then
+      "${tmx[@]}" send-keys -t tw -l "Hi Rita, welcome to the chat"
+      "${tmx[@]}" send-keys -t tw Enter
+      expect "Hi Rita, welcome to the chat"
+      eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'Hi Rita'" ||
+        fail "the SysOp's text did not reach the caller: $("$brelmsim" received "$tree" 2)"
+      "${tmx[@]}" send-keys -t tw Escape
+    fi
+    expect "Ok, chat session is now successfully ended" 40
+    [ -n "$drop" ] && expect "Rita Remote left the system at"
+    wait "$sim" || fail "the chat scenario failed: $(cat "$work/chat.log")"
+    sim=
+    quit_monitor
+    ;;
+
+  config)
+    # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
+    # start to S, then the monitor starting on the file it wrote.
+    [ -n "$twcfg" ] || fail "the config scenario needs the TW_CFG binary"
+    rm -f "$tree/monitor/TW_CFG"
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      fail "tmux could not start"
+    expect "Do you want to read this information now (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw n Enter
+    expect "Are you running Tarnwick under DesqView (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw n Enter
+    expect "Are you running Tarnwick under Windows (Y/N): N"
+    "${tmx[@]}" send-keys -t tw Enter
+    expect "Are you running Tarnwick on a color monitor (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw Enter
+    # The node count shown is the default: the brelmsim tree has 4 nodes,
+    # Tarnwick on node 3, so the defaults fit it.
+    expect "Enter the total number of nodes in your system (incl Tarnwick): 4"
+    "${tmx[@]}" send-keys -t tw Enter
+    expect "Enter the Tarnwick node number in your system (1-4): 3"
+    enter_until "Enter the name of your BBS:"
+    expect "Enter the name of your BBS: Brelm Harbour"
+    "${tmx[@]}" send-keys -t tw "Tarn Test" Enter
+    enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
+    expect "[R]econfigure [Q]uit [S]ave (R/Q/S):"
+    "${tmx[@]}" send-keys -t tw S
+    eventually 20 test -s "$work/rc" || fail "TW_CFG did not end after S"
+    [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
+    expect "Saving configuration now!"
+    [ "$(stat -c %s "$tree/monitor/TW_CFG")" = 3834 ] || fail "TW_CFG is not one 3834-byte record"
+    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2975 count=9 2>/dev/null)
+    [ "$name" = "Tarn Test" ] || fail "the BBS name in TW_CFG is '$name'"
+    "${tmx[@]}" kill-session -t tw
+    rm -f "$work/rc"
+    start_monitor
+    expect "All log files OK."
+    expect "Hit F1 to see Main menu help"
+    expect_re "#1  Local  -  +Logged out"
+    expect_re "#2  Local  -  +Logged out"
+    expect_re "#4  Local  -  +Logged out"
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor

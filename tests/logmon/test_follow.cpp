@@ -130,5 +130,17 @@ TEST_F(FollowTest, LongCatchUpOffersToDrawItsProgress) {
   EXPECT_GT(hp.console.DuePresents(), before);
 }
 
+TEST_F(FollowTest, ALineThatCarriesASoundPlaysItInNormalModeOnly) {
+  m.cfg.soundHours = std::string(24, '1');
+  m.cfg.tunes[7] = "a1";
+  m.nodes.Host(1).userName = "JOHN";
+  Append(1, {"10:00 Possible hacking: user JOHN"});
+  FollowNodeLogs(m, true);
+  EXPECT_TRUE(hp.speaker.steps.empty());
+  Append(1, {"10:01 Possible hacking: user JOHN"});
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{440, 100}}));
+}
+
 }  // namespace
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "script/events.h"
+#include "script/monitor_host.h"
 
 namespace tw {
 namespace {
@@ -40,6 +41,18 @@ TEST_F(ScriptInMonitor, ABrokenScriptShowsTwoLinesAndTheMonitorGoesOn) {
   EXPECT_EQ(lines[1], "%C\"unterminated");
   for (int i = 0; i < 3; ++i) RunPass(M());
   EXPECT_NE(M().script.errorCode, 0);
+}
+
+TEST_F(ScriptInMonitor, SoundCommandPlaysThroughTheSwitchboards) {
+  Start();
+  M().cfg.soundHours = std::string(24, '1');
+  M().cfg.soundEvents = "1111111110";
+  M().cfg.tunes[8] = "g3";
+  M().cfg.tunes[9] = "c3";
+  MonitorScriptHost host(M());
+  host.PlaySound(9);
+  host.PlaySound(10);  // switched off
+  EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{392, 300}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hostfiles.h"
 #include "hosttree.h"
 #include "player.h"
+#include "scenarios.h"
 #include "simulator.h"
 
 namespace tw::sim {
@@ -58,6 +59,16 @@ const std::vector<Usage>& Usages() {
       {"chat", "chat DIR NODE [--leave] [--text TEXT]",
        "NODE's user enters the chat with the monitor's node (status 6), or leaves it\n"
        "with --leave; --text also sends TEXT to the monitor."},
+      {"scenario", "scenario DIR remote|chat NODE [--for SECONDS] [--name NAME] [--lines N] [--drop]\n"
+                   "              [--seek WORDS]",
+       "A scripted caller on NODE (NAME logs in first when the node has no caller):\n"
+       "  remote  asks HELP, STAT T, STAT D V, JOKE, SEEK WORDS and CALL with the configured\n"
+       "          password, waits for every answer (SEEK: until the search is complete) and\n"
+       "          tells whether SEEK.OUT is in the HOLD folder\n"
+       "  chat    waits for the SysOp's chat invitation, enters the chat, types N lines\n"
+       "          (default 3) and leaves when the SysOp ends the chat; --drop logs out instead\n"
+       "  --for S    wait at most S seconds for each answer (default 60)\n"
+       "Prints what the caller does and receives; exit 0 when the scenario ran through."},
       {"received", "received DIR NODE [--new]",
        "Empties NODE's queue into its transcript and prints the transcript\n"
        "(only what just arrived with --new): kind, sender node and the text."},
@@ -183,6 +194,30 @@ int Run(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err,
   std::ostream nowhere(nullptr);
   out << "Playing Brelm in " << tree.root << "; Ctrl-C stops." << std::endl;
   return Play(files, o, p.opt.count("--quiet") ? nowhere : out, stop);
+}
+
+int Scenario(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err,
+             const std::function<bool(int)>& stop) {
+  if (p.pos.size() != 3) return BadUsage(err, u, "scenario needs the folder, remote or chat, and a node");
+  HostTree tree;
+  std::string error;
+  if (!OpenHostTree(p.pos[0], tree, error)) return Fail(err, error);
+  int node = 0;
+  if (!Number(p.pos[2], node) || node < 1 || node > tree.nodeCount || node == tree.ownNode)
+    return BadUsage(err, u, "the node must be a caller's node of the tree");
+  ScenarioOptions o;
+  if (auto it = p.opt.find("--for"); it != p.opt.end()) o.seconds = std::atof(it->second.c_str());
+  if (auto it = p.opt.find("--name"); it != p.opt.end()) o.name = UnescapeText(FromTerminal(it->second));
+  if (auto it = p.opt.find("--seek"); it != p.opt.end()) o.seekWords = it->second;
+  if (auto it = p.opt.find("--lines"); it != p.opt.end() && !Number(it->second, o.lines))
+    return BadUsage(err, u, "--lines needs a number");
+  o.drop = p.opt.count("--drop") > 0;
+  ConfigRecord cfg;
+  if (LoadConfigFile(tree.TwCfg(), cfg)) o.callPassword = cfg.callPassword;
+  HostFiles files(tree, kRetry);
+  if (p.pos[1] == "remote") return RemoteScenario(files, node, o, out, stop);
+  if (p.pos[1] == "chat") return ChatScenario(files, node, o, out, stop);
+  return BadUsage(err, u, "unknown scenario " + p.pos[1]);
 }
 
 int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostream& out,
@@ -317,11 +352,14 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     parsed = Parse(args, {"--text"}, {"--leave"}, p, error);
   else if (cmd == "received")
     parsed = Parse(args, {}, {"--new"}, p, error);
+  else if (cmd == "scenario")
+    parsed = Parse(args, {"--for", "--name", "--lines", "--seek"}, {"--drop"}, p, error);
   else
     parsed = Parse(args, {}, {}, p, error, cmd == "say" || cmd == "log");
   if (!parsed) return BadUsage(err, *u, error);
   if (cmd == "init") return Init(p, *u, out, err);
   if (cmd == "run") return Run(p, *u, out, err, stop);
+  if (cmd == "scenario") return Scenario(p, *u, out, err, stop);
   return OneShot(cmd, p, *u, out, err);
 }
 

@@ -8,6 +8,7 @@
 #include "common/bytestr.h"
 #include "common/host_config.h"
 #include "common/host_records.h"
+#include "config/host_reader.h"
 #include "config/record/config_record.h"
 #include "content.h"
 #include "history.h"
@@ -157,19 +158,16 @@ std::string DefaultView(const HostTreeOptions& o) {
   return v;
 }
 
+// TW_CFG as the configuration program makes it for a new set-up: the
+// defaults, the values derived from the host configuration, then the
+// answers a SysOp gives for this tree.
 bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRecord& h,
                  std::string& error) {
   ConfigRecord c = DefaultConfigRecord();
-  c.hostConfigPath = t.hostConfigPath;
-  c.toSysOpPath = t.toSysOp;
-  c.dataDir = t.dataDir;
-  c.nodesFilePath = t.nodesFile;
-  c.queueDir = t.queueDir;
-  c.bbsName = h.BbsName();
-  c.uncountedFileName = "NEWFILES.ZIP";
-  c.resumeConference = 8;
-  c.fileInfoConference = 7;
-  c.bulletinPath = t.bulletinDir + "BULL10";
+  if (DeriveHostFields(h, t.hostConfigPath, c) != HostDerive::Ok) {
+    error = "the host configuration has no resume or file-information conference";
+    return false;
+  }
   for (int n = 1; n <= t.nodeCount; ++n) {
     c.holdDirs[static_cast<size_t>(n - 1)] = t.HoldRecordPath(n);
     c.logFiles[static_cast<size_t>(n - 1)] = t.LogRecordPath(n);

@@ -195,11 +195,20 @@ bool LoadConfigFile(const std::string& path, ConfigRecord& cfg) {
 }
 
 bool SaveConfigFile(const std::string& path, const ConfigRecord& cfg) {
-  SharedFile f;
-  if (f.Create(path, FileRetry{}) != kDosOk) return false;
-  std::array<uint8_t, ConfigRecord::kSize> buf{};
-  cfg.Store(buf.data());
-  return f.WriteRecord(0, ConfigRecord::kSize, buf.data());
+  // Bytes after the record in an existing file are not ours: they stay.
+  std::string bytes;
+  SharedFile old;
+  if (old.Open(path, ShareMode::ReadDenyWrite, FileRetry{}) == kDosOk) {
+    int64_t size = old.Size();
+    if (size > static_cast<int64_t>(ConfigRecord::kSize)) {
+      bytes.resize(static_cast<size_t>(size));
+      if (old.ReadAt(0, bytes.data(), bytes.size()) != size) return false;
+    }
+    old.Close();
+  }
+  if (bytes.size() < ConfigRecord::kSize) bytes.resize(ConfigRecord::kSize);
+  cfg.Store(reinterpret_cast<uint8_t*>(bytes.data()));
+  return ReplaceFileContents(path, bytes) == kDosOk;
 }
 
 }  // namespace tw

@@ -73,7 +73,9 @@ ConfigRecord DefaultConfigRecord();
 // Loads TW_CFG-format bytes from a file; false when it cannot be opened or
 // is shorter than one record.
 bool LoadConfigFile(const std::string& path, ConfigRecord& cfg);
-// Writes the record as the file's only record; false on failure.
+// Writes the record as the file's only record, through a temporary file
+// renamed over the old one; bytes after the record in an existing file are
+// kept. False on failure (the old file is then untouched).
 bool SaveConfigFile(const std::string& path, const ConfigRecord& cfg);
 
 }  // namespace tw

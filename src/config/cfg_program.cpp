@@ -1,0 +1,162 @@
+#include "config/cfg_program.h"
+
+#include "common/bytestr.h"
+#include "common/host_config.h"
+#include "config/field_editor.h"
+#include "config/host_reader.h"
+#include "config/questions.h"
+#include "config/record/config_record.h"
+#include "core/program_exit.h"
+
+namespace tw {
+
+namespace {
+
+constexpr const char* kConfigFile = "TW_CFG";
+constexpr const char* kInfoFile = "cnfhlp";
+
+// Every error ends the program here: nothing is written after it.
+[[noreturn]] void ErrorFrame(ScreenModel& s, const std::string& message) {
+  s.WriteLn("");
+  s.WriteLn("ERROR!");
+  s.WriteLn(message);
+  s.Write(Chr(7));
+  s.WriteLn("");
+  throw ProgramExit{1};
+}
+
+[[noreturn]] void ParameterError(ScreenModel& s) {
+  s.WriteLn("");
+  s.WriteLn("Parameter error, TW_CFG needs to know the path and name of one");
+  s.WriteLn("of your Brelm config files (created by SETBRELM)");
+  s.WriteLn("");
+  s.WriteLn("Example: TW_CFG c:\\bbs\\c1");
+  s.WriteLn("");
+  throw ProgramExit{1};
+}
+
+// Text from a file goes on the screen as glyphs only: the bytes that the
+// screen would take as commands (and the colour codes) become blanks.
+std::string AsGlyphs(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 16) c = ' ';
+  return line;
+}
+
+void ShowInformation(ScreenModel& s) {
+  s.WriteLn("");
+  s.SetTextColor(14);
+  std::vector<std::string> lines;
+  if (ReadTextLines(kInfoFile, FileRetry{}, lines))
+    for (const std::string& l : lines) s.WriteLn(AsGlyphs(Cut(l, 80)));
+  s.WriteLn("");
+}
+
+// Loads TW_CFG, or fills a first record from the defaults and the host.
+ConfigRecord LoadOrCreate(ScreenModel& s, const HostConfigRecord& host, const std::string& hostPath) {
+  ConfigRecord cfg;
+  SharedFile f;
+  if (f.Open(kConfigFile, ShareMode::ReadDenyWrite, FileRetry{}) != kDosOk) {
+    cfg = DefaultConfigRecord();
+    HostDerive d = DeriveHostFields(host, hostPath, cfg);
+    if (d != HostDerive::Ok) ErrorFrame(s, HostDeriveError(d));
+    return cfg;
+  }
+  std::vector<uint8_t> buf(ConfigRecord::kSize);
+  if (f.ReadRecords(0, ConfigRecord::kSize, 1, buf.data()) != 1) ErrorFrame(s, "Previous config file unreadable");
+  cfg.Load(buf.data());
+  return cfg;
+}
+
+int Run(const std::vector<std::string>& args, Platform& p) {
+  ScreenModel& s = p.console.Screen();
+  s.SetTextAttr(0x0F);
+  s.ClrScr();
+  if (args.size() != 1) ParameterError(s);
+  const std::string hostPath = Cut(args[0], 50);
+
+  HostConfigRecord host;
+  char drive = 0;
+  if (!ReadHostConfig(hostPath, p.env, host, &drive)) {
+    if (drive) s.WriteLn(UnmappedDriveNotice(drive));
+    ErrorFrame(s, "Cannot find configfile " + hostPath);
+  }
+  ConfigRecord cfg = LoadOrCreate(s, host, hostPath);
+
+  s.WriteLn("");
+  s.WriteLn("Before configuring you should read some IMPORTANT");
+  s.WriteLn("information on Tarnwick!");
+  s.WriteLn("");
+  if (AskYesNo(p, "Do you want to read this information now (Y/N): ", true)) {
+    ShowInformation(s);
+    if (AskYesNo(p, "Do you wish to quit and do some research before configuring (Y/N): ", true)) {
+      s.WriteLn("");
+      s.WriteLn("Bye!");
+      s.WriteLn("");
+      return 0;
+    }
+  }
+
+  int choice;
+  do {
+    s.FullWindow();
+    RunQuestions(p, cfg);
+    s.WriteLn("");
+    s.SetTextColor(10);
+    s.Write("[R]econfigure [Q]uit [S]ave (R/Q/S): ");
+    do {
+      int key = ReadKeyOrStop(p.console);
+      choice = key < 256 ? static_cast<unsigned char>(UpCaseNational(static_cast<char>(key))) : 0;
+    } while (choice != 'R' && choice != 'Q' && choice != 'S');
+    s.SetTextColor(14);
+    s.Write(Chr(choice));
+  } while (choice == 'R');
+
+  if (choice == 'S') {
+    s.SetTextColor(13);
+    s.WriteLn("");
+    s.WriteLn("Saving configuration now!");
+    if (!SaveConfigFile(kConfigFile, cfg)) ErrorFrame(s, "Unable to save config file");
+  } else {
+    s.SetTextColor(12);
+    s.WriteLn("");
+    s.WriteLn("Quit without saving configuration!");
+  }
+  s.WriteLn("");
+  s.SetTextColor(7);
+  return 0;
+}
+
+}  // namespace
+
+int RunConfigProgram(const std::vector<std::string>& args, Platform& platform) {
+  try {
+    return Run(args, platform);
+  } catch (const ProgramExit& e) {
+    platform.speaker.ToneOff();
+    return e.code;
+  }
+}
+
+std::string ConfigProgramHelp() {
+  return "Usage: TW_CFG HOST-CONFIG-FILE\n"
+         "\n"
+         "The configuration program of Tarnwick. It reads the Brelm configuration\n"
+         "file made by SETBRELM (for example C:\\BBS\\C1), asks its questions and\n"
+         "writes the file TW_CFG in the current folder, where Tarnwick reads it.\n"
+         "Run it from the folder you start Tarnwick from. The first time, the\n"
+         "answers are filled in from the Brelm configuration; later runs start\n"
+         "from the TW_CFG there. Nothing is written until you choose [S]ave.\n"
+         "\n"
+         "DOS paths (C:\\BBS\\...) are found through TW_DRIVE_C, the Linux folder\n"
+         "that holds drive C: (TW_DRIVE_D for D:, and so on); paths that start\n"
+         "with / are Linux paths. The text file cnfhlp in the current folder is\n"
+         "shown on request before the questions.\n"
+         "\n"
+         "  --help     this text\n"
+         "  --version  the version\n";
+}
+
+std::string ConfigProgramVersion() { return "TW_CFG (Tarnwick) v1.0\n"; }
+
+}  // namespace tw

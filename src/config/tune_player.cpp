@@ -1,0 +1,39 @@
+#include "config/tune_player.h"
+
+#include "common/bytestr.h"
+#include "common/datetime.h"
+#include "common/tune.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int32_t kDay = 8640000;  // hundredths of a second in a day
+
+}  // namespace
+
+bool TuneValid(const std::string& tune) {
+  for (int i = 1; i <= static_cast<int>(tune.size()); ++i) {
+    char c = tune[static_cast<size_t>(i - 1)];
+    bool ok = i % 2 == 0 ? c >= '1' && c <= '9' : Pos(std::string(1, UpCaseNational(c)), "CDEFGAHX") > 0;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void PlayTune(Console& console, Clock& clock, Speaker& speaker, const std::string& tune) {
+  for (const TuneStep& step : TuneSteps(tune)) {
+    if (console.KeyPressed() || console.StopRequested()) break;
+    const int32_t wait = step.tenths * 10;  // hundredths
+    speaker.Step(step.hertz, wait * 10);
+    int32_t start = HundredthsSinceMidnight(clock.Now());
+    for (;;) {
+      int32_t elapsed = HundredthsSinceMidnight(clock.Now()) - start;
+      if (elapsed < 0) elapsed += kDay;
+      if (elapsed >= wait || console.WaitForKey(wait - elapsed) || console.StopRequested()) break;
+    }
+  }
+  speaker.EndTune();
+}
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+// Choosing the current node and editing the wanted users.
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "console/panel.h"
+#include "console/prompt.h"
+#include "console/sysop_ops.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/monitor.h"
+#include "hostdata/users.h"
+
+namespace tw {
+
+int NextShownNode(const NodeTable& t, int from) {
+  for (int i = 1; i <= t.nodeCount; ++i) {
+    int n = (from + i - 1) % t.nodeCount + 1;
+    if (t.Shown(n)) return n;
+  }
+  return from;
+}
+
+void MakeCurrentNode(Monitor& m, int node) {
+  const int old = m.nodes.currentNode;
+  m.nodes.currentNode = node;
+  DrawNodeLine(m, old);
+  DrawNodeLine(m, node);
+}
+
+void SelectNode(Monitor& m, int32_t node) {
+  NodeTable& t = m.nodes;
+  if (node < 1 || node > t.nodeCount || node == t.ownNode) {
+    ShowError(m, "Invalid node reference");
+    return;
+  }
+  if (!t.Shown(node)) {
+    // A hidden node borrows the replacement node's line; the node that
+    // borrowed it before gives it back first.
+    auto mapChar = [&t](int n) -> char& { return t.nodeMap[static_cast<size_t>(n - 1)]; };
+    if (t.swappedIn != 255) {
+      mapChar(t.replacementNode) = '1';
+      mapChar(t.swappedIn) = '0';
+    }
+    t.swappedIn = node;
+    mapChar(t.replacementNode) = '0';
+    mapChar(node) = '1';
+    DrawNodeLine(m, 0);
+    DrawTimerColumns(m);
+  }
+  MakeCurrentNode(m, node);
+}
+
+void EditWantedUser(Monitor& m, int k, const std::string& name) {
+  if (k < 1 || k > 10) return;
+  std::string& entry = m.nodes.wanted.names[static_cast<size_t>(k - 1)];
+  if (name.empty()) {
+    entry.clear();
+    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is cleared");
+  } else {
+    m.prompt.input = name;
+    const int32_t n = FindUser(m, name, true);
+    entry = Cut(n == 0 ? std::string("SysOp") : name, 30);
+    if (n < 0) {
+      ReopenPrompt(m, m.prompt.input);
+      return;
+    }
+    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is now " + entry);
+  }
+  SaveWantedUsers(m);
+}
+
+void SaveWantedUsers(Monitor& m) {
+  std::string bytes(WantedUsers::kRecordSize, '\0');
+  m.nodes.wanted.Store(reinterpret_cast<uint8_t*>(bytes.data()));
+  m.core.lastFileNumber = kFileWanted;
+  const std::string path = DataFilePath(m, kFileWanted);
+  if (path.empty() || ReplaceFileContents(path, bytes) != kDosOk) FatalError(m, 2);
+}
+
+}  // namespace tw

@@ -1,0 +1,169 @@
+// The SysOp's changes to a user: access in one conference and the file
+// time limit, patched into users.dat, and a one-line message left in the
+// user's message file.
+#include <algorithm>
+
+#include "common/bytestr.h"
+#include "common/host_config.h"
+#include "console/output.h"
+#include "console/prompt.h"
+#include "console/sysop_ops.h"
+#include "core/datafiles.h"
+#include "core/monitor.h"
+#include "hostdata/users.h"
+#include "script/monitor_commands.h"
+#include "script/monitor_host.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kMaxOneLineFile = 1024;
+
+// Looks the user up for a prompt of the chain; a name that is not found
+// opens the same prompt again, offering the nearest match if there is one.
+int32_t LookUpForPrompt(Monitor& m, const std::string& name, bool sysOpAllowed) {
+  m.prompt.input = name;
+  const int32_t n = FindUser(m, name, true);
+  if (n < 0 || (n == 0 && !sysOpAllowed)) {
+    ReopenPrompt(m, n < 0 ? m.prompt.input : name);
+    return -1;
+  }
+  return n;
+}
+
+// Tells the nodes where the changed user is on that his record changed.
+void NotifyNodes(Monitor& m, const std::string& userName) {
+  MonitorScriptHost host(m);
+  NotifyUserChanged(host, userName);
+}
+
+void OpenConferencePrompt(Monitor& m) {
+  StartPrompt(m, 15,
+              "Access in conference number (0-" + IntToStr(HighestConference(m.hostCfg)) + ", 999 = List): " +
+                  kUpperCaseMark,
+              3, "");
+}
+
+}  // namespace
+
+std::string AccessLetters(uint8_t set) {
+  static constexpr struct {
+    uint8_t bit;
+    char letter;
+  } kOrder[] = {{kAccessR, 'R'}, {kAccessW, 'W'}, {kAccessU, 'U'}, {kAccessD, 'D'},
+                {kAccessO, 'O'}, {kAccessS, 'S'}, {kAccessZ, 'Z'}};
+  std::string s;
+  for (const auto& l : kOrder)
+    if (set & l.bit) s += l.letter;
+  return s;
+}
+
+int HighestConference(const HostConfigRecord& h) {
+  // A user record holds access for 226 conferences, whatever the host says.
+  return std::min<int>(h.HighestConference(), UserRecord::kConferences - 1);
+}
+
+std::vector<std::string> ConferenceListLines(const HostConfigRecord& h) {
+  std::vector<std::string> lines;
+  std::string line = Chr(14);
+  const int highest = HighestConference(h);
+  for (int c = 0; c <= highest; ++c) {
+    // Four conferences share the 76 columns of a line; a long name is cut
+    // so that a blank always parts it from the next number.
+    line += Chr(14) + PadRight(IntToStr(c), 4) + Chr(10) + PadCut(Cut(h.ConferenceName(c), 14), 15);
+    if (c % 4 == 3 || c == highest) {
+      lines.push_back(line);
+      line = Chr(14);
+    }
+  }
+  return lines;
+}
+
+std::string OneLineMessageFile(const HostConfigRecord& h, int32_t user) {
+  return h.OneLineMessageDir() + "W" + IntToStr(user) + ".WRN";
+}
+
+void AccessForUser(Monitor& m, const std::string& name) {
+  const int32_t n = LookUpForPrompt(m, name, false);
+  if (n < 0) return;
+  m.prompt.chainUser = n;
+  OpenConferencePrompt(m);
+}
+
+void AccessInConference(Monitor& m, int32_t conference) {
+  if (conference == 999) {
+    for (const std::string& l : ConferenceListLines(m.hostCfg)) ShowLine(m, l);
+    OpenConferencePrompt(m);
+    return;
+  }
+  if (conference > HighestConference(m.hostCfg)) {
+    ShowError(m, "Invalid conference selection");
+    return;
+  }
+  m.prompt.chainConference = conference;
+  UserRecord& u = m.hostData.work;
+  ReadUserRecord(m, m.prompt.chainUser, u);
+  StartPrompt(m, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
+}
+
+void SetNewAccess(Monitor& m, const std::string& letters) {
+  for (char c : letters) {
+    if (Pos(std::string(1, c), "RWUDOSZ") == 0) {
+      ShowError(m, "Invaild access type: " + std::string(1, c));
+      return;
+    }
+  }
+  const uint8_t set = AccessSetOf(letters).value_or(0);
+  // The record is read afresh, and the patch rereads it once more and takes
+  // over only the access table, so the host's changes meanwhile survive.
+  UserRecord& u = m.hostData.work;
+  const int c = m.prompt.chainConference;
+  ReadUserRecord(m, m.prompt.chainUser, u);
+  u.SetConference(c, u.Membership(c), set);
+  PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable);
+  NotifyNodes(m, u.name);
+  ShowStatus(m, "Access changed for " + u.name);
+}
+
+void FileTimeForUser(Monitor& m, const std::string& name) {
+  const int32_t n = LookUpForPrompt(m, name, false);
+  if (n < 0) return;
+  m.prompt.chainUser = n;
+  StartPrompt(m, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
+}
+
+void SetNewFileTime(Monitor& m, int32_t minutes) {
+  UserRecord& u = m.hostData.work;
+  ReadUserRecord(m, m.prompt.chainUser, u);
+  u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
+  PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit);
+  NotifyNodes(m, u.name);
+  ShowStatus(m, "File time limit changed for " + u.name);
+}
+
+void OneLineMessageForUser(Monitor& m, const std::string& name) {
+  const int32_t n = LookUpForPrompt(m, name, true);
+  if (n < 0) return;
+  m.prompt.chainUser = n;
+  StartPrompt(m, 20, "L-MSG: ", 72, "");
+}
+
+void SendOneLineMessage(Monitor& m, const std::string& text) {
+  const std::string name = OneLineMessageFile(m.hostCfg, m.prompt.chainUser);
+  SetDataFileName(m, kFileText, name);
+  SharedFile f;
+  if (OpenDataFile(m, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
+    ShowError(m, "One line message file is too big for more messages");
+    return;
+  }
+  f.Close();
+  const std::string path = DataFilePath(m, kFileText);
+  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, m.platform.retry) != kDosOk) {
+    ShowError(m, "Cannot write one line message file " + name);
+    return;
+  }
+  ShowStatus(m, "One line message sent");
+}
+
+}  // namespace tw

@@ -1,0 +1,221 @@
+// The global message search of the SEEK function: it reads the message
+// bases itself, 50 headers per main-cycle pass, and writes what matches
+// into SEEK.OUT in the caller's HOLD folder. Nothing a caller asks for may
+// stop the monitor: every file that fails ends only that search.
+#include <map>
+#include <vector>
+
+#include "common/bytestr.h"
+#include "common/host_records.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/monitor.h"
+#include "nodeevents/remote.h"
+#include "nodeevents/seek_steps.h"
+#include "outbound/queue_writer.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kHeadersPerStep = 50;
+constexpr size_t kTextBuffer = 40000;
+const std::string kCrLf = "\r\n";
+
+void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
+
+std::string SeekOutPath(Monitor& m, int node) {
+  const std::string& hold = m.cfg.holdDirs[static_cast<size_t>(node - 1)];
+  // Without a HOLD folder the file would land in the monitor's own folder.
+  if (hold.empty()) return {};
+  return ResolvePath(m, hold + "SEEK.OUT");
+}
+
+// Ends the node's search after a file failed; the SysOp sees why.
+void SeekUnavailable(Monitor& m, int node, const std::string& why) {
+  ShowError(m, why);
+  Tell(m, node, ",.E/Tarnwick: Sorry, the message search is not available now.");
+  NodeState& s = m.nodes.State(node);
+  s.SeekJob() = RemoteJob{0, 0, 0};
+  for (auto& w : s.seekWords) w.clear();
+}
+
+std::string NoSeekOut(int node) {
+  return "Cannot write SEEK.OUT in the HOLD directory of node #" + IntToStr(node);
+}
+
+std::string ConferenceFileName(const Monitor& m, const char* stem, int c) {
+  return m.cfg.dataDir + stem + (c < 10 ? "0" : "") + IntToStr(c);
+}
+
+std::string Hyphens() { return std::string(78, '-'); }
+
+// The author's name; a record that users.dat does not hold (a purged user)
+// leaves it empty rather than stopping the monitor.
+std::string AuthorName(Monitor& m, int16_t author, std::map<int16_t, std::string>& cache) {
+  auto it = cache.find(author);
+  if (it != cache.end()) return it->second;
+  std::string name;
+  SharedFile f;
+  uint8_t buf[UserRecord::kSize];
+  if (author >= 0 && OpenDataFile(m, kFileUsers, false, f) && f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
+    UserRecord u;
+    u.Load(buf);
+    name = u.name;
+  }
+  cache[author] = name;
+  return name;
+}
+
+bool Visible(const MessageHeader& h, int32_t user) {
+  if (user == 0) return true;
+  return h.deletion == 0 && (h.privacy == 0 || h.author == user || h.recipient == user);
+}
+
+// The conference after the finished one (skipping those closed to the
+// user), or the end of the search. Writes to out what SEEK.OUT gets.
+void NextConference(Monitor& m, int node, std::string& out) {
+  NodeState& s = m.nodes.State(node);
+  RemoteJob& job = s.SeekJob();
+  const HostConfigRecord& hc = m.hostCfg;
+  const int highest = std::min<int>(hc.HighestConference(), UserRecord::kConferences - 1);
+  ++job.a;
+  job.b = 0;
+  if (s.userNumber > 0) {
+    const UserRecord& u = m.nodes.User(node);
+    while (job.a <= highest && ((hc.ConferenceFlags(job.a) & 4) != 0 || (u.Access(job.a) & kAccessR) == 0)) ++job.a;
+  }
+  if (job.a > highest) {
+    job.a = 0;
+    job.active = 0;
+    out += Hyphens() + kCrLf;
+    Tell(m, node, ",.E/Tarnwick: Search completed!");
+    Tell(m, node, ",.E/Tarnwick: Check your HOLD directory for results.");
+    return;
+  }
+  const std::string name = hc.ConferenceName(job.a);
+  out += name + ":" + kCrLf;
+  Tell(m, node, ",.3/Tarnwick: Now searching " + name);
+}
+
+}  // namespace
+
+SeekWords SplitSeekWords(const std::string& searchText) {
+  SeekWords w;
+  std::string s = searchText;
+  int last = 0;  // the last slot filled
+  for (int p = Pos(" ", s); p > 0; p = Pos(" ", s)) {
+    last = last == 0 ? 1 : 2;
+    w.words[static_cast<size_t>(last - 1)] = Cut(Copy(s, 1, p - 1), 20);
+    Delete(s, 1, p);
+  }
+  w.words[static_cast<size_t>(last)] = Cut(s, 20);
+  w.count = last + 1;
+  if (w.words[0].empty()) w = SeekWords{};
+  return w;
+}
+
+void UpCaseSeekText(std::string& text) {
+  for (char& ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
+    else if (c == 155) ch = static_cast<char>(157);
+    else if (c == 134) ch = static_cast<char>(143);
+    else if (c == 145) ch = static_cast<char>(146);
+  }
+}
+
+bool SeekMatches(const std::string& text, const SeekWords& w) {
+  for (int i = 0; i < w.count; ++i)
+    if (text.find(w.words[static_cast<size_t>(i)]) == std::string::npos) return false;
+  return w.count > 0;
+}
+
+std::string SeekResultLine(uint16_t number, const std::string& subject, const std::string& author) {
+  return "* " + IntToStrWidth(number, 6) + "  " + PadRight(subject, 32) + author;
+}
+
+void StartSeek(Monitor& m, int node, const std::string& searchText) {
+  NodeState& s = m.nodes.State(node);
+  s.SeekJob() = RemoteJob{0, 0, 0};
+  for (auto& w : s.seekWords) w.clear();
+  const SeekWords w = SplitSeekWords(searchText);
+  if (w.count == 0) return;
+
+  const std::string first = m.hostCfg.ConferenceName(m.hostCfg.SearchConference());
+  const std::string head = "Result after global scan for \"" + searchText + "\" on " + m.cfg.bbsName + "." + kCrLf +
+                           Hyphens() + kCrLf + "    Msg#  Message subject                 Message author" + kCrLf +
+                           Hyphens() + kCrLf + first + ":" + kCrLf;
+  const std::string path = SeekOutPath(m, node);
+  SharedFile f;
+  if (path.empty() || f.Create(path, m.platform.retry) != kDosOk || !f.Append(head.data(), head.size())) {
+    SeekUnavailable(m, node, NoSeekOut(node));
+    return;
+  }
+  f.Close();
+  s.seekWords = w.words;
+  s.SeekJob().active = static_cast<uint8_t>(w.count);
+  Tell(m, node, ",.3/Tarnwick: Starting search in: " + first);
+}
+
+void SeekStep(Monitor& m, int node) {
+  NodeState& s = m.nodes.State(node);
+  RemoteJob& job = s.SeekJob();
+  const std::string path = SeekOutPath(m, node);
+  SharedFile out;
+  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, m.platform.retry) != kDosOk) {
+    SeekUnavailable(m, node, NoSeekOut(node));
+    return;
+  }
+  const int conf = job.a;
+  const std::string confText = "Conference #" + IntToStr(conf);
+  SharedFile headers, texts;
+  SetDataFileName(m, kFileMsgHeaders, ConferenceFileName(m, "message.", conf));
+  if (!OpenDataFile(m, kFileMsgHeaders, false, headers)) {
+    SeekUnavailable(m, node, confText + " is not valid");
+    return;
+  }
+  SetDataFileName(m, kFileMsgTexts, ConferenceFileName(m, "mtext.", conf));
+  if (!OpenDataFile(m, kFileMsgTexts, false, texts)) {
+    SeekUnavailable(m, node, confText + " has invalid message headers");
+    return;
+  }
+  const int64_t count = headers.RecordCount(MessageHeader::kSize);
+  const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(kHeadersPerStep, count - job.b));
+  std::vector<uint8_t> block(static_cast<size_t>(wanted) * MessageHeader::kSize);
+  if (wanted > 0 && headers.ReadRecords(job.b, MessageHeader::kSize, wanted, block.data()) != wanted) {
+    SeekUnavailable(m, node, confText + " has unreadable message headers");
+    return;
+  }
+
+  SeekWords words;
+  words.words = s.seekWords;
+  words.count = job.active;
+  std::string found;
+  std::vector<char> text(kTextBuffer);
+  std::map<int16_t, std::string> authors;
+  for (int i = 0; i < kHeadersPerStep; ++i) {
+    if (job.b >= count) {
+      headers.Close();
+      texts.Close();
+      NextConference(m, node, found);
+      break;
+    }
+    MessageHeader h;
+    h.Load(block.data() + static_cast<size_t>(i) * MessageHeader::kSize);
+    ++job.b;
+    if (!Visible(h, s.userNumber)) continue;
+    const int64_t length = h.textLength;
+    if (length < 0 || texts.ReadAt(h.textPosition, text.data(), static_cast<size_t>(length)) != length) {
+      SeekUnavailable(m, node, confText + " has invalid message text");
+      return;
+    }
+    std::string body(text.data(), static_cast<size_t>(length));
+    UpCaseSeekText(body);
+    if (SeekMatches(body, words))
+      found += SeekResultLine(h.number, h.subject, AuthorName(m, h.author, authors)) + kCrLf;
+  }
+  if (!found.empty() && !out.Append(found.data(), found.size())) SeekUnavailable(m, node, NoSeekOut(node));
+}
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+// The configuration program on the real terminal.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/cfg_program.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/speaker.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/termout.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help") {
+      std::fputs(tw::ConfigProgramHelp().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::fputs(tw::ConfigProgramVersion().c_str(), stdout);
+      return 0;
+    }
+  }
+  tw::TerminalConsole console;
+  if (!console.Ok()) {
+    std::fprintf(stderr, "TW_CFG: %s\n", console.Error().c_str());
+    return 1;
+  }
+  tw::RealClock clock;
+  tw::EnvLookup env = tw::SystemEnv();
+  // TW_SOUND chooses the speaker as it does for the monitor.
+  std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
+  tw::RealProcessRunner runner(console, env);
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
+  int code = tw::RunConfigProgram(args, platform);
+  console.Restore();
+  // An error leaves the whole screen readable; otherwise its last line
+  // (saved, quit, bye) says how the program ended.
+  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0).c_str(), stdout);
+  return code;
+}
