@@ -294,7 +294,7 @@ void ShowResume(Monitor& m, const std::string& name) {
   const int32_t n = FindUser(m, name, true);
   if (n < 0) {
     // The near match (or the name as typed) is offered again.
-    StartPrompt(m, 11, "Show resum" + Chr(138) + " for which user: " + Chr(219), 30, m.prompt.input);
+    StartPrompt(m, 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, m.prompt.input);
     return;
   }
   UserRecord& u = m.hostData.lastRead;

@@ -112,7 +112,7 @@ void ShowToSysOpMessages(Monitor& m) {
 void ShowUploads(Monitor& m, const std::string& name) {
   const int32_t user = FindUser(m, name, true);
   if (user < 0) {
-    StartPrompt(m, 8, "Show uploaded files for which user: " + Chr(219), 30, m.prompt.input);
+    StartPrompt(m, 8, "Show uploaded files for which user: " + kUpperCaseMark, 30, m.prompt.input);
     return;
   }
   UpdateFileIndex(m);

@@ -219,7 +219,9 @@ TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
     for (size_t k = 1; k < raw[i].size(); ++k) {
       unsigned char c = static_cast<unsigned char>(raw[i][k]);
       bool ownCode = (i == 3 && k == 10);  // the subject's colour after "Subject: "
-      if (!ownCode) EXPECT_GE(c, 16) << "line " << i << " byte " << k;
+      if (!ownCode) {
+        EXPECT_GE(c, 16) << "line " << i << " byte " << k;
+      }
     }
   EXPECT_EQ(raw[7], "\x0A" "A\x1B[31mB\x9B" "1m\x85   Z");
   EXPECT_EQ(raw[8], "\x0A" "cut");
