@@ -17,6 +17,7 @@
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/remote.h"
+#include "nodeevents/trim.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
 #include "platform/multitasker.h"
@@ -227,6 +228,7 @@ void MinuteCheck(Monitor& m) {
   if (hhmm == m.core.lastMinute) return;
   DrawClockLine(m, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
+  if (hhmm == m.cfg.trimTime) TrimChatAndLogFiles(m);
   if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
   if (hhmm == "00:00") NewDay(m);
   if (hhmm.substr(3) == "00") NewHour(m);

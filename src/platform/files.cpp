@@ -138,6 +138,7 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
 int SharedFile::Open(const std::string& path, ShareMode mode, const FileRetry& retry) {
   Close();
   if (mode == ShareMode::ReadDenyWrite) return OpenLocked(path, O_RDONLY, F_RDLCK, retry, fd_);
+  if (mode == ShareMode::ReadWriteDenyWrite) return OpenLocked(path, O_RDWR, F_RDLCK, retry, fd_);
   return OpenLocked(path, O_RDWR, F_WRLCK, retry, fd_);
 }
 
@@ -198,7 +199,11 @@ bool SharedFile::Append(const void* buf, size_t n) {
 
 bool SharedFile::Truncate(int64_t size) {
   if (fd_ < 0 || size < 0) return false;
-  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  int r;
+  do {
+    r = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
 }
 
 int64_t SharedFile::RecordCount(size_t recordSize) const {

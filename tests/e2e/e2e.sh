@@ -5,7 +5,7 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, config (needs TW_CFG), stop_in_script. Exit 0 passed, 1 failed, 77 skipped
+# chat_drop, reader, config (needs TW_CFG), stop_in_script. Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -302,6 +302,39 @@ case $scenario in
     [ -n "$drop" ] && expect "Rita Remote left the system at"
     wait "$sim" || fail "the chat scenario failed: $(cat "$work/chat.log")"
     sim=
+    quit_monitor
+    ;;
+
+  reader)
+    # The SysOp reads the host's files: ToSysOp, a node's log, a message a
+    # caller has just written, a user's uploads and resume.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "${tmx[@]}" send-keys -t tw t
+    expect "Brelm to SysOp messages:"
+    expect_re "^From .+: "
+    # The user log: back to the newest login, so the heading stays in view.
+    "${tmx[@]}" send-keys -t tw u
+    expect "User log for node 1:"
+    expect_re "^[0-9]{2}:[0-9]{2} Login: "
+    "${tmx[@]}" send-keys -t tw F4 +
+    expect "Error : No more messages saved"
+    "$brelmsim" log "$tree" 1 "Main Board message 3 left" >/dev/null || fail "brelmsim log failed"
+    # The log is read every few seconds; until then the ring is empty.
+    shown_msg3() { "${tmx[@]}" send-keys -t tw -; sleep 1; on_screen -F -- "Msg #3 "; }
+    eventually 30 shown_msg3 || fail "the written message was not shown with -"
+    expect "Conf   : Main Board"
+    "${tmx[@]}" send-keys -t tw r
+    expect "Status : Pointer set to last message written on the system"
+    "${tmx[@]}" send-keys -t tw F3 u
+    expect "Show uploaded files for which user:"
+    "${tmx[@]}" send-keys -t tw C-y sysop Enter
+    expect "Actual stats for SYSOP read from FILDIR:"
+    expect "Killed files from this user :"
+    "${tmx[@]}" send-keys -t tw r
+    expect "for which user:"
+    "${tmx[@]}" send-keys -t tw C-y sysop Enter
+    expect_re "Conf   : Resumes|SYSOP has not left a resum"
     quit_monitor
     ;;
 
