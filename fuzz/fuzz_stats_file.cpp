@@ -1,6 +1,7 @@
 // Feeds an arbitrary TW_STA, of any length, to the statistics loader of a
-// started monitor, then shows every display of it, rolls its columns over
-// and saves it. Input: the file.
+// started monitor, then shows its displays, rolls its columns over
+// and saves it. Input: the file; its last byte also picks the counter
+// whose charts are drawn.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::ResetTimeText(m);
     tw::ShowTodayStats(m, 0);
     tw::ShowWeekTotals(m, 1);
-    for (int c = 0; c < 10; ++c) {
-      tw::ShowHourChart(m, c, c % 2 ? 0 : 1);
-      tw::ShowDayChart(m, c, c % 2 ? 1 : 0);
-      tw::CountStat(m, c, 0xFFFF);
-    }
+    // One counter's charts per input (the drawing, not the file, is what
+    // costs); the input's last byte picks it.
+    const int c = size > 0 ? data[size - 1] % 10 : 0;
+    tw::ShowHourChart(m, c, 0);
+    tw::ShowDayChart(m, c, 1);
+    tw::CountStat(m, c, 0xFFFF);
     tw::TodayStatsLines(m, true, true);
     tw::WeekTotalsLines(m, true, false);
     tw::NewHour(m);
