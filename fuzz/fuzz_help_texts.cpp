@@ -1,5 +1,5 @@
 // Feeds an arbitrary help text to a started monitor as TW_HELP, TW_STAT or
-// TW_SEEK, and has a user on node 1 ask for it by a node message through
+// TW_SEEK, and has the user logged in on node 1 ask for it by a node message through
 // the queue intake ("HELP"; "STAT" and "STAT T"; "SEEK" and "SEEK x").
 // Input: byte 1 picks the file (modulo 3), the rest is its text.
 #include <cstddef>
@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::Monitor& m = fm.Start();
   fm.Write(kFiles[which], data + 1, size - 1);
   tw::fuzz::Run([&] {
+    tw::fuzz::LogIn(m, 1, "Sam Sysop");
     for (const char* ask : kAsks[which]) tw::DispatchQueueText(m, ask, 1);
   });
   return 0;

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/bytestr.h"
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
 #include "core/program_exit.h"
+#include "hostdata/users.h"
 #include "nodeevents/intake.h"
 
 namespace tw::fuzz {
@@ -75,7 +77,7 @@ void WriteWhole(const std::string& path, const void* data, size_t size) {
 }
 
 // The extra files the fuzz targets feed: a message base for conference 0,
-// the chat files, the remote functions' help texts, cookies, HOLD folders.
+// the system's user in the index, the chat files, the remote functions' help texts, cookies, HOLD folders.
 void CompleteTree(const std::string& dir) {
   ConfigRecord c;
   if (!LoadConfigFile("TW_CFG", c)) HarnessFault("no TW_CFG");
@@ -90,6 +92,9 @@ void CompleteTree(const std::string& dir) {
   // around by far fewer lines.
   c.scrollbackLines = 40;
   if (!SaveConfigFile("TW_CFG", c)) HarnessFault("cannot save TW_CFG");
+  // The system's user, found by name, so that logins reach his record.
+  const uint16_t key = NameKey(UpCaseNational("Sam Sysop"));
+  test::WriteFileBytes(c.dataDir + "users.idx", std::string{static_cast<char>(key & 0xFF), static_cast<char>(key >> 8)});
   for (const char* name : {"mindex.00", "message.00", "mtext.00", "CHAT1", "CHAT2", "CHAT3", "CHAT4"})
     test::WriteFileBytes(c.dataDir + name, "");
   test::WriteFileBytes("TW_HELP", "Send HELP, STAT, JOKE or SEEK.\r\n");
@@ -179,6 +184,13 @@ void FuzzMonitor::RestoreFiles() {
 }
 
 Monitor& FuzzMonitor::Start() {
+  if (dirty_) Restore();
+  dirty_ = true;
+  return *m_;
+}
+
+void FuzzMonitor::Restore() {
+  dirty_ = false;
   RestoreFiles();
   Monitor& m = *m_;
   const State& s = *state_;
@@ -196,7 +208,6 @@ Monitor& FuzzMonitor::Start() {
   m.outbound = s.outbound;
   m.script = s.script;
   m.Screen() = s.model;
-  return m;
 }
 
 void FuzzMonitor::Write(const std::string& path, const uint8_t* data, size_t size) {

@@ -28,6 +28,11 @@ class FuzzMonitor {
   ~FuzzMonitor();
   // The started monitor, state and files back as they were after the start.
   Monitor& Start();
+  // Puts state and files back now. Done at the end of an input (Run does
+  // it), the memory an input took is given back within that input, so
+  // libFuzzer does not take the monitor's growth for a leak and search
+  // the heap after nearly every input.
+  void Restore();
   // The directory of the tree (also the current directory, where TW_CFG,
   // TW_STA and the monitor's other own files lie).
   const std::string& Dir() const { return dir_.Path(); }
@@ -52,6 +57,7 @@ class FuzzMonitor {
   std::unique_ptr<State> state_;
   std::map<std::string, std::string> files_;  // every file of the tree after the start
   std::vector<std::string> dirs_;
+  bool dirty_ = false;  // an input has had the monitor since the last Restore
 };
 
 // The run's one FuzzMonitor, made on first use.
@@ -66,13 +72,15 @@ std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t n);
 namespace tw::fuzz {
 
 // Runs f on the started monitor; an orderly stop or a fatal error
-// (ProgramExit) is an outcome the monitor reports, not a fault.
+// (ProgramExit) is an outcome the monitor reports, not a fault. Then puts
+// the shared monitor back.
 template <typename F>
 void Run(F&& f) {
   try {
     f();
   } catch (const ProgramExit&) {
   }
+  Shared().Restore();
 }
 
 // Makes node n look busy with the named user and hands the monitor the
