@@ -29,15 +29,15 @@ class FuzzMonitor {
   // The started monitor, state and files back as they were after the start.
   Monitor& Start();
   // Puts state and files back now. Done at the end of an input (Run does
-  // it), the memory an input took is given back within that input, so
-  // libFuzzer does not take the monitor's growth for a leak and search
-  // the heap after nearly every input.
+  // it), the memory the input took is given back within it, so libFuzzer
+  // seldom takes the monitor's growth for a possible leak and stops to
+  // search the heap.
   void Restore();
   // The directory of the tree (also the current directory, where TW_CFG,
   // TW_STA and the monitor's other own files lie).
   const std::string& Dir() const { return dir_.Path(); }
-  // Replaces a file of the tree (a path relative to Dir or absolute); it is
-  // put back at the next Start.
+  // Replaces a file of the tree (a path relative to Dir or absolute); the
+  // next Restore puts it back (or removes it when the start left none).
   void Write(const std::string& path, const uint8_t* data, size_t size);
   void Write(const std::string& path, const std::string& bytes) {
     Write(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -66,10 +66,6 @@ FuzzMonitor& Shared();
 // Cuts an input into at most n parts at each "@@@@" (the marker is in the
 // dictionaries); missing parts are empty.
 std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t n);
-
-}  // namespace tw::fuzz
-
-namespace tw::fuzz {
 
 // Runs f on the started monitor; an orderly stop or a fatal error
 // (ProgramExit) is an outcome the monitor reports, not a fault. Then puts
