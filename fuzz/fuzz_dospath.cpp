@@ -1,7 +1,7 @@
 // Feeds arbitrary DOS paths (as they stand in the host's records) to the
 // resolver over a small folder tree with mixed-case names. Drive C: is
-// mapped, D: is not. Faults: a crash or a cache that answers
-// otherwise than a fresh resolve.
+// mapped, D: is not. Faults: a crash, a cache that answers otherwise than
+// a fresh resolve, or a drive path that leaves its drive's folder.
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,5 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tw::ResolvedPath again = cache.Resolve(dos);
   if (first.ok != r.ok || first.path != r.path || again.ok != r.ok || again.path != r.path)
     Fault("cache differs from a fresh resolve", dos);
+  // A drive path never leaves the folder its drive is mapped to.
+  if (r.ok && dos.size() >= 2 && dos[1] == ':' && (dos[0] == 'C' || dos[0] == 'c')) {
+    const std::string norm = fs::path(r.path).lexically_normal().string();
+    if (norm.compare(0, drive.root.size(), drive.root) != 0) Fault("escapes the drive's folder", dos);
+  }
   return 0;
 }
