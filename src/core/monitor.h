@@ -46,7 +46,6 @@ struct CoreState {
   int stopDepth = 0;             // Terminate calls under way
   int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
-  SharedFile ownLock;            // held for the whole run (TakeOwnLock)
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
 };
 
@@ -68,6 +67,9 @@ struct Monitor {
   OutboundState outbound;
   ScriptEngine script;
   WatchState watch;
+  // Held for the whole run (TakeOwnLock); outside CoreState so that the
+  // state stays a plain value that tests can copy.
+  SharedFile ownLock;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

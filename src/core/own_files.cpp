@@ -34,7 +34,7 @@ std::string SetAsideName(const std::string& path) {
 
 bool TakeOwnLock(Monitor& m) {
   // No waiting: a lock held now is held by a running monitor.
-  return m.core.ownLock.Create("TW_LCK", FileRetry{0, 0}) == kDosOk;
+  return m.ownLock.Create("TW_LCK", FileRetry{0, 0}) == kDosOk;
 }
 
 bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
