@@ -1,8 +1,11 @@
 #include "core/lifecycle.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "common/bytestr.h"
+#include "common/version.h"
 #include "console/menus.h"
 #include "console/output.h"
 #include "console/panel.h"
@@ -15,6 +18,7 @@
 #include "nodeevents/intake.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
+#include "platform/folder_lock.h"
 #include "platform/multitasker.h"
 #include "script/events.h"
 #include "stats/stats.h"
@@ -133,7 +137,7 @@ void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(2
 
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
-  const std::string name = "Tarnwick v1.0";
+  const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
   ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
@@ -238,6 +242,30 @@ int NextExtendedCode(Monitor& m, bool queued) {
   int code = static_cast<unsigned char>(m.core.pendingKeys[0]);
   m.core.pendingKeys.erase(0, 1);
   return code;
+}
+
+// A second monitor in the folder would share the first one's queue, log
+// positions and statistics, so it stops before it touches any of them.
+// Without a lock file (a folder that takes no new file) the monitor goes on
+// and meets the folder's problem at its first own file.
+void TakeFolderLock(Monitor& m, FolderLock& lock) {
+  long pid = 0;
+  int err = 0;
+  if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.ClrScr();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn(std::string("Tarnwick is already running in this folder") +
+            (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) + ":");
+  s.WriteLn(folder);
+  s.WriteLn("Only one monitor may run in a folder. End the other one first (Alt-X),");
+  s.WriteLn("or start this one in a folder of its own.");
+  s.WriteLn("");
+  throw ProgramExit{kExitAlreadyRunning};
 }
 
 }  // namespace
@@ -390,9 +418,21 @@ void FatalError(Monitor& m, int n) {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
+  // A file error also says which file, where it was looked for and why, so
+  // that the SysOp knows what to mend.
+  const std::string detail = n == 2 ? FileErrorDetail(m) : std::string();
+  if (!detail.empty()) {
+    s.WriteLn("");
+    s.Write(detail);
+  }
   m.platform.console.Delay(2000);
   s.WriteLn("");
-  LogToFile(m, msg);
+  // The exit code stays the error's own when the log cannot be written
+  // either; the screen then says so.
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
+    s.Write(LogFailureText(m));
+    s.WriteLn("");
+  }
   Terminate(m, n);
 }
 
@@ -401,7 +441,9 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  FolderLock lock;
   try {
+    TakeFolderLock(m, lock);
     if (!args.empty()) LoadMonitorScript(m, args[0]);
     StartMonitor(m);
     BeginCycle(m);
