@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 
 #include "common/bytestr.h"
@@ -138,6 +139,20 @@ int BadUsage(std::ostream& err, const Usage& u, const std::string& msg) {
   return 2;
 }
 
+// The sample files an installed brelmsim finds beside itself, else those of
+// the source tree it was built from.
+std::string SamplesDir() {
+#ifdef TW_INSTALLED_SAMPLES
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = self.parent_path() / TW_INSTALLED_SAMPLES;
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
+  }
+#endif
+  return TW_SAMPLES_DIR;
+}
+
 int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
   if (p.pos.size() != 1) return BadUsage(err, u, "init takes one folder");
   HostTreeOptions o;
@@ -161,6 +176,7 @@ int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) 
     localtime_r(&now, &t);
     o.now = LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec, 0};
   }
+  o.samplesDir = SamplesDir();
   HostTree tree;
   std::string error;
   if (!PrepareTreeFolder(p.pos[0], p.opt.count("--force") > 0, error)) return Fail(err, error);
