@@ -247,8 +247,11 @@ int NextExtendedCode(Monitor& m, bool queued) {
 // A second monitor in the folder would share the first one's queue, log
 // positions and statistics, so it stops before it touches any of them.
 // Without a lock file (a folder that takes no new file) the monitor goes on
-// and meets the folder's problem at its first own file.
+// and meets the folder's problem at its first own file. A folder without
+// TW_CFG is no monitor folder: the start ends with the configuration error
+// and leaves no lock file behind.
 void TakeFolderLock(Monitor& m, FolderLock& lock) {
+  if (!FileExists("TW_CFG")) return;
   long pid = 0;
   int err = 0;
   if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;

@@ -131,5 +131,10 @@ TEST_F(FileErrorTest, ASecondMonitorInTheFolderIsRefusedAndTouchesNothing) {
   EXPECT_EQ(ReadFileBytes(kMonitorLockFile), std::to_string(getpid()) + "\n") << "the holder's number stays";
 }
 
+TEST_F(FileErrorTest, AStartInAFolderWithoutConfigurationLeavesNothingBehind) {
+  EXPECT_EQ(RunMonitor({}, platform), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "no lock file, no log in a folder that is no monitor folder";
+}
+
 }  // namespace
 }  // namespace tw
