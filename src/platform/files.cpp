@@ -233,7 +233,8 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
   if (path.empty()) return ENOENT;
   int fd;
   do {
-    fd = ::open(path.c_str(), (forWriting || creating ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Non-blocking, so that a FIFO named like a data file cannot hang the probe.
+    fd = ::open(path.c_str(), (forWriting || creating ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
     struct stat st {};
