@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: Tarnwick [SCRIPT-FILE [WORD ...]]\n"
-    "       Tarnwick -- SCRIPT-FILE [WORD ...]   (a script file whose name begins with -)\n"
+    "       Tarnwick -- SCRIPT-FILE [WORD ...]   (for a name that begins with -)\n"
     "       Tarnwick --help | --version\n"
     "\n"
     "The SysOp console for the Brelm BBS. Start it in the folder that holds its\n"
@@ -27,12 +27,12 @@ constexpr char kUsage[] =
     "\n"
     "Environment:\n"
     "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
-    "  COMSPEC     the command interpreter of a script's run command (default /bin/sh)\n"
+    "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
     "\n"
     "Exit codes: 0 quit, 1 no usable TW_CFG, 2-15 a fatal error (its number),\n"
     "64 bad option, 98 another monitor runs in this folder, 99 TW_LOG.TXT cannot\n"
     "be written, 100 ejected by a node, 255 an unhandled file error.\n"
-    "The SysOp's manual is TARNWICK.DOC.\n";
+    "The SysOp's manual is TARNWICK.DOC (in share/doc/tarnwick when installed).\n";
 
 // After the terminal is back to normal, what a stop that was not a normal
 // quit left on the screen (the configuration error, a fatal error with the
