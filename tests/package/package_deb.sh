@@ -31,6 +31,13 @@ usr=$work/root/usr
 [ "$("$usr/bin/Tarnwick" --version)" = "Tarnwick version $(dpkg-deb -f "$deb" Version)" ] ||
   fail "the unpacked Tarnwick --version does not say the package's version: $("$usr/bin/Tarnwick" --version)"
 "$usr/bin/brelmsim" --help | grep -q "brelmsim init" || fail "the unpacked brelmsim --help tells no commands"
+# Options are answered before anything else: no file, no terminal needed.
+mkdir "$work/empty"
+(cd "$work/empty" && "$usr/bin/Tarnwick" --help && "$usr/bin/brelmsim" --version) >/dev/null ||
+  fail "--help or --version failed"
+(cd "$work/empty" && "$usr/bin/Tarnwick" --frob 2>/dev/null)
+[ $? = 64 ] || fail "an unknown option does not end with 64"
+[ -z "$(ls -A "$work/empty")" ] || fail "the options left files behind: $(ls -A "$work/empty")"
 for f in share/doc/tarnwick/TARNWICK.DOC share/doc/tarnwick/examples/sample.scr; do
   [ -s "$usr/$f" ] || fail "$f is not in the package"
 done
