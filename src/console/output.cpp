@@ -447,11 +447,29 @@ void WakeUp(Monitor& m) {
   if (m.screen.saver.reopenStatsBox) OpenStatsBox(m);
 }
 
-void LogToFile(Monitor& m, const std::string& text) {
+bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   LocalTime now = m.Now();
-  std::string line = Cut(DateText(now) + " " + TimeText(now) + "  " + text, 72);
+  std::string line = DateText(now) + " " + TimeText(now) + "  " + text;
+  if (cut) line = Cut(line, 72);
   std::string path = DataFilePath(m, kFileLog);
-  if (path.empty() || AppendTextLine(path, line, RetryFor(m)) != kDosOk) throw ProgramExit{99};
+  return !path.empty() && AppendTextLine(path, line, RetryFor(m)) == kDosOk;
+}
+
+std::string LogFailureText(Monitor& m) {
+  const std::string path = DataFilePath(m, kFileLog);
+  return FileProblemText(m, kFileLog, path, path.empty() ? 0 : OpenFailureReason(path, true, true));
+}
+
+void LogToFile(Monitor& m, const std::string& text) {
+  if (TryLogToFile(m, text, true)) return;
+  // The exit code alone would not say which file or why.
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.Write(LogFailureText(m));
+  s.WriteLn("");
+  throw ProgramExit{99};
 }
 
 }  // namespace tw

@@ -40,6 +40,11 @@ struct CoreState {
   uint8_t savedAttr = 0x07;
   std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
   int lastFileNumber = 0;
+  // What the last failed operation on a data file met, for the line below
+  // fatal error 2: the Linux path ("" when the name could not be mapped) and
+  // the system's error (0 when the file opened but a read or write failed).
+  std::string lastFilePath;
+  int lastFileErrno = 0;
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
@@ -67,9 +72,6 @@ struct Monitor {
   OutboundState outbound;
   ScriptEngine script;
   WatchState watch;
-  // Held for the whole run (TakeOwnLock); outside CoreState so that the
-  // state stays a plain value that tests can copy.
-  SharedFile ownLock;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

@@ -43,6 +43,10 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+char DosDriveOf(const std::string& dosPath) {
+  return dosPath.size() >= 2 && dosPath[1] == ':' && IsDriveLetter(dosPath[0]) ? UpperDrive(dosPath[0]) : 0;
+}
+
 EnvLookup SystemEnv() {
   return [](const std::string& name) -> std::optional<std::string> {
     const char* v = std::getenv(name.c_str());

@@ -5,7 +5,8 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, reader, config (needs TW_CFG), stop_in_script. Exit 0 passed, 1 failed, 77 skipped
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive.
+# Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -385,6 +386,28 @@ case $scenario in
     quit_monitor
     ;;
 
+  second_monitor)
+    # A second monitor started in the same folder names the first one's
+    # process and stops with 98; the first one goes on with its queue.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    first_pid=$(tr -dc 0-9 <"$tree/monitor/TW_LCK")
+    [ -n "$first_pid" ] || fail "the running monitor left no process number in TW_LCK"
+    "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
+    eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop"
+    [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98"
+    second=$("${tmx[@]}" capture-pane -p -t tw2)
+    grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
+      fail "the second monitor does not name the first: $second"
+    grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
+    [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    quit_monitor
+    ;;
+
   stop_in_script)
     # Every character of the #STARTUP line starts a run of 9000 lines in
     # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
@@ -402,6 +425,27 @@ case $scenario in
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
+    ;;
+
+  wrong_drive)
+    # TW_DRIVE_C names a folder that does not exist: the file error is
+    # followed by the file, the path it mapped to, the reason and the setting.
+    missing=$work/no-such-drive
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+      -e "TW_DRIVE_C=$missing" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      fail "tmux could not start"
+    eventually 20 test -s "$work/rc" || fail "the monitor did not stop"
+    [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
+    expect "Error #2!  Error in file #18"
+    # The line is longer than a row; the rows are read joined.
+    joined_has() { screen | tr -d '\n' | grep -qF -- "$1"; }
+    eventually 20 joined_has "C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory" ||
+      fail "the line below the error does not name the path and the reason"
+    joined_has "check TW_DRIVE_C ($missing is not a folder)" || fail "the line below the error does not name TW_DRIVE_C"
+    detail="C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($missing is not a folder)"
+    grep -qF "  $detail" "$tree/monitor/TW_LOG.TXT" ||
+      fail "TW_LOG.TXT lacks the line: $detail; it holds: $(cat "$tree/monitor/TW_LOG.TXT")"
     ;;
 
   *)
