@@ -150,6 +150,5 @@ std::string ConfigProgramHelp() {
          "  --version  the version\n";
 }
 
-std::string ConfigProgramVersion() { return "TW_CFG (Tarnwick) v1.0\n"; }
 
 }  // namespace tw

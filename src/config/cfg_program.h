@@ -16,6 +16,5 @@ int RunConfigProgram(const std::vector<std::string>& args, Platform& platform);
 
 // What --help and --version print (without the terminal, writing no file).
 std::string ConfigProgramHelp();
-std::string ConfigProgramVersion();
 
 }  // namespace tw

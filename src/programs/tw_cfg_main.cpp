@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmdline.h"
 #include "config/cfg_program.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::fputs(tw::ConfigProgramVersion().c_str(), stdout);
+      std::puts(tw::VersionLine("TW_CFG").c_str());
       return 0;
     }
   }
