@@ -173,6 +173,8 @@ bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRe
   c.ownNode = static_cast<uint8_t>(t.ownNode);
   c.constantView = PadCut(o.constantView.empty() ? DefaultView(o) : o.constantView, 20, '0');
   c.underDesqView = false;
+  // A demo is tried at any time of day: its tunes sound at every hour.
+  c.soundHours = std::string(24, '1');
   c.loginMsg1 = ".B/TarnPOST: Welcome to Brelm Harbour, have a nice call!";
   if (!SaveConfigFile(t.TwCfg(), c)) {
     error = "cannot write " + t.TwCfg();
