@@ -49,7 +49,7 @@ void SetUpFileWatches(Monitor& m) {
 
 void HandleFileChanges(Monitor& m) {
   WatchState& w = m.watch;
-  if (!w.on) return;
+  if (!w.on || w.held) return;
   NoteFileChanges(m);
   FollowChangedLogs(m);
   if (w.nodesChanged || w.queueChanged) {
@@ -64,8 +64,11 @@ void HandleFileChanges(Monitor& m) {
 }
 
 std::vector<int> WaitDescriptors(const Monitor& m) {
-  if (!m.watch.on) return {};
+  if (!m.watch.on || m.watch.held) return {};
   return {m.watch.watcher.Fd()};
 }
+
+FileChangesHeld::FileChangesHeld(Monitor& m) : m_(m), before_(m.watch.held) { m.watch.held = true; }
+FileChangesHeld::~FileChangesHeld() { m_.watch.held = before_; }
 
 }  // namespace tw
