@@ -99,6 +99,7 @@ int Run(const std::vector<std::string>& args, Platform& p) {
     s.Write("[R]econfigure [Q]uit [S]ave (R/Q/S): ");
     do {
       int key = ReadKeyOrStop(p.console);
+      // An extended key is no answer: the scan code of Del is the letter S.
       choice = key < 256 ? static_cast<unsigned char>(UpCaseNational(static_cast<char>(key))) : 0;
     } while (choice != 'R' && choice != 'Q' && choice != 'S');
     s.SetTextColor(14);
