@@ -129,6 +129,16 @@ TEST_F(SweepTest, TenKilledUsersSweepMessagesAndFiles) {
   EXPECT_EQ(ReadFileBytes(Data("users.dat")), usersBefore);
 }
 
+TEST_F(SweepTest, TheHighestConferenceNeedsNoFile) {
+  Build(10);
+  std::filesystem::remove(Data("message.02"));
+  EXPECT_EQ(Sweep(), 0) << out;
+  EXPECT_EQ(ReadFileBytes(Data("message.00")), MessageBytes(0, -1, 2));
+  EXPECT_EQ(ReadFileBytes(Data("message.01")), MessageBytes(0, -1, 2));
+  EXPECT_FALSE(FileExists(Data("message.02")));
+  EXPECT_EQ(ReadFileBytes(Data("message.03")), MessageBytes(1, -1));
+}
+
 TEST_F(SweepTest, ARecordTheHostRewritesMeanwhileIsPatchedAsTheHostLeftIt) {
   Build(10);
   WriteFileBytes(Data("message.00"), MessageBytes(1, -1) + MessageBytes(2, -1) + MessageBytes(3, -1));

@@ -145,9 +145,13 @@ int Sweep::Run(const std::vector<std::string>& args) {
 
   io_.out("\nMessage updates : " + Counter(0));
   // Every conference up to the highest one: its messages would otherwise
-  // keep naming the killed users' record numbers.
-  for (int c = 0; c <= host.HighestConference(); ++c) {
+  // keep naming the killed users' record numbers. A host that counts its
+  // conferences at that offset has no file for the last number, and
+  // nothing there to sweep: that one file may be missing.
+  const int highest = host.HighestConference();
+  for (int c = 0; c <= highest; ++c) {
     const std::string path = Resolve(dataDir + MessageFileName(c));
+    if (c == highest && !path.empty() && !FileExists(path)) break;
     if (int e = SweepFile(path, kMessageSize, PatchMessage, 6, 7)) return Error(e, kDiskError);
   }
   io_.out("\n\nFile updates    : " + Counter(0));
