@@ -25,13 +25,16 @@ constexpr const char* kInfoFile = "cnfhlp";
   throw ProgramExit{1};
 }
 
+// The lines of the answer to a wrong command line.
+constexpr const char* kParameterError[] = {"",
+                                           "Parameter error, TW_CFG needs to know the path and name of one",
+                                           "of your Brelm config files (created by SETBRELM)",
+                                           "",
+                                           "Example: TW_CFG c:\\bbs\\c1",
+                                           ""};
+
 [[noreturn]] void ParameterError(ScreenModel& s) {
-  s.WriteLn("");
-  s.WriteLn("Parameter error, TW_CFG needs to know the path and name of one");
-  s.WriteLn("of your Brelm config files (created by SETBRELM)");
-  s.WriteLn("");
-  s.WriteLn("Example: TW_CFG c:\\bbs\\c1");
-  s.WriteLn("");
+  for (const char* l : kParameterError) s.WriteLn(l);
   throw ProgramExit{1};
 }
 
@@ -130,6 +133,12 @@ int RunConfigProgram(const std::vector<std::string>& args, Platform& platform) {
     platform.speaker.ToneOff();
     return e.code;
   }
+}
+
+std::string ParameterErrorText() {
+  std::string t;
+  for (const char* l : kParameterError) t += std::string(l) + "\n";
+  return t;
 }
 
 std::string ConfigProgramHelp() {

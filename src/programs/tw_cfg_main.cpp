@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // A wrong command line needs no dialogue: its text is printed as it is,
+  // also where there is no terminal to run the dialogue on.
+  if (args.size() != 1) {
+    std::fputs(tw::ParameterErrorText().c_str(), stdout);
+    return 1;
+  }
   tw::TerminalConsole console;
   if (!console.Ok()) {
     std::fprintf(stderr, "TW_CFG: %s\n", console.Error().c_str());

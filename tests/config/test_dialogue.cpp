@@ -2,7 +2,10 @@
 // questions it asks, their checks, and what it writes.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "common/bytestr.h"
@@ -211,6 +214,23 @@ TEST(DialogueTest, EndsWithTheErrorFrameAndWritesNothing) {
     for (const std::string& t : k.texts) EXPECT_TRUE(Has(screen, t)) << t << "\n" << screen;
     EXPECT_TRUE(r.console.asked.empty()) << "no question before the error";
     EXPECT_EQ(FileExists(r.dir / "TW_CFG") ? test::ReadFileBytes(r.dir / "TW_CFG") : "", before);
+  }
+}
+
+TEST(DialogueTest, AWrongCommandLineIsAnsweredWithoutATerminal) {
+  for (const char* args : {"", " C:\\BBS\\C1 more"}) {
+    const std::string cmd = std::string(TW_BINARY_DIR) + "/TW_CFG" + args + " </dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(out,
+              "\nParameter error, TW_CFG needs to know the path and name of one\n"
+              "of your Brelm config files (created by SETBRELM)\n\nExample: TW_CFG c:\\bbs\\c1\n\n")
+        << args;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
   }
 }
 
