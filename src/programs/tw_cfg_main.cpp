@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   tw::RealProcessRunner runner(console, env);
   tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunConfigProgram(args, platform);
+  // The last frame carries what is still due, such as the bell of an error.
+  console.Present();
   console.Restore();
   // An error leaves the whole screen readable; otherwise its last line
   // (saved, quit, bye) says how the program ended.

@@ -2,7 +2,9 @@
 // questions it asks, their checks, and what it writes.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +234,32 @@ TEST(DialogueTest, AWrongCommandLineIsAnsweredWithoutATerminal) {
         << args;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
   }
+}
+
+// The error frame on a real terminal: its text stays readable after the
+// program ends, and its bell reaches the terminal.
+TEST(DialogueTest, AnErrorRingsTheTerminalBell) {
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    const std::string prog = std::string(TW_BINARY_DIR) + "/TW_CFG";
+    execl(prog.c_str(), prog.c_str(), "/nonexistent/C1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(out.find('\a'), std::string::npos);
+  EXPECT_NE(out.find("ERROR!\r\nCannot find configfile /nonexistent/C1\r\n"), std::string::npos) << out;
 }
 
 TEST(DialogueTest, AnExistingFileIsTakenUnchangedAndItsOtherBytesKept) {
