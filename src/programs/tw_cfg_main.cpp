@@ -47,6 +47,6 @@ int main(int argc, char** argv) {
   console.Restore();
   // An error leaves the whole screen readable; otherwise its last line
   // (saved, quit, bye) says how the program ended.
-  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0).c_str(), stdout);
+  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true).c_str(), stdout);
   return code;
 }
