@@ -125,9 +125,11 @@ int Sweep::Run(const std::vector<std::string>& args) {
         f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) != 1)
       return Error(1, "Cannot find/read configfile given as parameter");
   }
+  // The host's own lower-case file names: a DOS path matches them in any
+  // case, a Linux path only as the host wrote them.
   const std::string dataDir = host.DataDir();
-  const std::string usersPath = Resolve(dataDir + "USERS.DAT");
-  const std::string fildirPath = usersPath.empty() ? std::string() : Resolve(dataDir + "FILDIR");
+  const std::string usersPath = Resolve(dataDir + "users.dat");
+  const std::string fildirPath = usersPath.empty() ? std::string() : Resolve(dataDir + "fildir");
   users_ = CountRecords(usersPath, UserRecord::kSize);
   const int64_t files = users_ < 0 ? -1 : CountRecords(fildirPath, FileRecord::kSize);
   if (users_ < 0 || files < 0) return Error(3, "Information in your Brelm configfile does not appear to be correct");
@@ -193,7 +195,7 @@ bool PatchFile(uint8_t* rec, const KeepTable& keep, int64_t users) {
   return changed;
 }
 
-std::string MessageFileName(int c) { return "MESSAGE." + (c < 10 ? "0" + IntToStr(c) : IntToStr(c)); }
+std::string MessageFileName(int c) { return "message." + (c < 10 ? "0" + IntToStr(c) : IntToStr(c)); }
 
 int RunTarnsweep(const std::vector<std::string>& args, const SweepIo& io) { return Sweep(io).Run(args); }
 
