@@ -259,7 +259,11 @@ TEST(DialogueTest, AnErrorRingsTheTerminalBell) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(out.find('\a'), std::string::npos);
-  EXPECT_NE(out.find("ERROR!\r\nCannot find configfile /nonexistent/C1\r\n"), std::string::npos) << out;
+  const size_t restored = out.find("\x1b[?1049l");  // the end of the program's own screen
+  ASSERT_NE(restored, std::string::npos) << out;
+  const std::string after = out.substr(restored);
+  EXPECT_NE(after.find("ERROR!"), std::string::npos) << after;
+  EXPECT_NE(after.find("Cannot find configfile /nonexistent/C1"), std::string::npos) << after;
 }
 
 TEST(DialogueTest, AnExistingFileIsTakenUnchangedAndItsOtherBytesKept) {
