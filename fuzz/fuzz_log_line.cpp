@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const tw::ProgramExit&) {
   }
+  tw::fuzz::Shared().Restore();
   return 0;
 }

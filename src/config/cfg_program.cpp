@@ -25,13 +25,16 @@ constexpr const char* kInfoFile = "cnfhlp";
   throw ProgramExit{1};
 }
 
+// The lines of the answer to a wrong command line.
+constexpr const char* kParameterError[] = {"",
+                                           "Parameter error, TW_CFG needs to know the path and name of one",
+                                           "of your Brelm config files (created by SETBRELM)",
+                                           "",
+                                           "Example: TW_CFG c:\\bbs\\c1",
+                                           ""};
+
 [[noreturn]] void ParameterError(ScreenModel& s) {
-  s.WriteLn("");
-  s.WriteLn("Parameter error, TW_CFG needs to know the path and name of one");
-  s.WriteLn("of your Brelm config files (created by SETBRELM)");
-  s.WriteLn("");
-  s.WriteLn("Example: TW_CFG c:\\bbs\\c1");
-  s.WriteLn("");
+  for (const char* l : kParameterError) s.WriteLn(l);
   throw ProgramExit{1};
 }
 
@@ -99,6 +102,7 @@ int Run(const std::vector<std::string>& args, Platform& p) {
     s.Write("[R]econfigure [Q]uit [S]ave (R/Q/S): ");
     do {
       int key = ReadKeyOrStop(p.console);
+      // An extended key is no answer: the scan code of Del is the letter S.
       choice = key < 256 ? static_cast<unsigned char>(UpCaseNational(static_cast<char>(key))) : 0;
     } while (choice != 'R' && choice != 'Q' && choice != 'S');
     s.SetTextColor(14);
@@ -131,6 +135,12 @@ int RunConfigProgram(const std::vector<std::string>& args, Platform& platform) {
   }
 }
 
+std::string ParameterErrorText() {
+  std::string t;
+  for (const char* l : kParameterError) t += std::string(l) + "\n";
+  return t;
+}
+
 std::string ConfigProgramHelp() {
   return "Usage: TW_CFG HOST-CONFIG-FILE\n"
          "\n"
@@ -150,6 +160,5 @@ std::string ConfigProgramHelp() {
          "  --version  the version\n";
 }
 
-std::string ConfigProgramVersion() { return "TW_CFG (Tarnwick) v1.0\n"; }
 
 }  // namespace tw

@@ -14,8 +14,10 @@ namespace tw {
 // arguments; returns the exit code.
 int RunConfigProgram(const std::vector<std::string>& args, Platform& platform);
 
+// What a wrong number of arguments prints, one line end after each line.
+std::string ParameterErrorText();
+
 // What --help and --version print (without the terminal, writing no file).
 std::string ConfigProgramHelp();
-std::string ConfigProgramVersion();
 
 }  // namespace tw

@@ -32,6 +32,8 @@ constexpr MenuDef kMenus[5] = {{"Main Menu (F1 = Help)", "ULDCTRNI"},
 
 }  // namespace
 
+std::string MenuLetters(int menu) { return kMenus[(menu >= 0 && menu < 5) ? menu : 0].letters; }
+
 std::string MenuTitle(int menu) { return PadCut(kMenus[(menu >= 0 && menu < 5) ? menu : 0].title, 23); }
 
 void MenuBarRedraw(Monitor& m) {
@@ -48,7 +50,7 @@ void MenuBarRedraw(Monitor& m) {
   m.screen.menuTitle = PadCut(title, 23);
   DrawClockLine(m, m.screen.menuTitle);
   if (!letters) return;
-  std::string l = PadCut(kMenus[m.screen.menu].letters, 11);
+  std::string l = PadCut(MenuLetters(m.screen.menu), 11);
   for (int i = 1; i <= 11; ++i) {
     char c = l[static_cast<size_t>(i - 1)];
     if (c == ' ')

@@ -10,6 +10,8 @@ struct Monitor;
 
 // The title of menu k, padded to 23 characters.
 std::string MenuTitle(int menu);
+// The letter keys of menu k, as its right-hand column shows them.
+std::string MenuLetters(int menu);
 // Redraws the title (clock line) and the letters column.
 void MenuBarRedraw(Monitor& m);
 // Handles an extended key (PC scan code) and a plain key.

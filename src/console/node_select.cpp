@@ -73,7 +73,12 @@ void SaveWantedUsers(Monitor& m) {
   m.nodes.wanted.Store(reinterpret_cast<uint8_t*>(bytes.data()));
   m.core.lastFileNumber = kFileWanted;
   const std::string path = DataFilePath(m, kFileWanted);
-  if (path.empty() || ReplaceFileContents(path, bytes) != kDosOk) FatalError(m, 2);
+  int err = 0;
+  if (path.empty()) FatalError(m, 2);
+  if (ReplaceFileContents(path, bytes, &err) != kDosOk) {
+    NoteFileFailure(m, path, err);
+    FatalError(m, 2);
+  }
 }
 
 }  // namespace tw

@@ -34,28 +34,32 @@ void RestoreCursor(ScreenModel& s, const SavedCursor& c) {
   s.SetTextAttr(c.attr);
 }
 
-// A run of characters in one colour.
+// A run of characters in one colour, a view into the text it came from.
 struct Run {
   int colour;
-  std::string chars;
+  std::string_view chars;
 };
 
 // Splits a coloured text (from its second byte) into runs, counting at
-// most limit visible characters.
+// most limit visible characters. Every event line passes here, so the runs
+// point into the text instead of copying it.
 std::vector<Run> Runs(const std::string& text, int limit) {
   std::vector<Run> runs;
   if (text.empty()) return runs;
+  const std::string_view all(text);
   runs.push_back({static_cast<unsigned char>(text[0]), {}});
-  int count = 0;
-  for (size_t i = 1; i < text.size() && count < limit; ++i) {
+  size_t start = 1, i = 1;
+  for (int count = 0; i < text.size() && count < limit; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 16) {
+      runs.back().chars = all.substr(start, i - start);
       runs.push_back({c, {}});
+      start = i + 1;
     } else {
-      runs.back().chars += static_cast<char>(c);
       ++count;
     }
   }
+  runs.back().chars = all.substr(start, i - start);
   return runs;
 }
 
@@ -443,11 +447,29 @@ void WakeUp(Monitor& m) {
   if (m.screen.saver.reopenStatsBox) OpenStatsBox(m);
 }
 
-void LogToFile(Monitor& m, const std::string& text) {
+bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   LocalTime now = m.Now();
-  std::string line = Cut(DateText(now) + " " + TimeText(now) + "  " + text, 72);
+  std::string line = DateText(now) + " " + TimeText(now) + "  " + text;
+  if (cut) line = Cut(line, 72);
   std::string path = DataFilePath(m, kFileLog);
-  if (path.empty() || AppendTextLine(path, line, RetryFor(m)) != kDosOk) throw ProgramExit{99};
+  return !path.empty() && AppendTextLine(path, line, RetryFor(m)) == kDosOk;
+}
+
+std::string LogFailureText(Monitor& m) {
+  const std::string path = DataFilePath(m, kFileLog);
+  return FileProblemText(m, kFileLog, path, path.empty() ? 0 : OpenFailureReason(path, true, true));
+}
+
+void LogToFile(Monitor& m, const std::string& text) {
+  if (TryLogToFile(m, text, true)) return;
+  // The exit code alone would not say which file or why.
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.Write(LogFailureText(m));
+  s.WriteLn("");
+  throw ProgramExit{99};
 }
 
 }  // namespace tw

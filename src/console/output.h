@@ -45,8 +45,13 @@ void WakeUp(Monitor& m);
 // Whether the saver's picture is showing (all text writes are skipped then).
 bool SaverShowing(const Monitor& m);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
-// file can be neither appended to nor created.
+// file can be neither appended to nor created, saying which file and why.
 void LogToFile(Monitor& m, const std::string& text);
+// Appends one dated line (cut to 72 characters when cut); false when
+// TW_LOG.TXT can be neither appended to nor created.
+bool TryLogToFile(Monitor& m, const std::string& text, bool cut);
+// Which file the log is and why it cannot be written, for the screen.
+std::string LogFailureText(Monitor& m);
 // The separator line (colour 13 and 76 horizontal lines).
 void ShowSeparator(Monitor& m);
 

@@ -1,6 +1,7 @@
 #include "console/sounds.h"
 
 #include "common/tune.h"
+#include "core/file_wake.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 
@@ -20,6 +21,8 @@ bool Sounds(Monitor& m, int n) {
 
 void PlaySound(Monitor& m, int n) {
   if (!Sounds(m, n)) return;
+  // The tune blocks the cycle; what the nodes write meanwhile waits for it.
+  const FileChangesHeld held(m);
   Speaker& speaker = m.platform.speaker;
   Console& con = m.platform.console;
   for (const TuneStep& s : TuneSteps(m.cfg.tunes[static_cast<size_t>(n - 1)])) {

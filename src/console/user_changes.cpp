@@ -69,9 +69,10 @@ std::vector<std::string> ConferenceListLines(const HostConfigRecord& h) {
   std::string line = Chr(14);
   const int highest = HighestConference(h);
   for (int c = 0; c <= highest; ++c) {
-    // Four conferences share the 76 columns of a line; a long name is cut
-    // so that a blank always parts it from the next number.
-    line += Chr(14) + PadRight(IntToStr(c), 4) + Chr(10) + PadCut(Cut(h.ConferenceName(c), 14), 15);
+    // Each entry takes 16 columns; a longer name keeps one blank before the
+    // next number and is cut at 14, so four entries still fit in 76 columns.
+    const std::string name = Cut(h.ConferenceName(c), 14);
+    line += Chr(14) + PadRight(IntToStr(c), 4) + Chr(10) + PadRight(name + " ", 12);
     if (c % 4 == 3 || c == highest) {
       lines.push_back(line);
       line = Chr(14);

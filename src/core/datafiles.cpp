@@ -1,5 +1,8 @@
 #include "core/datafiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/lifecycle.h"
@@ -41,12 +44,51 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   return true;
 }
 
+// Keeps the path of the last open and, when it failed, why: the share
+// lock only says "access denied", so the reason is asked of the system
+// again without the lock.
+void NoteOpen(Monitor& m, const std::string& path, bool ok, bool forWriting, bool creating) {
+  NoteFileFailure(m, path, ok ? 0 : OpenFailureReason(path, forWriting, creating));
+}
+
 }  // namespace
 
 FileRetry RetryFor(Monitor& m) {
   FileRetry r = m.platform.retry;
   r.onWait = [&m](const std::string& path, int waitedMs) { return WatchLockWait(m, path, waitedMs); };
   return r;
+}
+
+void NoteFileFailure(Monitor& m, const std::string& path, int err) {
+  m.core.lastFilePath = path;
+  m.core.lastFileErrno = err;
+}
+
+std::string FileErrorDetail(const Monitor& m) {
+  return FileProblemText(m, m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno);
+}
+
+std::string FileProblemText(const Monitor& m, int n, const std::string& path, int err) {
+  const std::string& name = DataFileName(m, n);
+  if (name.empty()) return "File #" + IntToStr(n) + " has no name";
+  const char drive = DosDriveOf(name);
+  if (path.empty())
+    return drive ? name + ": " + UnmappedDriveNotice(drive) : name + ": the name cannot be mapped to a Linux path";
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  const std::string shown = path[0] == '/' ? path : cwd + "/" + path;
+  std::string t = name + ", mapped to " + shown + ": " + FileErrorReason(err);
+  if (drive) {
+    const std::string var = std::string("TW_DRIVE_") + drive;
+    const std::string folder = m.platform.env(var).value_or("");
+    t += "; check " + var + " (" + folder + (std::filesystem::is_directory(folder, ec) ? ")" : " is not a folder)");
+  } else if (path[0] != '/') {
+    t += "; check the monitor folder " + cwd;
+  } else if (n == kFileUsers || n == kFileFildir || n == kFileNodes || n == kFileToSysOp || n == kFileUserIndex ||
+             n == kFileHostConfig) {
+    t += "; check the paths in TW_CFG";
+  }
+  return t;
 }
 
 int DataFileRecordSize(int n) { return ValidNumber(n) ? kRecordSizes[n] : 1; }
@@ -74,6 +116,7 @@ std::string DataFilePath(Monitor& m, int n) { return ResolvePath(m, DataFileName
 bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
   if (!ValidNumber(n)) FatalError(m, 1);
   m.core.lastFileNumber = n;
+  NoteFileFailure(m, "", 0);
   f.Close();
   const std::string& name = m.core.fileNames[static_cast<size_t>(n)];
   if (name.empty()) return false;
@@ -87,12 +130,14 @@ bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
     std::string again = ResolvePath(m, name);
     if (!again.empty() && again != path) err = f.Open(again, mode, RetryFor(m));
   }
+  NoteOpen(m, path, err == kDosOk, forWriting, false);
   return err == kDosOk;
 }
 
 bool CreateDataFile(Monitor& m, int n, SharedFile& f) {
   if (!ValidNumber(n)) FatalError(m, 1);
   m.core.lastFileNumber = n;
+  NoteFileFailure(m, "", 0);
   f.Close();
   const std::string& name = m.core.fileNames[static_cast<size_t>(n)];
   if (name.empty()) return false;
@@ -100,6 +145,7 @@ bool CreateDataFile(Monitor& m, int n, SharedFile& f) {
   std::string path = ResolvePath(m, name);
   if (path.empty()) return false;
   bool ok = f.Create(path, RetryFor(m)) == kDosOk;
+  NoteOpen(m, path, ok, true, true);
   m.paths.Forget(name);  // the new file's own name is found next time
   return ok;
 }

@@ -33,6 +33,16 @@ bool CreateDataFile(Monitor& m, int n, SharedFile& f);
 // The Linux path of file n's current name ("" when it cannot be mapped;
 // a notice about an unmapped drive is shown once per drive).
 std::string DataFilePath(Monitor& m, int n);
+// Records a failure met outside OpenDataFile (a whole-file replace) for the
+// detail line of fatal error 2.
+void NoteFileFailure(Monitor& m, const std::string& path, int err);
+// The line shown and logged below fatal error 2: the last file's DOS name,
+// the Linux path it mapped to, the system's reason and the setting to check
+// (TW_DRIVE_X, the monitor folder, TW_CFG).
+std::string FileErrorDetail(const Monitor& m);
+// The same line for file n, its Linux path ("" when unmapped) and an errno
+// (0: it opened, but reading or writing failed).
+std::string FileProblemText(const Monitor& m, int n, const std::string& path, int err);
 // Resolves any DOS or Linux path the way data files are resolved.
 std::string ResolvePath(Monitor& m, const std::string& dosPath);
 // The platform's retry settings, watched by the monitor: after a second of

@@ -50,7 +50,7 @@ void SetUpFileWatches(Monitor& m) {
 
 void HandleFileChanges(Monitor& m) {
   WatchState& w = m.watch;
-  if (!w.on) return;
+  if (!w.on || w.held) return;
   NoteFileChanges(m);
   FollowChangedLogs(m);
   if (w.nodesChanged || w.queueChanged) {
@@ -66,9 +66,14 @@ void HandleFileChanges(Monitor& m) {
 
 std::vector<int> WaitDescriptors(const Monitor& m) {
   std::vector<int> fds;
-  if (m.watch.on) fds.push_back(m.watch.watcher.Fd());
+  // A held wait leaves the file changes for later; the web mirror is
+  // served all the same, as it changes nothing.
+  if (m.watch.on && !m.watch.held) fds.push_back(m.watch.watcher.Fd());
   if (const int web = WebDescriptor(m); web >= 0) fds.push_back(web);
   return fds;
 }
+
+FileChangesHeld::FileChangesHeld(Monitor& m) : m_(m), before_(m.watch.held) { m.watch.held = true; }
+FileChangesHeld::~FileChangesHeld() { m_.watch.held = before_; }
 
 }  // namespace tw

@@ -21,4 +21,17 @@ void HandleFileChanges(Monitor& m);
 // and the web mirror's listener.
 std::vector<int> WaitDescriptors(const Monitor& m);
 
+// Holds the file changes back for its lifetime (a tune, the end of a chat).
+class FileChangesHeld {
+ public:
+  explicit FileChangesHeld(Monitor& m);
+  ~FileChangesHeld();
+  FileChangesHeld(const FileChangesHeld&) = delete;
+  FileChangesHeld& operator=(const FileChangesHeld&) = delete;
+
+ private:
+  Monitor& m_;
+  bool before_;
+};
+
 }  // namespace tw

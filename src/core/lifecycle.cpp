@@ -1,9 +1,12 @@
 #include "core/lifecycle.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "common/bytestr.h"
+#include "common/version.h"
 #include "console/menus.h"
 #include "console/output.h"
 #include "console/panel.h"
@@ -18,8 +21,10 @@
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/remote.h"
+#include "nodeevents/trim.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
+#include "platform/folder_lock.h"
 #include "platform/multitasker.h"
 #include "script/events.h"
 #include "stats/stats.h"
@@ -71,17 +76,6 @@ void BindFileNames(Monitor& m) {
   s.WriteLn("Config file error! Be sure to configure Tarnwick before you run it.");
   s.WriteLn("Check also that the file TW_CFG is in the Tarnwick directory after");
   s.WriteLn("configuration. (Read TARNWICK.DOC)");
-  s.WriteLn("");
-  throw ProgramExit{1};
-}
-
-[[noreturn]] void AlreadyRunning(Monitor& m) {
-  ScreenModel& s = m.Screen();
-  s.FullWindow();
-  s.ClrScr();
-  s.GotoXY(1, 25);
-  s.WriteLn("");
-  s.WriteLn("Another Tarnwick is already running in this directory.");
   s.WriteLn("");
   throw ProgramExit{1};
 }
@@ -150,7 +144,7 @@ void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(2
 
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
-  const std::string name(kProductVersion);
+  const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
   ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
@@ -230,6 +224,7 @@ void MinuteCheck(Monitor& m) {
   if (hhmm == m.core.lastMinute) return;
   DrawClockLine(m, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
+  if (hhmm == m.cfg.trimTime) TrimChatAndLogFiles(m);
   if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
   if (hhmm == "00:00") NewDay(m);
   if (hhmm.substr(3) == "00") NewHour(m);
@@ -242,24 +237,42 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
+// A failed file of the stop: its number, path and reason.
+struct StopFailure {
+  int fileNo;
+  std::string path;
+  int err;
+};
+
+StopFailure LastFailure(const Monitor& m) { return {m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno}; }
+
+void Restore(Monitor& m, const StopFailure& f) {
+  m.core.lastFileNumber = f.fileNo;
+  NoteFileFailure(m, f.path, f.err);
+}
+
 // Writes the stop's files, each on its own, so that one failure does not
 // cost the others; failed holds the files that failed before. Every
 // failed file but the last is shown and logged here; the last one is left
 // for the fatal error that follows, which names it. Returns whether all
 // were written.
-bool ReportStopFiles(Monitor& m, std::vector<int> failed, bool writeOwnFiles) {
+bool ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
   if (writeOwnFiles) {
-    if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) failed.push_back(kFileLastCallers);
-    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) failed.push_back(kFileStats);
-    if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) failed.push_back(kFileSaved);
+    for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m)},
+                                 {kFileStats, StatsRecordBytes(m)},
+                                 {kFileSaved, SavedStateRecord(m)}})
+      if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m));
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
-    m.core.lastFileNumber = failed[i];
+    Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, 2);
+    const std::string detail = FileErrorDetail(m);
     ShowLine(m, Chr(13) + text);
+    ShowLine(m, Chr(13) + Cut(detail, 76));
     LogToFile(m, text);
+    TryLogToFile(m, detail, false);
   }
-  if (!failed.empty()) m.core.lastFileNumber = failed.back();
+  if (!failed.empty()) Restore(m, failed.back());
   return failed.empty();
 }
 
@@ -270,6 +283,33 @@ int NextExtendedCode(Monitor& m, bool queued) {
   int code = static_cast<unsigned char>(m.core.pendingKeys[0]);
   m.core.pendingKeys.erase(0, 1);
   return code;
+}
+
+// A second monitor in the folder would share the first one's queue, log
+// positions and statistics, so it stops before it touches any of them.
+// Without a lock file (a folder that takes no new file) the monitor goes on
+// and meets the folder's problem at its first own file. A folder without
+// TW_CFG is no monitor folder: the start ends with the configuration error
+// and leaves no lock file behind.
+void TakeFolderLock(Monitor& m, FolderLock& lock) {
+  if (!FileExists("TW_CFG")) return;
+  long pid = 0;
+  int err = 0;
+  if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  std::error_code ec;
+  const std::string folder = std::filesystem::current_path(ec).string();
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  s.ClrScr();
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn(std::string("Tarnwick is already running in this folder") +
+            (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) + ":");
+  s.WriteLn(folder);
+  s.WriteLn("Only one monitor may run in a folder. End the other one first (Alt-X),");
+  s.WriteLn("or start this one in a folder of its own.");
+  s.WriteLn("");
+  throw ProgramExit{kExitAlreadyRunning};
 }
 
 }  // namespace
@@ -313,7 +353,6 @@ void WaitSlice(Monitor& m, int hundredths) {
 }
 
 void StartMonitor(Monitor& m) {
-  if (!TakeOwnLock(m)) AlreadyRunning(m);
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
   SetDataFileName(m, kFileConfig, "TW_CFG");
@@ -425,10 +464,10 @@ void Terminate(Monitor& m, int code) {
   if (++m.core.stopDepth > 2) throw ProgramExit{code};
   const bool first = m.core.stopDepth == 1;
   if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
-  std::vector<int> failed;
+  std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
-  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(kFileNodes);
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(LastFailure(m));
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
   if (writeFiles) RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
@@ -455,9 +494,21 @@ void FatalError(Monitor& m, int n) {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
+  // A file error also says which file, where it was looked for and why, so
+  // that the SysOp knows what to mend.
+  const std::string detail = n == 2 ? FileErrorDetail(m) : std::string();
+  if (!detail.empty()) {
+    s.WriteLn("");
+    s.Write(detail);
+  }
   m.platform.console.Delay(2000);
   s.WriteLn("");
-  LogToFile(m, msg);
+  // The exit code stays the error's own when the log cannot be written
+  // either; the screen then says so.
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
+    s.Write(LogFailureText(m));
+    s.WriteLn("");
+  }
   Terminate(m, n);
 }
 
@@ -466,7 +517,9 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  FolderLock lock;
   try {
+    TakeFolderLock(m, lock);
     if (!args.empty()) LoadMonitorScript(m, args[0]);
     StartMonitor(m);
     BeginCycle(m);

@@ -2,16 +2,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tw {
 
 struct Monitor;
 struct Platform;
-
-// The product name and version, as the banner shows them.
-inline constexpr std::string_view kProductVersion = "Tarnwick v1.0";
 
 // Runs the monitor on the platform with its command-line arguments
 // (argument 1 is the script file); returns the exit code.

@@ -41,13 +41,17 @@ struct CoreState {
   uint8_t savedAttr = 0x07;
   std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
   int lastFileNumber = 0;
+  // What the last failed operation on a data file met, for the line below
+  // fatal error 2: the Linux path ("" when the name could not be mapped) and
+  // the system's error (0 when the file opened but a read or write failed).
+  std::string lastFilePath;
+  int lastFileErrno = 0;
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
   int stopDepth = 0;             // Terminate calls under way
   int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
-  SharedFile ownLock;            // held for the whole run (TakeOwnLock)
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
 };
 

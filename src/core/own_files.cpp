@@ -32,16 +32,13 @@ std::string SetAsideName(const std::string& path) {
   return name;
 }
 
-bool TakeOwnLock(Monitor& m) {
-  // No waiting: a lock held now is held by a running monitor.
-  return m.core.ownLock.Create("TW_LCK", FileRetry{0, 0}) == kDosOk;
-}
-
 bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
   m.core.lastFileNumber = fileNo;
   const std::string path = DataFilePath(m, fileNo);
-  if (path.empty()) return false;
-  return ReplaceFileContents(path, bytes) == kDosOk;
+  int err = 0;
+  const bool ok = !path.empty() && ReplaceFileContents(path, bytes, &err) == kDosOk;
+  NoteFileFailure(m, path, err);
+  return ok;
 }
 
 OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {

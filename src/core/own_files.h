@@ -26,11 +26,6 @@ enum class OwnFileRead {
 // SetAside both mean: start afresh and write a new file.
 OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out);
 
-// Takes the lock the monitor holds on its folder for its whole run (the
-// file TW_LCK, held deny-all), so that a second monitor cannot replace the
-// first one's files; false when another monitor holds it.
-bool TakeOwnLock(Monitor& m);
-
 // The name a broken own file at path is kept under: path.BAD, or
 // path.BAD1, path.BAD2, ... when that is taken.
 std::string SetAsideName(const std::string& path);

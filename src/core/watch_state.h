@@ -23,6 +23,10 @@ struct WatchState {
   bool nodesChanged = false;
   std::array<bool, 21> logChanged{};
   bool on = false;  // set once the start-up set the watches
+  // Set while a tune plays or a chat closes: those waits stand in for the
+  // main cycle, so a change waits for the next pass instead of being
+  // handled inside the step that is still under way.
+  bool held = false;
 };
 
 }  // namespace tw

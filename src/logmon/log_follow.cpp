@@ -125,4 +125,10 @@ void FollowChangedLogs(Monitor& m) {
   }
 }
 
+void LogWasCut(Monitor& m, int node, int64_t removedRecords) {
+  if (node < 1 || node >= static_cast<int>(m.logmon.positions.size())) return;
+  int32_t& pos = m.logmon.positions[static_cast<size_t>(node)];
+  pos = static_cast<int32_t>(std::max<int64_t>(0, pos - removedRecords));
+}
+
 }  // namespace tw

@@ -16,6 +16,11 @@ void FollowNodeLogs(Monitor& m, bool catchUp);
 // Reads the logs whose change the watcher noticed (normal mode).
 void FollowChangedLogs(Monitor& m);
 
+// The daily cut removed the first records of node's log: the remembered
+// position moves back with the kept lines, so no line is read twice and
+// none that was still unread is skipped.
+void LogWasCut(Monitor& m, int node, int64_t removedRecords);
+
 struct Classified {
   std::string display;  // empty = nothing to show
   uint8_t level = 0;

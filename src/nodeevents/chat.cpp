@@ -9,6 +9,7 @@
 #include "console/output.h"
 #include "console/panel.h"
 #include "core/datafiles.h"
+#include "core/file_wake.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "outbound/queue_writer.h"
@@ -171,7 +172,10 @@ void CloseChat(Monitor& m) {
   ShowLine(m, Chr(12) + "Waiting for Brelm node to exit chat session...");
   PublishOwnNode(m, 9, static_cast<int16_t>(t.ownNode), t.sysOpIn);
   // The main cycle does not run meanwhile, so the wait reads the node
-  // records itself; keys typed now would only confuse the menus.
+  // records itself; keys typed now would only confuse the menus, and what
+  // the queue brings (a logout notice, more chat text) waits for the next
+  // pass instead of reaching a chat that is half closed.
+  const FileChangesHeld held(m);
   Console& con = m.platform.console;
   for (int i = 0; i < 51 - m.cfg.speedIndex; ++i) {
     ReloadHostTable(m);

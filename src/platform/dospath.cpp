@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,6 +43,10 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+char DosDriveOf(const std::string& dosPath) {
+  return dosPath.size() >= 2 && dosPath[1] == ':' && IsDriveLetter(dosPath[0]) ? UpperDrive(dosPath[0]) : 0;
+}
+
 EnvLookup SystemEnv() {
   return [](const std::string& name) -> std::optional<std::string> {
     const char* v = std::getenv(name.c_str());
@@ -73,20 +78,40 @@ ResolvedPath ResolveDosPath(const std::string& dosPath, const EnvLookup& env) {
     rest = dosPath.substr(2);
   }
 
-  std::string path = base;
-  bool matching = true;
+  // A drive's ".." stops at its root, as on DOS, so that no path in a
+  // record can reach outside the folder the drive is mapped to. Without a
+  // drive the path is relative to the current folder and may climb from it.
+  const bool onDrive = !base.empty() || rest.size() != dosPath.size();
+  std::vector<std::string> parts;
+  size_t found = 0;  // parts[0, found) are entries that exist
+  auto joined = [&] {
+    std::string path = base;
+    for (const std::string& p : parts) path = Join(path, p);
+    return path;
+  };
   for (const std::string& part : SplitNonEmpty(rest, "\\/")) {
-    if (matching && part != "." && part != "..") {
-      std::optional<std::string> found = FindEntry(path, part);
-      if (found) {
-        path = Join(path, *found);
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        found = std::min(found, parts.size());
+      } else if (!onDrive) {
+        parts.push_back(part);
+        found = parts.size();
+      }
+      continue;
+    }
+    if (found == parts.size()) {
+      if (std::optional<std::string> entry = FindEntry(joined(), part)) {
+        parts.push_back(*entry);
+        ++found;
         continue;
       }
-      // Nothing below a missing component can exist either.
-      matching = false;
     }
-    path = Join(path, part);
+    // Nothing below a missing component can exist either.
+    parts.push_back(part);
   }
+  const std::string path = joined();
   res.ok = true;
   res.path = path;
   return res;

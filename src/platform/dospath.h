@@ -28,6 +28,9 @@ struct ResolvedPath {
 
 ResolvedPath ResolveDosPath(const std::string& dosPath, const EnvLookup& env);
 
+// The upper-case drive letter of a path that begins with "X:", else 0.
+char DosDriveOf(const std::string& dosPath);
+
 // The text that tells a SysOp which variable to set for an unmapped drive,
 // for example "Drive C: is not mapped; set TW_DRIVE_C to the folder that holds it".
 std::string UnmappedDriveNotice(char drive);

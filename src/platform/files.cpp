@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -138,6 +139,7 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
 int SharedFile::Open(const std::string& path, ShareMode mode, const FileRetry& retry) {
   Close();
   if (mode == ShareMode::ReadDenyWrite) return OpenLocked(path, O_RDONLY, F_RDLCK, retry, fd_);
+  if (mode == ShareMode::ReadWriteDenyWrite) return OpenLocked(path, O_RDWR, F_RDLCK, retry, fd_);
   return OpenLocked(path, O_RDWR, F_WRLCK, retry, fd_);
 }
 
@@ -198,7 +200,11 @@ bool SharedFile::Append(const void* buf, size_t n) {
 
 bool SharedFile::Truncate(int64_t size) {
   if (fd_ < 0 || size < 0) return false;
-  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  int r;
+  do {
+    r = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
 }
 
 int64_t SharedFile::RecordCount(size_t recordSize) const {
@@ -266,6 +272,33 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, int* 
   }
   if (errnoOut) *errnoOut = err;
   return err == 0 ? kDosOk : OpenErrorToDos(err);
+}
+
+int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
+  if (path.empty()) return ENOENT;
+  int fd;
+  do {
+    // Non-blocking, so that a FIFO named like a data file cannot hang the probe.
+    fd = ::open(path.c_str(), (forWriting || creating ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) {
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    return folder ? EISDIR : EAGAIN;
+  }
+  const int e = errno;
+  if (e != ENOENT || !creating) return e;
+  // A new file: whether its folder exists and takes new files.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? e : errno;
+}
+
+std::string FileErrorReason(int err) {
+  if (err == 0) return "it opened, but its records could not be read or written as expected";
+  if (err == EAGAIN) return "another program held it locked all the time";
+  return std::strerror(err);
 }
 
 int DeleteFile(const std::string& path) {

@@ -21,11 +21,13 @@ namespace tw {
 enum class ShareMode {
   ReadDenyWrite,  // read-only, others may read but not write
   ReadWriteDenyAll,  // read/write, all access denied to others
+  ReadWriteDenyWrite,  // read/write, others may read but not write
 };
 
 struct FileRetry {
-  int delayMs = 100;
-  int count = 1000;  // retries after the first attempt
+  FileRetry(int delay = 100, int retries = 1000) : delayMs(delay), count(retries) {}
+  int delayMs;
+  int count;  // retries after the first attempt
   // Called before each pause of a lock wait with the path and the
   // milliseconds waited so far (0 at the first pause of a wait); false
   // ends the wait, and the open fails as a conflict. It may also throw
@@ -107,6 +109,15 @@ class FileView {
 // write (a full disk, a kill) never leaves a short or empty file behind.
 // Returns a DosError; errnoOut, when given, receives the system's reason.
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut = nullptr);
+
+// Why an open of path failed, asked again without the share lock: the
+// errno of the open (for a new file: of its folder), EISDIR for a folder,
+// EAGAIN when the file opens and so the share lock was what failed.
+int OpenFailureReason(const std::string& path, bool forWriting, bool creating);
+// The reason as a SysOp reads it: the system's text, a share lock held by
+// another program for EAGAIN, and for 0 a file that opened but whose
+// records could not be read or written.
+std::string FileErrorReason(int err);
 
 // Deletes a file; returns a DosError.
 int DeleteFile(const std::string& path);

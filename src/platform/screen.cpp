@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+
 namespace tw {
 
 ScreenModel::ScreenModel() { DamageAll(); }
@@ -30,9 +32,10 @@ void ScreenModel::PutCell(int col, int row, uint8_t ch) {
 }
 
 void ScreenModel::ScrollUp(int top, int bottom) {
+  // Row by row as one block each: event lines scroll this way all the time.
   for (int r = top; r < bottom; ++r)
-    for (int c = x1_; c <= x2_; ++c) cells_[r - 1][c - 1] = cells_[r][c - 1];
-  for (int c = x1_; c <= x2_; ++c) cells_[bottom - 1][c - 1] = Cell{' ', attr_};
+    std::copy(cells_[r].begin() + (x1_ - 1), cells_[r].begin() + x2_, cells_[r - 1].begin() + (x1_ - 1));
+  std::fill(cells_[bottom - 1].begin() + (x1_ - 1), cells_[bottom - 1].begin() + x2_, Cell{' ', attr_});
   for (int r = top; r <= bottom; ++r) damaged_[r - 1] = true;
 }
 

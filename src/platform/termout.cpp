@@ -69,7 +69,7 @@ std::string RenderSmallNotice(int cols, int rows) {
   return out;
 }
 
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly) {
+std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours) {
   auto trimmed = [&](int r) {
     std::string t = screen.RowText(r);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -84,7 +84,14 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly) {
   if (!first) return {};
   std::string out;
   for (int r = lastOnly ? last : first; r <= last; ++r) {
-    for (unsigned char c : trimmed(r)) AppendUtf8(out, Cp437ToUnicode(c));
+    const std::string t = trimmed(r);
+    int attr = -1;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const int a = screen.At(static_cast<int>(i) + 1, r).attr;
+      if (colours && a != attr) AppendAttr(out, static_cast<uint8_t>(attr = a), TermCaps{});
+      AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(t[i])));
+    }
+    if (colours && attr >= 0) out += "\x1b[0m";
     out += '\n';
   }
   return out;

@@ -32,7 +32,8 @@ std::string RenderSmallNotice(int cols, int rows);
 // The text rows of the screen from the first to the last that is not blank
 // (only the last one when lastOnly), trailing blanks cut, as UTF-8 lines:
 // what a program prints after the terminal is restored, so that its last
-// words stay readable as they would on a PC's screen.
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly);
+// words stay readable as they would on a PC's screen; with colours, in
+// the colours they had there.
+std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours = false);
 
 }  // namespace tw

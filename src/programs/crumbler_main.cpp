@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmdline.h"
 #include "utils/crumbler/crumbler.h"
 
 namespace {
@@ -29,6 +30,6 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
-  if (args.size() == 1 && args[0] == "--version") return std::puts("CRUMBLER 1.0"), 0;
+  if (args.size() == 1 && args[0] == "--version") return std::puts(tw::VersionLine("CRUMBLER").c_str()), 0;
   return tw::RunCrumbler(args, Out);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/cmdline.h"
 #include "platform/terminal.h"
 #include "utils/keyscan/keyscan.h"
 
@@ -22,7 +23,7 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   const std::string a = argc == 2 ? argv[1] : "";
   if (a == "--help") return std::fputs(kHelp, stdout), 0;
-  if (a == "--version") return std::puts("keyscan 1.0"), 0;
+  if (a == "--version") return std::puts(tw::VersionLine("keyscan").c_str()), 0;
   tw::TerminalConsole console;
   if (!console.Ok()) {
     std::fprintf(stderr, "keyscan: %s\n", console.Error().c_str());

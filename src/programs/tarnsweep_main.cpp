@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmdline.h"
 #include "platform/cp437.h"
 #include "utils/tarnsweep/tarnsweep.h"
 
@@ -39,6 +40,6 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
-  if (args.size() == 1 && args[0] == "--version") return std::puts("Tarnsweep 1.0"), 0;
+  if (args.size() == 1 && args[0] == "--version") return std::puts(tw::VersionLine("Tarnsweep").c_str()), 0;
   return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}});
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmdline.h"
 #include "core/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/dospath.h"
@@ -13,8 +14,40 @@
 #include "platform/terminal.h"
 #include "platform/termout.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: Tarnwick [SCRIPT-FILE [WORD ...]]\n"
+    "       Tarnwick -- SCRIPT-FILE [WORD ...]   (for a name that begins with -)\n"
+    "       Tarnwick --help | --version\n"
+    "\n"
+    "The SysOp console for the Brelm BBS. Start it in the folder that holds its\n"
+    "configuration TW_CFG (made with TW_CFG); its own files are kept there.\n"
+    "The script file and up to four start-up words are optional. Alt-X quits.\n"
+    "\n"
+    "Environment:\n"
+    "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
+    "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
+    "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
+    "\n"
+    "Exit codes: 0 quit, 1 no usable TW_CFG, 2-15 a fatal error (its number),\n"
+    "64 bad option, 98 another monitor runs in this folder, 99 TW_LOG.TXT cannot\n"
+    "be written, 100 ejected by a node, 255 an unhandled file error.\n"
+    "The SysOp's manual is TARNWICK.DOC (in share/doc/tarnwick when installed).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  switch (tw::TakeCommonOptions(args)) {
+    case tw::CommandLineRequest::Help: std::fputs(kUsage, stdout); return 0;
+    case tw::CommandLineRequest::Version: std::puts(tw::VersionLine("Tarnwick").c_str()); return 0;
+    case tw::CommandLineRequest::BadOption:
+      std::fprintf(stderr, "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
+                   "(a script file of that name goes after --)\n", args[0].c_str());
+      return 64;
+    case tw::CommandLineRequest::Run: break;
+  }
   tw::TerminalConsole console;
   if (!console.Ok()) {
     std::fprintf(stderr, "Tarnwick: %s\n", console.Error().c_str());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmdline.h"
 #include "config/cfg_program.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -20,9 +21,15 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::fputs(tw::ConfigProgramVersion().c_str(), stdout);
+      std::puts(tw::VersionLine("TW_CFG").c_str());
       return 0;
     }
+  }
+  // A wrong command line needs no dialogue: its text is printed as it is,
+  // also where there is no terminal to run the dialogue on.
+  if (args.size() != 1) {
+    std::fputs(tw::ParameterErrorText().c_str(), stdout);
+    return 1;
   }
   tw::TerminalConsole console;
   if (!console.Ok()) {
@@ -36,9 +43,11 @@ int main(int argc, char** argv) {
   tw::RealProcessRunner runner(console, env);
   tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
   int code = tw::RunConfigProgram(args, platform);
+  // The last frame carries what is still due, such as the bell of an error.
+  console.Present();
   console.Restore();
   // An error leaves the whole screen readable; otherwise its last line
   // (saved, quit, bye) says how the program ended.
-  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0).c_str(), stdout);
+  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true).c_str(), stdout);
   return code;
 }

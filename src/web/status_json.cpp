@@ -1,7 +1,7 @@
 #include "web/status_json.h"
 
 #include "common/bytestr.h"
-#include "core/lifecycle.h"
+#include "common/version.h"
 #include "core/monitor.h"
 #include "platform/cp437.h"
 #include "stats/stats.h"
@@ -74,7 +74,7 @@ std::string StatusJson(Monitor& m) {
   nlohmann::json today = nlohmann::json::object();
   for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
   const int64_t up = WebClockSeconds(m.Now()) - m.web.startedAt;
-  const nlohmann::json doc = {{"version", std::string(kProductVersion)},
+  const nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
                               {"uptime", up > 0 ? up : 0},
                               {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},
                               {"sounds", m.screen.soundsOn},

@@ -2,7 +2,12 @@
 // questions it asks, their checks, and what it writes.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "common/bytestr.h"
@@ -212,6 +217,53 @@ TEST(DialogueTest, EndsWithTheErrorFrameAndWritesNothing) {
     EXPECT_TRUE(r.console.asked.empty()) << "no question before the error";
     EXPECT_EQ(FileExists(r.dir / "TW_CFG") ? test::ReadFileBytes(r.dir / "TW_CFG") : "", before);
   }
+}
+
+TEST(DialogueTest, AWrongCommandLineIsAnsweredWithoutATerminal) {
+  for (const char* args : {"", " C:\\BBS\\C1 more"}) {
+    const std::string cmd = std::string(TW_BINARY_DIR) + "/TW_CFG" + args + " </dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(out,
+              "\nParameter error, TW_CFG needs to know the path and name of one\n"
+              "of your Brelm config files (created by SETBRELM)\n\nExample: TW_CFG c:\\bbs\\c1\n\n")
+        << args;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args;
+  }
+}
+
+// The error frame on a real terminal: its text stays readable after the
+// program ends, and its bell reaches the terminal.
+TEST(DialogueTest, AnErrorRingsTheTerminalBell) {
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    const std::string prog = std::string(TW_BINARY_DIR) + "/TW_CFG";
+    execl(prog.c_str(), prog.c_str(), "/nonexistent/C1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(out.find('\a'), std::string::npos);
+  const size_t restored = out.find("\x1b[?1049l");  // the end of the program's own screen
+  ASSERT_NE(restored, std::string::npos) << out;
+  const std::string after = out.substr(restored);
+  EXPECT_NE(after.find("ERROR!"), std::string::npos) << after;
+  EXPECT_NE(after.find("Cannot find configfile /nonexistent/C1"), std::string::npos) << after;
 }
 
 TEST(DialogueTest, AnExistingFileIsTakenUnchangedAndItsOtherBytesKept) {

@@ -87,8 +87,8 @@ TEST(HostReaderTest, FindsTheFirstConferenceOfEachKindAcrossBothTables) {
     h.SetConferenceFlags(5, 0);
     for (auto [c, f] : k.flags) h.SetConferenceFlags(c, f);
     ConfigRecord c = Derived(h, k.result);
-    if (k.resume >= 0) EXPECT_EQ(c.resumeConference, k.resume);
-    if (k.fileInfo >= 0) EXPECT_EQ(c.fileInfoConference, k.fileInfo);
+    if (k.resume >= 0) { EXPECT_EQ(c.resumeConference, k.resume); }
+    if (k.fileInfo >= 0) { EXPECT_EQ(c.fileInfoConference, k.fileInfo); }
   }
   EXPECT_EQ(HostDeriveError(HostDerive::NoResumeConference),
             "Unable to locate resum\x8A conference, make sure you have one");

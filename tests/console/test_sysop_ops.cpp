@@ -167,9 +167,10 @@ TEST_F(SysOpOps, AccessChangeKeepsWhatTheHostWroteMeanwhile) {
   Press(kClear + "kari holm\r");
   EXPECT_EQ(Row25(), "Access in conference number (0-5, 999 = List):");
   Mark();
+  M().hostCfg.SetConferenceName(5, "Trade and Sell Everything");  // cut, still parted from a next entry
   Press("999\r");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"0   Conf 0         1   Conf 1         2   Conf 2         3   Conf 3",
-                                               "4   Conf 4         5   Conf 5"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"0   Conf 0      1   Conf 1      2   Conf 2      3   Conf 3",
+                                               "4   Conf 4      5   Trade and Sell"}));
   EXPECT_EQ(M().prompt.kind, 15);
   Press("3\r");
   EXPECT_EQ(Row25(), "Enter new access [RWUDOSZ]: RWDO");

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "core/file_wake.h"
+#include "console/sounds.h"
 #include "core/lifecycle.h"
+#include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "script/events.h"
@@ -129,6 +131,35 @@ TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
   ASSERT_LT(left, lines.size());
   EXPECT_LT(door, left);
   EXPECT_NE(lines[door].find("Ola Dunk"), std::string::npos) << "shown with the caller's name";
+}
+
+TEST_F(FileWakeTest, ATuneAndTheEndOfAChatHoldTheQueueForTheNextPass) {
+  StartWatching();
+  PassTheTicker();
+  M().cfg.tunes[1] = "C5D5";
+  M().cfg.soundHours = std::string(24, '1');
+  Mark();
+  // Written while the tune of an earlier text would play: the tune stands
+  // in for the cycle, so the text must not be handled inside that step.
+  AppendQueue(QueueBytes(1, "during the tune"));
+  PlaySound(M(), 2);
+  EXPECT_FALSE(Shown("during the tune"));
+  EXPECT_FALSE(hp.speaker.steps.empty()) << "the tune played";
+
+  // The same for the wait at the end of a chat.
+  WriteNode(1, "Ola Dunk", 6);
+  ReloadHostTable(M());
+  M().nodes.Host(1).argument = 3;
+  M().nodes.chatRequestNode = 1;
+  OpenChat(M(), 1);
+  AppendQueue(QueueBytes(1, "618\x03Ola Dunk"));
+  CloseChat(M());
+  EXPECT_EQ(M().events.chatNode, 0);
+  EXPECT_FALSE(Shown("left the system"));
+  EXPECT_FALSE(Shown("during the tune"));
+
+  WaitSlice(M(), 80);
+  EXPECT_TRUE(Shown("#1  during the tune"));
 }
 
 TEST_F(FileWakeTest, EarlyWakesLeaveThePhasesOnTheirClockCadence) {

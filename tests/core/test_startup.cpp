@@ -185,24 +185,15 @@ TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) 
       if (std::filesystem::is_directory(f)) continue;
       EXPECT_EQ(ReadFileBytes(f).size(), size) << f;
     }
-    if (!std::filesystem::is_directory("TW_STA")) EXPECT_EQ(ReadFileBytes("TW_STA")[100], 42);
+    if (!std::filesystem::is_directory("TW_STA")) { EXPECT_EQ(ReadFileBytes("TW_STA")[100], 42); }
     std::string log = ReadFileBytes("TW_LOG.TXT");
     for (const std::string& l : c.logged) EXPECT_NE(log.find(l), std::string::npos) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.logged.size())) << log;
+    // Each failure is logged once, with the line that names the file and why.
+    size_t errors = 0;
+    for (size_t at = log.find("Error #2!"); at != std::string::npos; at = log.find("Error #2!", at + 1)) ++errors;
+    EXPECT_EQ(errors, c.logged.size()) << log;
+    for (const std::string& f : c.failing) EXPECT_NE(log.find(f + ", mapped to "), std::string::npos) << log;
   }
-}
-
-TEST_F(StartupTest, ASecondMonitorInTheSameDirectoryIsRefused) {
-  test::WriteMinimalTree(dir.Path());
-  auto first = std::make_unique<Monitor>(hp.platform);
-  ASSERT_EQ(Start(*first), -1);
-  test::HeadlessPlatform other;
-  Monitor second(other.platform);
-  EXPECT_EQ(Start(second), 1);
-  EXPECT_NE(second.Screen().Dump().find("Another Tarnwick is already running in this directory."), std::string::npos);
-  first.reset();
-  Monitor third(other.platform);
-  EXPECT_EQ(Start(third), -1);
 }
 
 TEST(FatalErrorText, Table) {

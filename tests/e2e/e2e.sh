@@ -5,7 +5,8 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, config (needs TW_CFG), stop_in_script, web. Exit 0 passed, 1 failed, 77 skipped
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web.
+# Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
 
@@ -306,6 +307,39 @@ case $scenario in
     quit_monitor
     ;;
 
+  reader)
+    # The SysOp reads the host's files: ToSysOp, a node's log, a message a
+    # caller has just written, a user's uploads and resume.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "${tmx[@]}" send-keys -t tw t
+    expect "Brelm to SysOp messages:"
+    expect_re "^From .+: "
+    # The user log: back to the newest login, so the heading stays in view.
+    "${tmx[@]}" send-keys -t tw u
+    expect "User log for node 1:"
+    expect_re "^[0-9]{2}:[0-9]{2} Login: "
+    "${tmx[@]}" send-keys -t tw F4 +
+    expect "Error : No more messages saved"
+    "$brelmsim" log "$tree" 1 "Main Board message 3 left" >/dev/null || fail "brelmsim log failed"
+    # The log is read every few seconds; until then the ring is empty.
+    shown_msg3() { "${tmx[@]}" send-keys -t tw -; sleep 1; on_screen -F -- "Msg #3 "; }
+    eventually 30 shown_msg3 || fail "the written message was not shown with -"
+    expect "Conf   : Main Board"
+    "${tmx[@]}" send-keys -t tw r
+    expect "Status : Pointer set to last message written on the system"
+    "${tmx[@]}" send-keys -t tw F3 u
+    expect "Show uploaded files for which user:"
+    "${tmx[@]}" send-keys -t tw C-y sysop Enter
+    expect "Actual stats for SYSOP read from FILDIR:"
+    expect "Killed files from this user :"
+    "${tmx[@]}" send-keys -t tw r
+    expect "for which user:"
+    "${tmx[@]}" send-keys -t tw C-y sysop Enter
+    expect_re "Conf   : Resumes|SYSOP has not left a resum"
+    quit_monitor
+    ;;
+
   config)
     # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
     # start to S, then the monitor starting on the file it wrote.
@@ -348,6 +382,28 @@ case $scenario in
     expect_re "#1  Local  -  +Logged out"
     expect_re "#2  Local  -  +Logged out"
     expect_re "#4  Local  -  +Logged out"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    quit_monitor
+    ;;
+
+  second_monitor)
+    # A second monitor started in the same folder names the first one's
+    # process and stops with 98; the first one goes on with its queue.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    first_pid=$(tr -dc 0-9 <"$tree/monitor/TW_LCK")
+    [ -n "$first_pid" ] || fail "the running monitor left no process number in TW_LCK"
+    "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
+    eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop"
+    [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98"
+    second=$("${tmx[@]}" capture-pane -p -t tw2)
+    grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
+      fail "the second monitor does not name the first: $second"
+    grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
+    [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
@@ -408,6 +464,27 @@ case $scenario in
     reply=$(http "/?token=$token")
     grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
     quit_monitor
+    ;;
+
+  wrong_drive)
+    # TW_DRIVE_C names a folder that does not exist: the file error is
+    # followed by the file, the path it mapped to, the reason and the setting.
+    missing=$work/no-such-drive
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+      -e "TW_DRIVE_C=$missing" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      fail "tmux could not start"
+    eventually 20 test -s "$work/rc" || fail "the monitor did not stop"
+    [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
+    expect "Error #2!  Error in file #18"
+    # The line is longer than a row; the rows are read joined.
+    joined_has() { screen | tr -d '\n' | grep -qF -- "$1"; }
+    eventually 20 joined_has "C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory" ||
+      fail "the line below the error does not name the path and the reason"
+    joined_has "check TW_DRIVE_C ($missing is not a folder)" || fail "the line below the error does not name TW_DRIVE_C"
+    detail="C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($missing is not a folder)"
+    grep -qF "  $detail" "$tree/monitor/TW_LOG.TXT" ||
+      fail "TW_LOG.TXT lacks the line: $detail; it holds: $(cat "$tree/monitor/TW_LOG.TXT")"
     ;;
 
   *)

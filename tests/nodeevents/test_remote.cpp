@@ -69,7 +69,7 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       ASSERT_FALSE(lines.empty()) << c.text;
       EXPECT_EQ(lines[0], c.line) << c.text;
     }
-    if (!c.request) EXPECT_TRUE(QueueTexts(1).empty()) << c.text;
+    if (!c.request) { EXPECT_TRUE(QueueTexts(1).empty()) << c.text; }
     EmptyQueue(1);
   }
 }

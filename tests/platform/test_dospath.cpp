@@ -88,6 +88,29 @@ TEST_F(DosPathTest, LinuxAndRelativePaths) {
   fs::current_path(saved);
 }
 
+TEST_F(DosPathTest, DotDotStopsAtTheDrivesRoot) {
+  struct Case {
+    const char* dos;
+    const char* under;
+  } cases[] = {
+      {"C:\\..\\..\\etc\\passwd", "c/etc/passwd"},
+      {"C:..", "c"},
+      {"c:\\bbs\\..\\users.dat", "c/USERS.DAT"},
+      {"C:\\BBS\\.\\logs\\..\\..\\BBS\\Logs\\CALLERS3", "c/BBS/Logs/callers3"},
+      {"C:\\new\\..\\bbs\\users.dat", "c/BBS/USERS.dat"},
+  };
+  for (const Case& k : cases) {
+    ResolvedPath r = ResolveDosPath(k.dos, Env());
+    EXPECT_TRUE(r.ok) << k.dos;
+    EXPECT_EQ(fs::path(r.path).lexically_normal(), fs::path(Under(k.under)).lexically_normal()) << k.dos;
+  }
+  // Without a drive the path is relative to the current folder and may leave it.
+  fs::path saved = fs::current_path();
+  fs::current_path(root_ / "c" / "BBS");
+  EXPECT_EQ(ResolveDosPath("..\\users.dat", Env()).path, "../USERS.DAT");
+  fs::current_path(saved);
+}
+
 TEST_F(DosPathTest, CacheKeepsAPathUntilForgotten) {
   PathCache cache(Env());
   EXPECT_EQ(cache.Resolve("C:\\BBS\\Later.dat").path, Under("c/BBS/Later.dat"));

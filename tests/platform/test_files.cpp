@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -260,6 +261,27 @@ TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "ro"), fs::directory_iterator{}), 1);
 
   EXPECT_EQ(ReplaceFileContents(P("nodir/TW_STA"), "x"), kDosFileNotFound);
+}
+
+TEST_F(FilesTest, TheReasonOfAFailedOpenIsAskedAgainWithoutTheLock) {
+  Write("held", "x");
+  fs::create_directory(P("folder"));
+  SharedFile holder;
+  ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  struct Case {
+    std::string path;
+    bool forWriting, creating;
+    int want;
+  } cases[] = {
+      {P("missing"), false, false, ENOENT},
+      {P("nodir/TW_STA"), true, true, ENOENT},  // the folder of a new file is missing
+      {P("folder"), false, false, EISDIR},
+      {P("folder"), true, false, EISDIR},
+      {P("held"), false, false, EAGAIN},  // it opens: the share lock failed
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureReason(c.path, c.forWriting, c.creating), c.want) << c.path;
+  EXPECT_EQ(FileErrorReason(ENOENT), "No such file or directory");
+  EXPECT_EQ(FileErrorReason(EAGAIN), "another program held it locked all the time");
 }
 
 }  // namespace

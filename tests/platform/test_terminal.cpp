@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/terminal.h"
+#include "platform/termout.h"
 
 #ifdef TW_HAVE_VTERM
 #include <vterm.h>
@@ -242,6 +243,25 @@ TEST(TerminalRenderer, AttributeSequences) {
     AppendAttr(out, c.attr, caps);
     EXPECT_EQ(out, c.expected) << "attribute " << int(c.attr) << (c.linuxConsole ? " on the Linux console" : "");
   }
+}
+
+// What a program leaves after the terminal is restored: its rows from the
+// first to the last written one, trailing blanks cut, in their colours
+// when asked for.
+TEST(TerminalRenderer, ClosingScreenText) {
+  ScreenModel s;
+  s.GotoXY(1, 2);
+  s.SetTextColor(15);
+  s.Write("ERROR! ");
+  s.SetTextColor(13);
+  s.Write("Saving");
+  s.GotoXY(1, 4);
+  s.SetTextColor(12);
+  s.Write("Quit");
+  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\n");
+  EXPECT_EQ(ClosingScreenText(s, true), "Quit\n");
+  EXPECT_EQ(ClosingScreenText(s, false, true),
+            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n");
 }
 
 #ifdef TW_HAVE_VTERM

@@ -81,6 +81,10 @@ TEST(Crumbler, Utf8TextBecomesThePcCodePage) {
   // Bytes that are no UTF-8 are PC characters already.
   const std::vector<std::string> pc = {"Caf\x82", "\xC3"};
   EXPECT_EQ(CookieLinesToCp437(pc), pc);
+  // A byte-order mark is no part of the first cookie.
+  EXPECT_EQ(CookieLinesToCp437({"\xEF\xBB\xBF" "Caf\xC3\xA9", "\xEF\xBB\xBF"}),
+            (std::vector<std::string>{"Caf\x82", "?"}));
+  EXPECT_EQ(CookieLinesToCp437({"\xEF\xBB\xBF" "plain"}), (std::vector<std::string>{"plain"}));
   // The cut counts characters, not UTF-8 bytes.
   std::string oe;
   for (int i = 0; i < 80; ++i) oe += "\xC3\xA9";

@@ -129,6 +129,27 @@ TEST_F(SweepTest, TenKilledUsersSweepMessagesAndFiles) {
   EXPECT_EQ(ReadFileBytes(Data("users.dat")), usersBefore);
 }
 
+TEST_F(SweepTest, TheHighestConferenceNeedsNoFile) {
+  Build(10);
+  std::filesystem::remove(Data("message.02"));
+  EXPECT_EQ(Sweep(), 0) << out;
+  EXPECT_EQ(ReadFileBytes(Data("message.00")), MessageBytes(0, -1, 2));
+  EXPECT_EQ(ReadFileBytes(Data("message.01")), MessageBytes(0, -1, 2));
+  EXPECT_FALSE(FileExists(Data("message.02")));
+  EXPECT_EQ(ReadFileBytes(Data("message.03")), MessageBytes(1, -1));
+}
+
+TEST_F(SweepTest, ALinuxDataFolderIsSweptUnderTheHostsFileNames) {
+  Build(10);
+  HostConfigRecord h;
+  h.SetDataDir(dir / "bbs/data/");
+  h.SetHighestConference(2);
+  WriteFileBytes(dir / "linux.cfg", std::string(reinterpret_cast<const char*>(h.Data()), h.kSize));
+  EXPECT_EQ(Sweep({dir / "linux.cfg"}), 0) << out;
+  EXPECT_EQ(ReadFileBytes(Data("message.02")), MessageBytes(0, -1, 2));
+  EXPECT_EQ(ReadFileBytes(Data("fildir")), FileBytes(0, 0, 0));
+}
+
 TEST_F(SweepTest, ARecordTheHostRewritesMeanwhileIsPatchedAsTheHostLeftIt) {
   Build(10);
   WriteFileBytes(Data("message.00"), MessageBytes(1, -1) + MessageBytes(2, -1) + MessageBytes(3, -1));
@@ -213,10 +234,10 @@ TEST_F(SweepTest, AUserFileLargerThanTheKeepTableIsRefusedBeforeAnyWrite) {
 }
 
 TEST(Sweep, MessageFileNames) {
-  EXPECT_EQ(MessageFileName(0), "MESSAGE.00");
-  EXPECT_EQ(MessageFileName(7), "MESSAGE.07");
-  EXPECT_EQ(MessageFileName(12), "MESSAGE.12");
-  EXPECT_EQ(MessageFileName(123), "MESSAGE.123");
+  EXPECT_EQ(MessageFileName(0), "message.00");
+  EXPECT_EQ(MessageFileName(7), "message.07");
+  EXPECT_EQ(MessageFileName(12), "message.12");
+  EXPECT_EQ(MessageFileName(123), "message.123");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 
 #include "common/bytestr.h"
+#include "common/cmdline.h"
 #include "config/record/config_record.h"
 #include "hostfiles.h"
 #include "hosttree.h"
@@ -27,9 +29,10 @@ struct Usage {
 const std::vector<Usage>& Usages() {
   static const std::vector<Usage> k{
       {"init", "init DIR [--nodes N] [--own N] [--seed S] [--users N] [--messages N] [--files N]\n"
-               "              [--log-lines N] [--view MAP] [--linux-paths]",
+               "              [--log-lines N] [--view MAP] [--linux-paths] [--force]",
        "Builds a complete host tree under DIR: drive folder drive_c (the host's C:) with the BBS,\n"
        "and the monitor folder with TW_CFG, help texts, cookies and a sample script.\n"
+       "DIR must be new or empty; a tree built earlier is built again only with --force.\n"
        "  --nodes N      node count, 4 to 20 (default 4)\n"
        "  --own N        the monitor's node (default 3)\n"
        "  --seed S       random seed (default 1)\n"
@@ -39,6 +42,8 @@ const std::vector<Usage>& Usages() {
        "  --log-lines N  lines already in each caller node's log (default 30)\n"
        "  --view MAP     node map of TW_CFG, e.g. 1101 (default: ten nodes watched)\n"
        "  --linux-paths  name Linux paths in the records instead of C: paths\n"
+       "  --force        build an earlier brelmsim tree in DIR again: its BBS files\n"
+       "                 and the monitor's TW_ files (TW_STA, TW_SAV, ...) start afresh\n"
        "Prints TW_DRIVE_C=<folder> on a line of its own and the monitor folder."},
       {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
        "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
@@ -77,7 +82,8 @@ const std::vector<Usage>& Usages() {
 }
 
 void PrintUsage(std::ostream& out) {
-  out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\nCommands:\n";
+  out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\n"
+         "Use: brelmsim COMMAND ...   or   brelmsim --help | --version\n\nCommands:\n";
   for (const auto& u : Usages()) out << "  brelmsim " << u.synopsis << "\n";
   out << "\nbrelmsim COMMAND --help tells more.\n";
 }
@@ -159,6 +165,20 @@ std::string ViewProblem(const std::string& view, int nodeCount, int ownNode) {
   return "";
 }
 
+// The sample files an installed brelmsim finds beside itself, else those of
+// the source tree it was built from.
+std::string SamplesDir() {
+#ifdef TW_INSTALLED_SAMPLES
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = self.parent_path() / TW_INSTALLED_SAMPLES;
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal().string();
+  }
+#endif
+  return TW_SAMPLES_DIR;
+}
+
 int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
   if (p.pos.size() != 1) return BadUsage(err, u, "init takes one folder");
   HostTreeOptions o;
@@ -186,8 +206,10 @@ int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) 
     localtime_r(&now, &t);
     o.now = LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec, 0};
   }
+  o.samplesDir = SamplesDir();
   HostTree tree;
   std::string error;
+  if (!PrepareTreeFolder(p.pos[0], p.opt.count("--force") > 0, error)) return Fail(err, error);
   if (!BuildHostTree(p.pos[0], o, tree, error)) return Fail(err, error);
   out << "Host tree built in " << tree.root << " (" << tree.nodeCount << " nodes, the monitor on node "
       << tree.ownNode << ")\n";
@@ -341,6 +363,10 @@ std::string UnescapeText(const std::string& s) {
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const std::function<bool(int waitMs)>& stop) {
+  if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+    out << VersionLine("brelmsim") << "\n";
+    return 0;
+  }
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintUsage(out);
     return args.empty() ? 2 : 0;
@@ -362,7 +388,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   bool parsed = false;
   if (cmd == "init")
     parsed = Parse(args, {"--nodes", "--own", "--seed", "--users", "--messages", "--files", "--log-lines", "--view"},
-                   {"--linux-paths"}, p, error);
+                   {"--linux-paths", "--force"}, p, error);
   else if (cmd == "run")
     parsed = Parse(args, {"--seed", "--speed", "--for"}, {"--quiet"}, p, error);
   else if (cmd == "login")

@@ -4,17 +4,20 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
 #include "common/host_records.h"
 #include "config/host_reader.h"
 #include "config/record/config_record.h"
+#include "core/program_exit.h"
 #include "content.h"
 #include "history.h"
 #include "hostfiles.h"
 #include "treefill.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "utils/crumbler/crumbler.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +173,8 @@ bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRe
   c.ownNode = static_cast<uint8_t>(t.ownNode);
   c.constantView = PadCut(o.constantView.empty() ? DefaultView(o) : o.constantView, 20, '0');
   c.underDesqView = false;
+  // A demo is tried at any time of day: its tunes sound at every hour.
+  c.soundHours = std::string(24, '1');
   c.loginMsg1 = ".B/TarnPOST: Welcome to Brelm Harbour, have a nice call!";
   if (!SaveConfigFile(t.TwCfg(), c)) {
     error = "cannot write " + t.TwCfg();
@@ -252,6 +257,49 @@ bool BuildHostTree(const std::string& rootIn, const HostTreeOptions& o, HostTree
   if (!BuildConfig(o, t, h, error)) return false;
   if (!CopySamples(o, t, error)) return false;
   return SaveTreeFile(t, error);
+}
+
+bool PrepareTreeFolder(const std::string& rootIn, bool force, std::string& error) {
+  std::error_code ec;
+  const fs::path root = fs::absolute(rootIn).lexically_normal();
+  const fs::file_status st = fs::status(root, ec);
+  if (!fs::exists(st)) return true;
+  if (!fs::is_directory(st)) {
+    error = root.string() + " exists and is not a folder";
+    return false;
+  }
+  if (fs::is_empty(root, ec) && !ec) return true;
+  HostTree old;
+  std::string notTree;
+  if (!OpenHostTree(root.string(), old, notTree)) {
+    error = root.string() + " is not empty and holds no brelmsim tree; init builds only in a new or empty folder";
+    return false;
+  }
+  if (!force) {
+    error = root.string() + " already holds a brelmsim tree; --force builds it again"
+            " (its BBS files and the monitor's TW_ files start afresh)";
+    return false;
+  }
+  long pid = 0;
+  if (FolderLockHeld((root / "monitor" / kMonitorLockFile).string(), pid)) {
+    error = "a monitor (process " + std::to_string(pid) + ") is running in " + (root / "monitor").string() +
+            "; end it before the tree is built again";
+    return false;
+  }
+  // Only the tree's own fixed folders are cleared, whatever the tree file
+  // says, so a damaged description cannot point the removal elsewhere. The
+  // monitor folder keeps what is not the monitor's (the SysOp's scripts).
+  for (const char* d : {"drive_c", "bbs", "sim"}) fs::remove_all(root / d, ec);
+  std::vector<fs::path> own;
+  if (!ec && fs::is_directory(root / "monitor"))
+    for (const auto& e : fs::directory_iterator(root / "monitor", ec))
+      if (e.path().filename().string().rfind("TW_", 0) == 0) own.push_back(e.path());
+  for (const fs::path& f : own) fs::remove_all(f, ec);
+  if (ec) {
+    error = "cannot clear the old tree in " + root.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
 }
 
 bool OpenHostTree(const std::string& rootIn, HostTree& t, std::string& error) {

@@ -80,6 +80,10 @@ struct HostTree {
 // error when something cannot be written.
 bool BuildHostTree(const std::string& root, const HostTreeOptions& options, HostTree& tree,
                    std::string& error);
+// Makes root ready for BuildHostTree: a missing or empty folder is fine; a
+// folder with other things in it is refused, and so is an earlier tree
+// unless force, which clears its BBS files and the monitor's TW_ files.
+bool PrepareTreeFolder(const std::string& root, bool force, std::string& error);
 // Finds the files of a tree built by BuildHostTree.
 bool OpenHostTree(const std::string& root, HostTree& tree, std::string& error);
 

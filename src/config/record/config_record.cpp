@@ -133,9 +133,6 @@ static bool SwitchOn(const std::string& s, int k) {
 }
 bool ConfigRecord::SoundEventOn(int k) const { return SwitchOn(soundEvents, k); }
 bool ConfigRecord::SoundHourOn(int hour) const { return SwitchOn(soundHours, hour + 1); }
-bool ConfigRecord::RemoteFunctionOn(int k) const {
-  return k >= 1 && k <= static_cast<int>(remoteFunctions.size()) && remoteFunctions[static_cast<size_t>(k - 1)] == '1';
-}
 
 ConfigRecord DefaultConfigRecord() {
   ConfigRecord c;

@@ -63,7 +63,6 @@ struct ConfigRecord {
   // Switchboard characters (1-based item numbers); '0' beyond the end.
   bool SoundEventOn(int k) const;
   bool SoundHourOn(int hour) const;
-  bool RemoteFunctionOn(int k) const;
 };
 
 // The record filled with the defaults of a first configuration (the

@@ -1,6 +1,7 @@
 #include "utils/crumbler/crumbler.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -8,6 +9,8 @@
 namespace tw {
 
 namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Decodes one UTF-8 sequence at s[i]; false when it is not one.
 bool NextCodePoint(const std::string& s, size_t& i, char32_t& cp) {
@@ -57,7 +60,10 @@ std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& line
   if (!IsUtf8WithNonAscii(lines)) return lines;
   std::vector<std::string> out;
   out.reserve(lines.size());
-  for (const std::string& l : lines) {
+  for (std::string l : lines) {
+    // Editors that save UTF-8 with a byte-order mark put it before the first
+    // cookie; it is no character of the cookie.
+    if (out.empty() && l.rfind(kUtf8Bom, 0) == 0) l.erase(0, kUtf8Bom.size());
     std::string pc;
     for (size_t i = 0; i < l.size();) {
       char32_t cp = 0;

@@ -18,8 +18,9 @@ constexpr int64_t kMaxCookies = 65535;
 std::string CookieRecords(const std::vector<std::string>& lines);
 
 // A text written by a Linux editor in UTF-8 becomes the PC code page the
-// monitor shows (a character it lacks becomes "?"); any other text is
-// taken as it is, already in the PC code page.
+// monitor shows (a character it lacks becomes "?", a leading byte-order
+// mark is dropped); any other text is taken as it is, already in the PC
+// code page.
 std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& lines);
 
 // Runs CRUMBLER with its arguments (the program name left out) in the

@@ -125,9 +125,11 @@ int Sweep::Run(const std::vector<std::string>& args) {
         f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) != 1)
       return Error(1, "Cannot find/read configfile given as parameter");
   }
+  // The host's own lower-case file names: a DOS path matches them in any
+  // case, a Linux path only as the host wrote them.
   const std::string dataDir = host.DataDir();
-  const std::string usersPath = Resolve(dataDir + "USERS.DAT");
-  const std::string fildirPath = usersPath.empty() ? std::string() : Resolve(dataDir + "FILDIR");
+  const std::string usersPath = Resolve(dataDir + "users.dat");
+  const std::string fildirPath = usersPath.empty() ? std::string() : Resolve(dataDir + "fildir");
   users_ = CountRecords(usersPath, UserRecord::kSize);
   const int64_t files = users_ < 0 ? -1 : CountRecords(fildirPath, FileRecord::kSize);
   if (users_ < 0 || files < 0) return Error(3, "Information in your Brelm configfile does not appear to be correct");
@@ -145,9 +147,13 @@ int Sweep::Run(const std::vector<std::string>& args) {
 
   io_.out("\nMessage updates : " + Counter(0));
   // Every conference up to the highest one: its messages would otherwise
-  // keep naming the killed users' record numbers.
-  for (int c = 0; c <= host.HighestConference(); ++c) {
+  // keep naming the killed users' record numbers. A host that counts its
+  // conferences at that offset has no file for the last number, and
+  // nothing there to sweep: that one file may be missing.
+  const int highest = host.HighestConference();
+  for (int c = 0; c <= highest; ++c) {
     const std::string path = Resolve(dataDir + MessageFileName(c));
+    if (c == highest && !path.empty() && !FileExists(path)) break;
     if (int e = SweepFile(path, kMessageSize, PatchMessage, 6, 7)) return Error(e, kDiskError);
   }
   io_.out("\n\nFile updates    : " + Counter(0));
@@ -189,7 +195,7 @@ bool PatchFile(uint8_t* rec, const KeepTable& keep, int64_t users) {
   return changed;
 }
 
-std::string MessageFileName(int c) { return "MESSAGE." + (c < 10 ? "0" + IntToStr(c) : IntToStr(c)); }
+std::string MessageFileName(int c) { return "message." + (c < 10 ? "0" + IntToStr(c) : IntToStr(c)); }
 
 int RunTarnsweep(const std::vector<std::string>& args, const SweepIo& io) { return Sweep(io).Run(args); }
 

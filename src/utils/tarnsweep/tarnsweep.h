@@ -41,7 +41,7 @@ bool PatchMessage(uint8_t* rec, const KeepTable& keep, int64_t users);
 // mark, receiver).
 bool PatchFile(uint8_t* rec, const KeepTable& keep, int64_t users);
 
-// The message file of conference c: "MESSAGE." and c with at least two digits.
+// The message file of conference c: "message." and c with at least two digits.
 std::string MessageFileName(int c);
 
 // Runs the sweep with its arguments (the program name left out); returns

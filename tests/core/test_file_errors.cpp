@@ -1,0 +1,140 @@
+// What a SysOp is told when a file stops the monitor, and the lock that
+// keeps a second monitor out of the folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/datafiles.h"
+#include "core/lifecycle.h"
+#include "core/program_exit.h"
+#include "platform/folder_lock.h"
+#include "support/monitor_fixture.h"
+
+namespace tw {
+namespace {
+
+using test::ReadFileBytes;
+
+// The screen's rows joined, trailing blanks cut, so a wrapped line reads whole.
+std::string ScreenText(ScreenModel& s) {
+  std::string t;
+  for (int r = 1; r <= kScreenRows; ++r) t += TrimRightBlanks(s.RowText(r));
+  return t;
+}
+
+class FileErrorTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  std::string driveC = "/nonexistent-tw-drive";
+  Platform platform{hp.console, hp.clock, hp.speaker, hp.runner, FileRetry{1, 2},
+                    [this](const std::string& name) -> std::optional<std::string> {
+                      if (name == "TW_DRIVE_C") return driveC;
+                      return std::nullopt;
+                    }};
+  std::string Cwd() { return std::filesystem::current_path().string(); }
+};
+
+TEST_F(FileErrorTest, TheLineBelowNamesFilePathReasonAndSetting) {
+  std::filesystem::create_directory("drive");
+  const std::string existing = dir / "drive";
+  struct Case {
+    std::string drive;  // TW_DRIVE_C, "" unset
+    int file;
+    std::string name, path;
+    int err;
+    std::string want;
+  } cases[] = {
+      {"", kFileHostConfig, "C:\\BBS\\BRELM.CFG", "", ENOENT,
+       "C:\\BBS\\BRELM.CFG: Drive C: is not mapped; set TW_DRIVE_C to the folder that holds it"},
+      {"/nonexistent-tw-drive", kFileHostConfig, "C:\\BBS\\BRELM.CFG", "/nonexistent-tw-drive/BBS/BRELM.CFG", ENOENT,
+       "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: No such file or directory; "
+       "check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)"},
+      {existing, kFileUsers, "c:\\bbs\\users.dat", existing + "/bbs/users.dat", EACCES,
+       "c:\\bbs\\users.dat, mapped to " + existing + "/bbs/users.dat: Permission denied; check TW_DRIVE_C (" +
+           existing + ")"},
+      {"", kFileStats, "TW_STA", "TW_STA", EACCES,
+       "TW_STA, mapped to " + Cwd() + "/TW_STA: Permission denied; check the monitor folder " + Cwd()},
+      {"", kFileNodes, "/srv/bbs/NODES.BRL", "/srv/bbs/NODES.BRL", ENOENT,
+       "/srv/bbs/NODES.BRL, mapped to /srv/bbs/NODES.BRL: No such file or directory; check the paths in TW_CFG"},
+      {"", kFileSaved, "TW_SAV", "TW_SAV", 0,
+       "TW_SAV, mapped to " + Cwd() + "/TW_SAV: it opened, but its records could not be read or written as expected;"
+       " check the monitor folder " + Cwd()},
+  };
+  for (const Case& c : cases) {
+    driveC = c.drive;
+    Monitor m(platform);
+    SetDataFileName(m, c.file, c.name);
+    m.core.lastFileNumber = c.file;
+    NoteFileFailure(m, c.path, c.err);
+    EXPECT_EQ(FileErrorDetail(m), c.want);
+  }
+}
+
+TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  cfg.hostConfigPath = "C:\\BBS\\BRELM.CFG";
+  SaveConfigFile("TW_CFG", cfg);
+  Monitor m(platform);
+  EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
+  const std::string detail = "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
+                             "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
+  const std::string screen = ScreenText(m.Screen());
+  EXPECT_NE(screen.find("Error #2!  Error in file #18" + detail), std::string::npos) << screen;
+  const std::string log = ReadFileBytes("TW_LOG.TXT");
+  EXPECT_NE(log.find("  Error #2!  Error in file #18\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << "the detail line is logged whole: " << log;
+}
+
+TEST_F(FileErrorTest, AnUnwritableLogKeepsTheErrorsExitCodeAndSaysWhy) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  cfg.hostConfigPath = "C:\\BBS\\BRELM.CFG";
+  SaveConfigFile("TW_CFG", cfg);
+  std::filesystem::create_directory("TW_LOG.TXT");
+  Monitor m(platform);
+  EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
+  const std::string screen = ScreenText(m.Screen());
+  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos)
+      << screen;
+}
+
+TEST_F(FileErrorTest, ALogThatCannotBeWrittenOutsideAFatalErrorSaysWhyAndEndsWithNinetyNine) {
+  std::filesystem::create_directory("TW_LOG.TXT");
+  Monitor m(platform);
+  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m, "x"); }), 99);
+  EXPECT_NE(ScreenText(m.Screen()).find("TW_LOG.TXT, mapped to"), std::string::npos);
+}
+
+TEST_F(FileErrorTest, ASecondMonitorInTheFolderIsRefusedAndTouchesNothing) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  FolderLock first;
+  long pid = 0;
+  int err = 0;
+  ASSERT_EQ(first.Acquire(kMonitorLockFile, pid, err), FolderLockResult::Held);
+  const std::string nodes = ReadFileBytes(cfg.nodesFilePath);
+  test::WriteFileBytes("sample.scr", "; nothing\r\n0\r\n0\r\n");
+  hp.console.PushExtended(45);  // Alt-X, so that a monitor that did start would end
+  EXPECT_EQ(RunMonitor({"sample.scr"}, platform), kExitAlreadyRunning);
+  const std::string screen = ScreenText(hp.console.Screen());
+  EXPECT_NE(screen.find("Tarnwick is already running in this folder (process " + std::to_string(getpid()) + "):"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(Cwd()), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(cfg.nodesFilePath), nodes) << "the first monitor's node record stays as it is";
+  for (const char* f : {"TW_LOG.TXT", "TW_STA", "TW_SAV", "TW_WAN", "TW_LAS", "TW_FIL"})
+    EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  EXPECT_EQ(ReadFileBytes(kMonitorLockFile), std::to_string(getpid()) + "\n") << "the holder's number stays";
+}
+
+TEST_F(FileErrorTest, AStartInAFolderWithoutConfigurationLeavesNothingBehind) {
+  EXPECT_EQ(RunMonitor({}, platform), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "no lock file, no log in a folder that is no monitor folder";
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,162 @@
+// The daily cut of the chat files and node logs, and the log reader going
+// on after the kept lines.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "common/bytestr.h"
+#include "logmon/log_follow.h"
+#include "logmon/logmon_fixture.h"
+#include "nodeevents/trim.h"
+#include "platform/files.h"
+
+namespace tw {
+namespace {
+
+using test::LogRecord;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+std::string LogOf(int first, int count) {
+  std::string b;
+  for (int k = first; k < first + count; ++k) b += LogRecord("10:00 line " + std::to_string(k));
+  return b;
+}
+
+class Trim : public test::LogMonFixture {
+ protected:
+  void Prepare(ConfigRecord& c) override {
+    hp.clock.Set(LocalTime{2026, 12, 31, 4, 4, 12, 0, 0});
+    c.logMaxLines = 1000;
+    c.chatMaxBytes = 2000;
+    c.trimTime = "04:13";
+    WriteFileBytes(LogPath(c, 1), LogOf(1, 1001));
+    WriteFileBytes(LogPath(c, 2), LogOf(1, 1000));
+  }
+  static std::string LogPath(const ConfigRecord& c, int n) { return c.logFiles[static_cast<size_t>(n - 1)]; }
+  std::string Log(int n) { return ReadFileBytes(LogPath(cfg, n)); }
+  std::string ChatPath(int n) { return cfg.dataDir + "CHAT" + std::to_string(n); }
+  void Append(int n, const std::string& line) {
+    WriteFileBytes(LogPath(cfg, n), Log(n) + LogRecord(line));
+  }
+  // Event lines that show a node's "Name change" since the mark.
+  int NameChanges(int mark) {
+    int k = 0;
+    for (const auto& l : Since(mark))
+      if (l.find("Name change") != std::string::npos) ++k;
+    return k;
+  }
+  bool Status(int mark, const std::string& text) {
+    for (const auto& l : Since(mark))
+      if (l == "Status : " + text) return true;
+    return false;
+  }
+};
+
+TEST_F(Trim, ChatFilesKeepTheirLastBytes) {
+  struct Case {
+    int node;
+    int size;
+    bool cut;
+  } cases[] = {{1, 2000, false}, {2, 2001, true}, {4, 40000, true}};
+  std::string data;
+  for (int i = 0; i < 40000; ++i) data += static_cast<char>('a' + i % 26);
+  for (const auto& c : cases) WriteFileBytes(ChatPath(c.node), data.substr(0, static_cast<size_t>(c.size)));
+  // Node 3 has no chat file: it is passed over.
+  int mark = Mark();
+  TrimChatFiles(m);
+  for (const auto& c : cases) {
+    std::string want = data.substr(0, static_cast<size_t>(c.size));
+    if (c.cut) want = want.substr(want.size() - 2000);
+    EXPECT_EQ(ReadFileBytes(ChatPath(c.node)), want) << c.node;
+    EXPECT_EQ(Status(mark, "Trimming chat file for node #" + std::to_string(c.node)), c.cut) << c.node;
+  }
+  EXPECT_FALSE(FileExists("TW_$$$"));
+}
+
+TEST_F(Trim, ALogOneLineOverTheLimitLosesItsFirstLineAndIsFollowedOn) {
+  int mark = Mark();
+  TrimLogFiles(m);
+  EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+  EXPECT_TRUE(Log(2) == LogOf(1, 1000)) << "a log at the limit is left alone";
+  EXPECT_TRUE(Status(mark, "Trimming Brelm log file for node #1"));
+  EXPECT_FALSE(Status(mark, "Trimming Brelm log file for node #2"));
+  EXPECT_EQ(m.logmon.positions[1], 1000);
+  EXPECT_FALSE(FileExists("TW_$$$"));
+
+  Append(1, "10:05 Name change");
+  Append(1, "10:06 Name change");
+  mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(NameChanges(mark), 2) << "exactly the two new lines are read";
+}
+
+TEST_F(Trim, LinesNotYetReadAreReadAfterTheCut) {
+  Append(1, "10:05 Name change");
+  Append(1, "10:06 Name change");
+  // 1003 lines, the reader has seen 1001 of them.
+  TrimLogFiles(m);
+  EXPECT_EQ(m.logmon.positions[1], 998);
+  int mark = Mark();
+  FollowNodeLogs(m, false);
+  EXPECT_EQ(NameChanges(mark), 2);
+}
+
+TEST_F(Trim, ChatMaxBytesZeroLeavesChatFilesButLogsAreCut) {
+  m.cfg.chatMaxBytes = 0;
+  WriteFileBytes(ChatPath(1), std::string(5000, 'x'));
+  TrimChatAndLogFiles(m);
+  EXPECT_EQ(ReadFileBytes(ChatPath(1)).size(), 5000u);
+  EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+}
+
+TEST_F(Trim, RunsAtTrimTimeFromTheMinuteCheck) {
+  BeginCycle(m);
+  // Passes until 04:13 has been seen by a minute check.
+  while (m.core.lastMinute != "04:13") RunPass(m);
+  EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+  Append(1, "10:05 Name change");
+  int mark = Mark();
+  for (int i = 0; i < 13; ++i) RunPass(m);
+  EXPECT_EQ(NameChanges(mark), 1) << "the monitor keeps reading the cut log";
+}
+
+TEST_F(Trim, AMonitorStartedAfterTrimTimeWaitsForTheNextDay) {
+  m.cfg.trimTime = "04:11";
+  BeginCycle(m);
+  while (m.core.lastMinute != "04:14") RunPass(m);
+  EXPECT_TRUE(Log(1) == LogOf(1, 1001));
+  hp.clock.Set(LocalTime{2027, 1, 1, 5, 4, 10, 59, 0});
+  while (m.core.lastMinute != "04:11") RunPass(m);
+  EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+}
+
+TEST_F(Trim, AFileHeldByANodeIsSkipped) {
+  SharedFile held;
+  ASSERT_EQ(held.Open(LogPath(cfg, 1), ShareMode::ReadWriteDenyAll, FileRetry{0, 0}), kDosOk);
+  WriteFileBytes(LogPath(cfg, 2), LogOf(1, 1500));
+  int mark = Mark();
+  TrimLogFiles(m);
+  held.Close();
+  EXPECT_TRUE(Log(1) == LogOf(1, 1001));
+  EXPECT_FALSE(Status(mark, "Trimming Brelm log file for node #1"));
+  EXPECT_TRUE(Log(2) == LogOf(501, 1000));
+}
+
+TEST_F(Trim, ATemporaryFileThatCannotBeMadeIsFatalError7) {
+  ASSERT_EQ(mkdir("TW_$$$", 0755), 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { TrimLogFiles(m); }), 7);
+  EXPECT_TRUE(Log(1) == LogOf(1, 1001)) << "nothing was cut";
+}
+
+TEST_F(Trim, AStopRequestedDuringTheCutIsTakenAfterIt) {
+  BeginCycle(m);
+  hp.console.RequestStop();
+  // The cut does not look at the request: it runs to its end.
+  TrimChatAndLogFiles(m);
+  EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+  EXPECT_EQ(test::ExitCodeOf([&] { RunPass(m); }), 0);
+}
+
+}  // namespace
+}  // namespace tw
