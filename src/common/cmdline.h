@@ -20,6 +20,11 @@ enum class CommandLineRequest {
 // after it.
 CommandLineRequest TakeCommonOptions(std::vector<std::string>& args);
 
+// For a program of file arguments: prints the help text or the version
+// line and returns 0, or tells on stderr that an option is unknown and
+// returns 1; returns -1 when the program goes on with args.
+int AnswerCommonOptions(const std::string& program, const std::string& help, std::vector<std::string>& args);
+
 // "NAME version 1.0", the --version line of a program.
 std::string VersionLine(const std::string& program);
 

@@ -72,9 +72,9 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   const std::string hostPath = Cut(args[0], 50);
 
   HostConfigRecord host;
-  char drive = 0;
-  if (!ReadHostConfig(hostPath, p.env, host, &drive)) {
-    if (drive) s.WriteLn(UnmappedDriveNotice(drive));
+  std::string problem;
+  if (!ReadHostConfig(hostPath, p.env, host, &problem)) {
+    s.WriteLn(problem);
     ErrorFrame(s, "Cannot find configfile " + hostPath);
   }
   ConfigRecord cfg = LoadOrCreate(s, host, hostPath);

@@ -46,15 +46,20 @@ std::vector<std::string> HostLogFiles(const HostConfigRecord& host) {
 
 }  // namespace
 
-bool ReadHostConfig(const std::string& path, const EnvLookup& env, HostConfigRecord& host, char* unmappedDrive) {
+bool ReadHostConfig(const std::string& path, const EnvLookup& env, HostConfigRecord& host, std::string* problem) {
   ResolvedPath r = ResolveDosPath(path, env);
   if (!r.ok) {
-    if (unmappedDrive) *unmappedDrive = r.unmappedDrive;
+    if (problem) *problem = PathProblem(path, "", 0, env);
     return false;
   }
   SharedFile f;
-  if (f.Open(r.path, ShareMode::ReadDenyWrite, FileRetry{}) != kDosOk) return false;
-  return f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) == 1;
+  if (f.Open(r.path, ShareMode::ReadDenyWrite, FileRetry{}) != kDosOk) {
+    if (problem) *problem = PathProblem(path, r.path, OpenFailureReason(r.path, false, false), env);
+    return false;
+  }
+  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) == 1) return true;
+  if (problem) *problem = path + " is shorter than one record of a Brelm configuration file";
+  return false;
 }
 
 std::string FileNamePart(const std::string& path) { return CopyFrom(path, LastSeparator(path) + 1); }

@@ -14,9 +14,10 @@ enum class HostDerive { Ok, NoResumeConference, NoFileInfoConference };
 
 // Reads record 0 of the host configuration file named by a DOS or Linux
 // path; false when it cannot be opened or is shorter than one record.
-// unmappedDrive gets the drive letter when the path names an unmapped drive.
+// problem, when given, gets what a SysOp needs to find the file: the Linux
+// path it mapped to and the reason, or the drive variable to set.
 bool ReadHostConfig(const std::string& path, const EnvLookup& env, HostConfigRecord& host,
-                    char* unmappedDrive = nullptr);
+                    std::string* problem = nullptr);
 
 // The file-name part of a path: after its last ":" or "\" (also "/" in a
 // Linux path), the whole text when it has none.

@@ -155,7 +155,10 @@ bool NeedsNumber(int kind) { return kind == 10 || kind == 12 || kind == 15 || ki
 
 }  // namespace
 
-void CompletePrompt(Monitor& m, int kind, const std::string& text) {
+void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
+  // The answer is often the prompt's own input, which a verbose lookup
+  // overwrites with its near match; the displays want the name as typed.
+  const std::string text = answer;
   if (text.empty() && kind != 13) {
     ShowLine(m, "\x04" "Action: \x0CInput canceled");
     return;

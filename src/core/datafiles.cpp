@@ -77,12 +77,9 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   const std::string shown = path[0] == '/' ? path : cwd + "/" + path;
+  if (drive) return PathProblem(name, shown, err, m.platform.env);
   std::string t = name + ", mapped to " + shown + ": " + FileErrorReason(err);
-  if (drive) {
-    const std::string var = std::string("TW_DRIVE_") + drive;
-    const std::string folder = m.platform.env(var).value_or("");
-    t += "; check " + var + " (" + folder + (std::filesystem::is_directory(folder, ec) ? ")" : " is not a folder)");
-  } else if (path[0] != '/') {
+  if (path[0] != '/') {
     t += "; check the monitor folder " + cwd;
   } else if (n == kFileUsers || n == kFileFildir || n == kFileNodes || n == kFileToSysOp || n == kFileUserIndex ||
              n == kFileHostConfig) {

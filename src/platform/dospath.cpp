@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "common/bytestr.h"
+#include "platform/files.h"
 
 namespace tw {
 
@@ -120,6 +122,18 @@ ResolvedPath ResolveDosPath(const std::string& dosPath, const EnvLookup& env) {
 std::string UnmappedDriveNotice(char drive) {
   const std::string d(1, UpperDrive(drive));
   return "Drive " + d + ": is not mapped; set TW_DRIVE_" + d + " to the folder that holds it";
+}
+
+std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env) {
+  const char drive = DosDriveOf(name);
+  if (linuxPath.empty()) return drive ? name + ": " + UnmappedDriveNotice(drive) : name + ": the name cannot be mapped";
+  const std::string reason = FileErrorReason(err);
+  if (!drive) return name == linuxPath ? name + ": " + reason : name + ", mapped to " + linuxPath + ": " + reason;
+  const std::string var = std::string("TW_DRIVE_") + drive;
+  const std::string folder = env(var).value_or("");
+  std::error_code ec;
+  return name + ", mapped to " + linuxPath + ": " + reason + "; check " + var + " (" + folder +
+         (std::filesystem::is_directory(folder, ec) ? ")" : " is not a folder)");
 }
 
 ResolvedPath PathCache::Resolve(const std::string& dosPath) {

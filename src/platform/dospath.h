@@ -35,6 +35,11 @@ char DosDriveOf(const std::string& dosPath);
 // for example "Drive C: is not mapped; set TW_DRIVE_C to the folder that holds it".
 std::string UnmappedDriveNotice(char drive);
 
+// What a SysOp needs to find a file that failed: "C:\BBS\C1, mapped to
+// /srv/c/BBS/C1: No such file or directory; check TW_DRIVE_C (/srv/c)", or
+// the notice above when the name's drive is not mapped (linuxPath "").
+std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env);
+
 // Keeps resolved paths, so that reading a log record by record does not
 // scan directories each time; a path is resolved again after Forget (called
 // when an open of it failed).

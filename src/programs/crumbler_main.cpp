@@ -29,7 +29,6 @@ void Out(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
-  if (args.size() == 1 && args[0] == "--version") return std::puts(tw::VersionLine("CRUMBLER").c_str()), 0;
+  if (const int code = tw::AnswerCommonOptions("CRUMBLER", kHelp, args); code >= 0) return code;
   return tw::RunCrumbler(args, Out);
 }

@@ -1,6 +1,7 @@
 // keyscan on the real terminal.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/cmdline.h"
 #include "platform/terminal.h"
@@ -21,9 +22,8 @@ const char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string a = argc == 2 ? argv[1] : "";
-  if (a == "--help") return std::fputs(kHelp, stdout), 0;
-  if (a == "--version") return std::puts(tw::VersionLine("keyscan").c_str()), 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (const int code = tw::AnswerCommonOptions("keyscan", kHelp, args); code >= 0) return code;
   tw::TerminalConsole console;
   if (!console.Ok()) {
     std::fprintf(stderr, "keyscan: %s\n", console.Error().c_str());

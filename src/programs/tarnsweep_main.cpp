@@ -39,7 +39,6 @@ void Out(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--help") return std::fputs(kHelp, stdout), 0;
-  if (args.size() == 1 && args[0] == "--version") return std::puts(tw::VersionLine("Tarnsweep").c_str()), 0;
+  if (const int code = tw::AnswerCommonOptions("Tarnsweep", kHelp, args); code >= 0) return code;
   return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}});
 }

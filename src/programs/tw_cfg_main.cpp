@@ -15,16 +15,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args) {
-    if (a == "--help") {
-      std::fputs(tw::ConfigProgramHelp().c_str(), stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::puts(tw::VersionLine("TW_CFG").c_str());
-      return 0;
-    }
-  }
+  if (const int code = tw::AnswerCommonOptions("TW_CFG", tw::ConfigProgramHelp(), args); code >= 0) return code;
   // A wrong command line needs no dialogue: its text is printed as it is,
   // also where there is no terminal to run the dialogue on.
   if (args.size() != 1) {

@@ -192,7 +192,7 @@ TEST(DialogueTest, EndsWithTheErrorFrameAndWritesNothing) {
         "of your Brelm config files (created by SETBRELM)", "Example: TW_CFG c:\\bbs\\c1"}},
       {"two arguments", {"C:\\BBS\\C1", "x"}, [](DialogueRun&) {}, {"Parameter error"}},
       {"missing host file", {"C:\\BBS\\C2"}, [](DialogueRun& r) { r.WriteHost(test::SampleHost()); },
-       {"ERROR!", "Cannot find configfile C:\\BBS\\C2"}},
+       {"C:\\BBS\\C2, mapped to ", "ERROR!", "Cannot find configfile C:\\BBS\\C2"}},
       {"unmapped drive", {"D:\\BBS\\C1"}, [](DialogueRun&) {},
        {"Drive D: is not mapped; set TW_DRIVE_D", "Cannot find configfile D:\\BBS\\C1"}},
       {"flag 136 only", {"C:\\BBS\\C1"}, [&](DialogueRun& r) { r.WriteHost(fileInfoOnly); },

@@ -109,11 +109,15 @@ TEST(HostReaderTest, ReadsThroughTheDriveMapping) {
   HostConfigRecord read;
   EXPECT_TRUE(ReadHostConfig("c:\\c1", env, read));
   EXPECT_EQ(read.BbsName(), "Fjordheim BBS");
-  EXPECT_FALSE(ReadHostConfig("C:\\SHORT", env, read)) << "shorter than one record";
-  EXPECT_FALSE(ReadHostConfig("C:\\MISSING", env, read));
-  char drive = 0;
-  EXPECT_FALSE(ReadHostConfig("E:\\C1", env, read, &drive));
-  EXPECT_EQ(drive, 'E');
+  std::string problem;
+  EXPECT_FALSE(ReadHostConfig("C:\\SHORT", env, read, &problem));
+  EXPECT_EQ(problem, "C:\\SHORT is shorter than one record of a Brelm configuration file");
+  // A SysOp must see where the name led and which setting to check.
+  EXPECT_FALSE(ReadHostConfig("C:\\MISSING", env, read, &problem));
+  EXPECT_EQ(problem, "C:\\MISSING, mapped to " + dir.Path() + "/MISSING: No such file or directory; check TW_DRIVE_C (" +
+                         dir.Path() + ")");
+  EXPECT_FALSE(ReadHostConfig("E:\\C1", env, read, &problem));
+  EXPECT_EQ(problem, "E:\\C1: Drive E: is not mapped; set TW_DRIVE_E to the folder that holds it");
 }
 
 }  // namespace

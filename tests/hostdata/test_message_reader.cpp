@@ -7,6 +7,7 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
+#include "console/prompt.h"
 #include "hostdata/message_ring.h"
 #include "hostdata/reader_fixture.h"
 #include "platform/files.h"
@@ -326,6 +327,20 @@ TEST_F(MessageReader, Resumes) {
   EXPECT_EQ(M().prompt.text, "Show resum\x8A for which user: ");
   EXPECT_TRUE(M().prompt.upperCase);
   EXPECT_EQ(M().prompt.input, "ROB READER");
+}
+
+// A user the host added after the index was loaded is found only by the
+// second pass, after the near matches have taken the prompt's input: the
+// line still names the user as typed.
+TEST_F(MessageReader, AResumeFoundOnTheSecondPassNamesTheUserAsTyped) {
+  WriteUsers({test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Ann Author"), test::MakeUser("Rob Reader"),
+              test::MakeUser("Rob Rex")},
+             false);
+  StartPrompt(M(), 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, "Rob Rex");
+  Mark();
+  CompletePrompt(M(), 11, M().prompt.input);
+  EXPECT_TRUE(Shown("Near match : Rob Reader"));
+  EXPECT_TRUE(Shown("ROB REX has not left a resum\x8A"));
 }
 
 }  // namespace

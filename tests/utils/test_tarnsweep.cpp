@@ -176,8 +176,11 @@ TEST_F(SweepTest, Errors) {
   EXPECT_EQ(Sweep({}), 1);
   EXPECT_EQ(out, errorText(2, "Give drive:\\path\\name to one of your Brelm config files as a parameter"));
   EXPECT_EQ(Sweep({"a", "b"}), 1);
-  EXPECT_EQ(Sweep({"C:\\BBS\\NONE.CFG"}), 1);
-  EXPECT_EQ(out, errorText(1, "Cannot find/read configfile given as parameter"));
+  EXPECT_EQ(Sweep({"C:\\BBS\\NONE.CFG"}), 1);  // where the name led, before the error
+  const std::string missing = errorText(1, "Cannot find/read configfile given as parameter");
+  EXPECT_EQ(out.rfind("C:\\BBS\\NONE.CFG, mapped to /", 0), 0u) << out;
+  EXPECT_NE(out.find("NONE.CFG: No such file or directory; check TW_DRIVE_C ("), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - std::min(out.size(), missing.size())), missing);
   EXPECT_EQ(Sweep({"D:\\BBS\\BRELM.CFG"}), 1);  // drive D: is not mapped: say so
   EXPECT_EQ(out, "Drive D: is not mapped; set TW_DRIVE_D to the folder that holds it\n" +
                      errorText(1, "Cannot find/read configfile given as parameter"));

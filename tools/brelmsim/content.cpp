@@ -145,6 +145,14 @@ std::string RandomChatLine(Rng& rng) {
   return rng.Pick(k);
 }
 
+std::string RandomSysOpChatLine(Rng& rng) {
+  static const std::vector<std::string> k{
+      "Hello, what can I do for you?", "Look in the upload area, it is there.",
+      "Done, you have download access now.", "I will look at the door tonight.",
+      "Since 1991. Bye, and call again!"};
+  return rng.Pick(k);
+}
+
 std::string RandomNodeMessage(Rng& rng) {
   static const std::vector<std::string> k{
       "Hello SysOp, are you there?", "Nice board you have here!",

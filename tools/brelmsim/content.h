@@ -35,6 +35,8 @@ std::vector<std::string> RandomMessageLines(Rng& rng, const std::vector<std::str
 std::string RandomFileName(Rng& rng);
 std::string RandomFileDescription(Rng& rng);
 std::string RandomChatLine(Rng& rng);
+// A line the SysOp may answer with in a chat.
+std::string RandomSysOpChatLine(Rng& rng);
 std::string RandomNodeMessage(Rng& rng);
 std::string RandomSeekWords(Rng& rng);
 std::string RandomCity(Rng& rng);

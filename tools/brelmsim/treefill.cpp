@@ -186,7 +186,8 @@ bool FillExtras(const HostFiles& files, Rng& rng, const std::vector<std::string>
   for (int n = 1; n <= t.nodeCount; ++n) {
     if (n == t.ownNode || n % 2 == 0) continue;
     files.AppendChatLine(n, "SysOp chat with " + rng.Pick(names) + " on node " + std::to_string(n));
-    for (int i = 0; i < 4; ++i) files.AppendChatLine(n, (i % 2 ? "SysOp: " : "User : ") + RandomChatLine(rng));
+    for (int i = 0; i < 4; ++i)
+      files.AppendChatLine(n, i % 2 ? "SysOp: " + RandomSysOpChatLine(rng) : "User : " + RandomChatLine(rng));
   }
   std::string bull = t.Resolve(t.bulletinDir);
   for (int b = 1; b <= 3; ++b)

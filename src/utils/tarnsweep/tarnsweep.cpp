@@ -121,8 +121,11 @@ int Sweep::Run(const std::vector<std::string>& args) {
   {
     const std::string path = Resolve(args[0]);
     SharedFile f;
-    if (path.empty() || f.Open(path, ShareMode::ReadDenyWrite, io_.retry) != kDosOk ||
-        f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) != 1)
+    if (!path.empty() && f.Open(path, ShareMode::ReadDenyWrite, io_.retry) != kDosOk) {
+      io_.out(PathProblem(args[0], path, OpenFailureReason(path, false, false), io_.env) + "\n");
+      return Error(1, "Cannot find/read configfile given as parameter");
+    }
+    if (path.empty() || f.ReadRecords(0, HostConfigRecord::kSize, 1, host.Data()) != 1)
       return Error(1, "Cannot find/read configfile given as parameter");
   }
   // The host's own lower-case file names: a DOS path matches them in any
