@@ -2,17 +2,24 @@
 // process plays the host (a login notice with its node record, or a log
 // line) on one of 19 nodes, the monitor runs its real main cycle with the
 // real clock, and the time from the write to the first drawing that shows
-// the line is taken for every event. Reported as p50 and p95 in ms.
+// the line is taken for every event. Reported as p50 and p95 in ms. With
+// the web mirror on, another process loads it meanwhile as browsers and
+// stalled clients would, so that its cost to the monitor shows.
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +29,7 @@
 #include "common/name_key.h"
 #include "core/lifecycle.h"
 #include "core/program_exit.h"
+#include "web/web_mirror.h"
 
 namespace tw::bench {
 namespace {
@@ -120,6 +128,60 @@ void Writer(const sim::HostTree& tree, Shared& s, bool logins) {
   _exit(0);
 }
 
+int ConnectTo(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads what is there without waiting; false when the server closed.
+bool DrainOpen(int fd) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// The load on the web mirror: one page that reads its events, a hundred
+// clients that send half a request and stall (made again as the server
+// closes them), and a /status request every 50 ms. Ends when killed, or
+// by itself after two minutes.
+[[noreturn]] void WebLoad(int port, const std::string& token) {
+  alarm(120);
+  const std::string head = "Host: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+  const std::string page = "GET /events HTTP/1.0\r\n" + head, status = "GET /status HTTP/1.0\r\n" + head;
+  const int reader = ConnectTo(port);
+  send(reader, page.data(), page.size(), MSG_NOSIGNAL);
+  std::vector<int> slow(100, -1);
+  for (;;) {
+    for (int& fd : slow) {
+      if (fd >= 0 && DrainOpen(fd)) continue;
+      if (fd >= 0) close(fd);
+      fd = ConnectTo(port);
+      if (fd >= 0) send(fd, "GET /status HTTP/1.1\r\nHo", 24, MSG_NOSIGNAL);
+    }
+    DrainOpen(reader);
+    const int fd = ConnectTo(port);
+    if (fd >= 0) {
+      send(fd, status.data(), status.size(), MSG_NOSIGNAL);
+      pollfd p{fd, POLLIN, 0};
+      while (poll(&p, 1, 1000) > 0 && DrainOpen(fd)) {
+      }
+      close(fd);
+    }
+    usleep(50000);
+  }
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
@@ -127,6 +189,7 @@ double Percentile(std::vector<double> v, double p) {
 
 void RunLatency(benchmark::State& state, bool logins) {
   const bool watches = state.range(0) != 0;
+  const bool web = state.range(2) != 0;
   char tmpl[] = "/tmp/tw-lat-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   sim::HostTreeOptions o;
@@ -155,11 +218,23 @@ void RunLatency(benchmark::State& state, bool logins) {
     RealClock clock;
     SilentSpeaker speaker;
     NoRunner runner;
-    Platform platform{console, clock, speaker, runner, FileRetry{}, SystemEnv(), watches};
+    EnvLookup env = [web](const std::string& name) -> std::optional<std::string> {
+      if (name == "TW_HTTP") return web ? std::optional<std::string>("127.0.0.1:0") : std::nullopt;
+      return SystemEnv()(name);
+    };
+    Platform platform{console, clock, speaker, runner, FileRetry{}, env, watches};
     Monitor m(platform);
     try {
       StartMonitor(m);
       BeginCycle(m);
+      pid_t load = -1;
+      if (web) {
+        std::string token;
+        std::getline(std::ifstream("TW_HTTP.KEY"), token);
+        if (WebPort(m) == 0) state.SkipWithError("the web mirror did not start");
+        load = fork();
+        if (load == 0) WebLoad(WebPort(m), token);
+      }
       const pid_t child = fork();
       if (child == 0) Writer(tree, *s, logins);
       try {
@@ -167,6 +242,10 @@ void RunLatency(benchmark::State& state, bool logins) {
       } catch (const ProgramExit&) {
       }
       waitpid(child, nullptr, 0);
+      if (load > 0) {
+        kill(load, SIGKILL);
+        waitpid(load, nullptr, 0);
+      }
     } catch (const ProgramExit& e) {
       state.SkipWithError("the monitor stopped");
     }
@@ -187,9 +266,19 @@ void BM_LoginNoticeToScreen(benchmark::State& state) { RunLatency(state, true); 
 void BM_LogLineToScreen(benchmark::State& state) { RunLatency(state, false); }
 // Arguments: 1 with file watches, as the monitor runs, or 0 without (a
 // network drive: the pace of the passes alone, seconds per event, so fewer
-// events); the number of events.
-BENCHMARK(BM_LoginNoticeToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LogLineToScreen)->Args({1, 240})->Args({0, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+// events); the number of events; 1 with the web mirror on and loaded.
+BENCHMARK(BM_LoginNoticeToScreen)
+    ->Args({1, 240, 0})
+    ->Args({1, 240, 1})
+    ->Args({0, 40, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLineToScreen)
+    ->Args({1, 240, 0})
+    ->Args({1, 240, 1})
+    ->Args({0, 40, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tw::bench

@@ -9,6 +9,7 @@
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
 #include "outbound/queue_writer.h"
+#include "web/web_mirror.h"
 
 namespace tw {
 
@@ -64,8 +65,12 @@ void HandleFileChanges(Monitor& m) {
 }
 
 std::vector<int> WaitDescriptors(const Monitor& m) {
-  if (!m.watch.on || m.watch.held) return {};
-  return {m.watch.watcher.Fd()};
+  std::vector<int> fds;
+  // A held wait leaves the file changes for later; the web mirror is
+  // served all the same, as it changes nothing.
+  if (m.watch.on && !m.watch.held) fds.push_back(m.watch.watcher.Fd());
+  if (const int web = WebDescriptor(m); web >= 0) fds.push_back(web);
+  return fds;
 }
 
 FileChangesHeld::FileChangesHeld(Monitor& m) : m_(m), before_(m.watch.held) { m.watch.held = true; }

@@ -1,5 +1,6 @@
 #include "core/lifecycle.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -27,6 +28,7 @@
 #include "platform/multitasker.h"
 #include "script/events.h"
 #include "stats/stats.h"
+#include "web/web_mirror.h"
 
 namespace tw {
 
@@ -172,6 +174,7 @@ void Checkpoints(Monitor& m) {
 
   RunStartupChecks(m);
   SetUpFileWatches(m);
+  StartWebMirror(m);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -328,14 +331,20 @@ void WaitSlice(Monitor& m, int hundredths) {
   // file change is dealt with outside the prompt's cursor and the wait goes
   // on for the rest of its time, so the pass keeps its length and the
   // phases their clock cadence.
+  // The web mirror is served around each wait: the screen as it now is goes
+  // to its pages, and a request wakes the wait like a file change.
   const int64_t start = HundredthsSinceMidnight(m.Now());
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
+    ServeWeb(m);
+    const int webLimit = WebWaitLimit(m);
+    const int slice = webLimit >= 0 && webLimit < left ? std::max(webLimit, 1) : left;
     const std::vector<int> fds = WaitDescriptors(m);
-    WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(left, fds); });
-    if (end != WaitEnd::Ready) return;
-    HandleFileChanges(m);
+    WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
+    if (end == WaitEnd::Key) return;
+    if (end == WaitEnd::Timeout && slice == left) return;
+    if (end == WaitEnd::Ready) HandleFileChanges(m);
     int64_t elapsed = HundredthsSinceMidnight(m.Now()) - start;
     if (elapsed < 0) elapsed += 8640000;  // the wait passed midnight
     left = hundredths - static_cast<int>(elapsed);

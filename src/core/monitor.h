@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
+#include "web/web_state.h"
 
 namespace tw {
 
@@ -72,6 +73,7 @@ struct Monitor {
   OutboundState outbound;
   ScriptEngine script;
   WatchState watch;
+  WebState web;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

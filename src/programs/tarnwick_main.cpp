@@ -29,6 +29,7 @@ constexpr char kUsage[] =
     "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
     "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
     "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
+    "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
     "\n"
     "Exit codes: 0 quit, 1 no usable TW_CFG, 2-15 a fatal error (its number),\n"
     "64 bad option, 98 another monitor runs in this folder, 99 TW_LOG.TXT cannot\n"

@@ -5,7 +5,7 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive.
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web.
 # Exit 0 passed, 1 failed, 77 skipped
 # (tmux missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
@@ -70,11 +70,12 @@ expect_re() {
 # script file (a name in the tree's monitor folder) as its argument when
 # given, and waits for the text FIRST (the first checkpoint line unless
 # told); its exit code goes to $work/rc.
+monitor_env=()  # more -e NAME=VALUE for the monitor
 start_monitor() {
   local args=
   [ $# -gt 0 ] && args=" '$1'"
   "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
-    -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+    -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "${monitor_env[@]}" -c "$tree/monitor" \
     "'$tarnwick'$args; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
     fail "tmux could not start"
   expect "${2:-Brelm config file OK.}"
@@ -425,6 +426,44 @@ case $scenario in
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
+    ;;
+
+  web)
+    # The web mirror of the real terminal: its address among the start-up
+    # lines, a login seen through /status, nothing without the token.
+    monitor_env=(-e TW_HTTP=127.0.0.1:0)
+    start_monitor
+    expect_re "Web mirror (on http://127.0.0.1:|not started)"
+    if on_screen -F "built without libmicrohttpd"; then
+      echo "this Tarnwick was built without the web mirror: skipped"
+      quit_monitor
+      exit 77
+    fi
+    expect "Web mirror on http://127.0.0.1:"
+    port=$(screen | sed -n 's|.*Web mirror on http://127.0.0.1:\([0-9]*\)/.*|\1|p' | head -n1)
+    [ -n "$port" ] || fail "no port in the mirror's start-up line"
+    key=$tree/monitor/TW_HTTP.KEY
+    [ "$(stat -c %a "$key")" = 600 ] || fail "TW_HTTP.KEY has mode $(stat -c %a "$key"), not 600"
+    token=$(head -n1 "$key")
+    # http PATH [HEADER...]: one request over bash's own TCP, its whole reply.
+    http() {
+      exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+      printf '%s\r\n' "GET $1 HTTP/1.0" "Host: 127.0.0.1:$port" "${@:2}" "" >&3
+      timeout 5 cat <&3
+      exec 3<&-
+    }
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    reply=$(http /status "Authorization: Bearer $token")
+    grep -q '^HTTP/1.[01] 200' <<<"$reply" || fail "no 200 for /status: $reply"
+    grep -q '"user": "Kari Holm"' <<<"$reply" || fail "Kari Holm is not in /status: $reply"
+    grep -q '"sysop": "OUT"' <<<"$reply" || fail "no SysOp mark in /status: $reply"
+    reply=$(http /status)
+    grep -q '^HTTP/1.[01] 401' <<<"$reply" || fail "no 401 without the token: $reply"
+    grep -q 'Kari' <<<"$reply" && fail "a reply without the token names a user"
+    reply=$(http "/?token=$token")
+    grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
+    quit_monitor
     ;;
 
   wrong_drive)

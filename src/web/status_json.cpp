@@ -1,0 +1,93 @@
+#include "web/status_json.h"
+
+#include "common/bytestr.h"
+#include "common/version.h"
+#include "core/monitor.h"
+#include "platform/cp437.h"
+#include "stats/stats.h"
+
+#if TW_HAVE_WEB
+#include <nlohmann/json.hpp>
+#endif
+
+namespace tw {
+
+int64_t WebClockSeconds(const LocalTime& t) {
+  int64_t days = 0;
+  for (int y = 2000; y < t.year; ++y) days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+  for (int mo = 1; mo < t.month; ++mo) days += DaysInMonth(t.year, mo);
+  days += t.day - 1;
+  return days * 86400 + SecondsSinceMidnight(t);
+}
+
+std::string JsonText(const std::string& cp437) {
+  std::string out;
+  for (unsigned char c : TrimRightBlanks(PlainText(cp437))) AppendUtf8(out, Cp437ToUnicode(c));
+  return out;
+}
+
+#if TW_HAVE_WEB
+
+namespace {
+
+// Today's counters under names that stay the same whatever the screen
+// calls them; in the order of the statistics record.
+constexpr const char* kCounterKeys[10] = {"visitors",        "filesUploaded",  "filesDownloaded", "scratchpadsSent",
+                                          "doorsOpened",     "messagesWritten", "messagesRead",   "hackAttempts",
+                                          "activeMinutes",   "fileAreaMinutes"};
+
+nlohmann::json Nodes(Monitor& m) {
+  nlohmann::json nodes = nlohmann::json::array();
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    const HostNodeRecord& h = m.nodes.Host(n);
+    const NodeState& s = m.nodes.State(n);
+    nodes.push_back({{"node", n},
+                     {"own", n == m.nodes.ownNode},
+                     {"user", JsonText(h.userName)},
+                     {"online", s.userOn},
+                     {"speed", h.speed},
+                     {"statusCode", h.status},
+                     {"status", JsonText(s.statusText)},
+                     {"lsc", s.lsc.elapsed},
+                     {"lac", s.lac.elapsed}});
+  }
+  return nodes;
+}
+
+nlohmann::json LastCallersJson(const Monitor& m) {
+  // An entry is "HH:MM name", a local caller's name led by ':'.
+  nlohmann::json list = nlohmann::json::array();
+  const LastCallers& lc = m.outbound.lastCallers;
+  for (int k = 1; k <= lc.count; ++k) {
+    const std::string& e = lc.entries[static_cast<size_t>(k - 1)];
+    std::string name = Copy(e, 7, 255);
+    const bool local = !name.empty() && name[0] == ':';
+    if (local) name.erase(0, 1);
+    list.push_back({{"time", JsonText(Copy(e, 1, 5))}, {"user", JsonText(name)}, {"local", local}});
+  }
+  return list;
+}
+
+}  // namespace
+
+std::string StatusJson(Monitor& m) {
+  nlohmann::json today = nlohmann::json::object();
+  for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
+  const int64_t up = WebClockSeconds(m.Now()) - m.web.startedAt;
+  const nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
+                              {"uptime", up > 0 ? up : 0},
+                              {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},
+                              {"sounds", m.screen.soundsOn},
+                              {"nodes", Nodes(m)},
+                              {"today", today},
+                              {"lastCallers", LastCallersJson(m)}};
+  return doc.dump(2) + "\n";
+}
+
+#else
+
+std::string StatusJson(Monitor&) { return "{}\n"; }
+
+#endif
+
+}  // namespace tw

@@ -1,0 +1,403 @@
+// The listener: libmicrohttpd in its external-poll mode with one epoll
+// descriptor, run only from the monitor's wait, so no thread is added.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/monitor.h"
+#include "web/access_key.h"
+#include "web/http_setting.h"
+#include "web/mirror_page.h"
+#include "web/screen_rows.h"
+#include "web/status_json.h"
+#include "web/web_mirror.h"
+
+#if TW_HAVE_WEB
+#include <microhttpd.h>
+#endif
+
+namespace tw {
+
+namespace {
+
+void Notice(Monitor& m, const std::string& text, bool ok) {
+  ShowLine(m, "\x03" + Chr(254) + (ok ? " \x0A" : " \x0C") + PlainText(text));
+}
+
+}  // namespace
+
+#if TW_HAVE_WEB
+
+namespace {
+
+constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
+constexpr unsigned kMaxSockets = 32;                // past these a new connection is shut at once
+// The library's own bound stays far above ours: at its bound it stops
+// listening, and resumes only as its connections end.
+constexpr unsigned kLibrarySockets = 512;
+constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger than this is refused
+constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
+constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
+constexpr int64_t kKeepAliveSeconds = 15;           // a quiet stream gets a comment this often
+
+struct Stream {
+  WebServer* server;
+  MHD_Connection* conn;
+  std::string unsent;
+  int64_t lastQueued = 0;
+  bool suspended = false;
+  bool dropped = false;
+};
+
+}  // namespace
+
+class WebServer {
+ public:
+  explicit WebServer(Monitor& mon) : m(mon) {}
+  ~WebServer() {
+    if (daemon == nullptr) return;
+    // The library must not be stopped with suspended connections.
+    for (Stream& s : streams)
+      if (s.suspended) {
+        s.suspended = false;
+        MHD_resume_connection(s.conn);
+      }
+    MHD_stop_daemon(daemon);
+  }
+
+  Monitor& m;
+  MHD_Daemon* daemon = nullptr;
+  std::string token;
+  std::vector<std::string> names;  // what the Host header may name, besides the connection's own address
+  int port = 0;
+  unsigned connections = 0;
+  std::list<Stream> streams;
+  ScreenCells last{};
+  bool haveLast = false;
+};
+
+namespace {
+
+int64_t NowSeconds(Monitor& m) { return WebClockSeconds(m.Now()); }
+
+void Drop(Stream& s) {
+  s.dropped = true;
+  s.unsent.clear();
+  s.unsent.shrink_to_fit();
+  // Shutting the socket down makes the library see it fail and close it,
+  // even when the page reads nothing any more.
+  if (const MHD_ConnectionInfo* i = MHD_get_connection_info(s.conn, MHD_CONNECTION_INFO_CONNECTION_FD))
+    ::shutdown(i->connect_fd, SHUT_RDWR);
+  if (s.suspended) {
+    s.suspended = false;
+    MHD_resume_connection(s.conn);
+  }
+}
+
+void Queue(Stream& s, const std::string& text, int64_t now) {
+  if (s.dropped) return;
+  s.unsent += text;
+  s.lastQueued = now;
+  if (s.unsent.size() > kUnsentBound) {
+    Drop(s);
+    return;
+  }
+  if (s.suspended) {
+    s.suspended = false;
+    MHD_resume_connection(s.conn);
+  }
+}
+
+// Queues the rows that changed since the last look, and a keep-alive
+// comment on streams that were quiet for a while.
+void PushScreen(WebServer& w) {
+  if (w.streams.empty()) {
+    w.haveLast = false;
+    return;
+  }
+  const ScreenCells now = CopyCells(w.m.Screen());
+  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr);
+  w.last = now;
+  w.haveLast = true;
+  const int64_t t = NowSeconds(w.m);
+  for (Stream& s : w.streams) {
+    if (!event.empty())
+      Queue(s, event, t);
+    else if (t - s.lastQueued >= kKeepAliveSeconds || t < s.lastQueued)
+      Queue(s, ":\n\n", t);
+  }
+}
+
+ssize_t ReadStream(void* cls, uint64_t, char* buf, size_t max) {
+  Stream& s = *static_cast<Stream*>(cls);
+  if (s.dropped) return MHD_CONTENT_READER_END_WITH_ERROR;
+  if (s.unsent.empty()) {
+    // Nothing to send: rest until the screen changes, so that the wait
+    // does not wake for this stream.
+    MHD_suspend_connection(s.conn);
+    s.suspended = true;
+    return 0;
+  }
+  const size_t n = std::min(max, s.unsent.size());
+  std::memcpy(buf, s.unsent.data(), n);
+  s.unsent.erase(0, n);
+  return static_cast<ssize_t>(n);
+}
+
+void FreeStream(void* cls) {
+  Stream* s = static_cast<Stream*>(cls);
+  s->server->streams.remove_if([s](const Stream& x) { return &x == s; });
+}
+
+MHD_Result Reply(MHD_Connection* c, unsigned code, std::string_view body = {}, const char* type = nullptr) {
+  MHD_Response* r = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+  if (r == nullptr) return MHD_NO;
+  if (type != nullptr) MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
+  MHD_add_response_header(r, "Referrer-Policy", "no-referrer");
+  if (code == MHD_HTTP_UNAUTHORIZED) MHD_add_response_header(r, MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Bearer");
+  if (code == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+  if (code == MHD_HTTP_SERVICE_UNAVAILABLE) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (type != nullptr && std::string_view(type).starts_with("text/html"))
+    MHD_add_response_header(r, "Content-Security-Policy",
+                            "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
+                            "connect-src 'self'; frame-ancestors 'none'");
+  const MHD_Result ok = MHD_queue_response(c, code, r);
+  MHD_destroy_response(r);
+  return ok;
+}
+
+// The address a connection came in on, as a URL writes it, and whether it
+// is a loopback address.
+std::string LocalName(MHD_Connection* c, bool& loopback) {
+  loopback = false;
+  const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (i == nullptr) return "";
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getsockname(i->connect_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return "";
+  char text[INET6_ADDRSTRLEN] = "";
+  if (a.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+    loopback = (ntohl(v4->sin_addr.s_addr) >> 24) == 127;
+    inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    return text;
+  }
+  const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+  loopback = IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
+  inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+  return "[" + std::string(text) + "]";
+}
+
+bool OwnHost(WebServer& w, MHD_Connection* c) {
+  const char* host = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+  if (host == nullptr) return false;
+  std::vector<std::string> names = w.names;
+  bool loopback = false;
+  const std::string local = LocalName(c, loopback);
+  if (!local.empty()) names.push_back(local);
+  if (loopback) names.push_back("localhost");
+  return HostIsOwn(host, names, w.port);
+}
+
+bool Authorised(WebServer& w, MHD_Connection* c) {
+  std::string_view offered;
+  if (const char* a = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION))
+    offered = BearerToken(a);
+  else if (const char* t = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "token"))
+    offered = t;
+  return TokensEqual(offered, w.token);
+}
+
+bool HasBody(MHD_Connection* c) {
+  if (MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr) return true;
+  const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+  return length != nullptr && std::string_view(length) != "0";
+}
+
+MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
+  // The streams already open get what changed up to now first, so that
+  // the new one's whole screen and everybody's later changes agree.
+  PushScreen(w);
+  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr),
+                             NowSeconds(w.m)});
+  Stream& s = w.streams.back();
+  if (!w.haveLast) {
+    w.last = CopyCells(w.m.Screen());
+    w.haveLast = true;
+  }
+  MHD_Response* r = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &ReadStream, &s, &FreeStream);
+  if (r == nullptr) {
+    w.streams.pop_back();
+    return MHD_NO;
+  }
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/event-stream");
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
+  const MHD_Result ok = MHD_queue_response(c, MHD_HTTP_OK, r);
+  MHD_destroy_response(r);
+  return ok;
+}
+
+MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* method, size_t* uploadSize,
+                 void** state) {
+  if (*state != nullptr) {
+    // More of a body than was refused already: nothing to take.
+    *uploadSize = 0;
+    return MHD_YES;
+  }
+  *state = &w;
+  if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
+  if (!Authorised(w, c)) return Reply(c, MHD_HTTP_UNAUTHORIZED);
+  if (w.connections > kMaxClients) return Reply(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Too many clients\n", "text/plain");
+  const std::string_view verb = method;
+  if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
+    return Reply(c, MHD_HTTP_METHOD_NOT_ALLOWED, "Read-only\n", "text/plain");
+  if (HasBody(c)) return Reply(c, MHD_HTTP_CONTENT_TOO_LARGE, "No request body is taken\n", "text/plain");
+  const std::string_view path = url;
+  if (path == "/") return Reply(c, MHD_HTTP_OK, MirrorPage(), "text/html; charset=utf-8");
+  if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
+  if (path == "/events") return OpenStream(w, c);
+  return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
+}
+
+MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* method, const char*, const char*,
+                  size_t* uploadSize, void** state) {
+  // Nothing may unwind through the library's C frames.
+  try {
+    return Route(*static_cast<WebServer*>(cls), c, url, method, uploadSize, state);
+  } catch (const std::exception&) {
+    return MHD_NO;
+  }
+}
+
+void NoteConnection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+  WebServer& w = *static_cast<WebServer*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED && ++w.connections > kMaxSockets) {
+    if (const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
+      ::shutdown(i->connect_fd, SHUT_RDWR);
+  }
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED && w.connections > 0) --w.connections;
+}
+
+// The socket address of the setting; false with the reason when it names none.
+bool ListenAddress(const HttpSetting& s, sockaddr_storage& out, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(s.port);
+  if (const int rc = getaddrinfo(s.address.c_str(), port.c_str(), &hints, &found); rc != 0) {
+    error = s.address + ": " + gai_strerror(rc);
+    return false;
+  }
+  std::memcpy(&out, found->ai_addr, found->ai_addrlen);
+  freeaddrinfo(found);
+  return true;
+}
+
+}  // namespace
+
+void WebServerDeleter::operator()(WebServer* s) const { delete s; }
+
+void StartWebMirror(Monitor& m) {
+  m.web.startedAt = WebClockSeconds(m.Now());
+  const std::optional<std::string> text = m.platform.env("TW_HTTP");
+  if (!text || text->empty()) return;
+  const HttpSetting s = ParseHttpSetting(*text);
+  if (!s.error.empty()) {
+    Notice(m, "Web mirror not started: TW_HTTP=" + *text + ": " + s.error + ".", false);
+    return;
+  }
+  sockaddr_storage addr{};
+  std::string error;
+  if (!ListenAddress(s, addr, error)) {
+    Notice(m, "Web mirror not started: " + error + ".", false);
+    return;
+  }
+  const AccessKey key = LoadOrMakeAccessKey("TW_HTTP.KEY");
+  if (key.token.empty()) {
+    Notice(m, "Web mirror not started: " + key.error + ".", false);
+    return;
+  }
+  auto w = std::unique_ptr<WebServer, WebServerDeleter>(new WebServer(m));
+  w->token = key.token;
+  const bool v6 = addr.ss_family == AF_INET6;
+  w->names.push_back(v6 && s.address.front() != '[' && s.address.find(':') != std::string::npos
+                         ? "[" + s.address + "]"
+                         : s.address);
+  w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr,
+                               nullptr, &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
+                               MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kLibrarySockets,
+                               MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
+                               kTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, w.get(),
+                               MHD_OPTION_END);
+  if (w->daemon == nullptr) {
+    const int err = errno;
+    Notice(m, "Web mirror not started: cannot listen on " + *text + (err != 0 ? ": " + std::string(std::strerror(err)) : "") + ".", false);
+    return;
+  }
+  if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_BIND_PORT)) w->port = i->port;
+  Notice(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)",
+         true);
+  m.web.server = std::move(w);
+}
+
+void ServeWeb(Monitor& m) {
+  WebServer* w = m.web.server.get();
+  if (w == nullptr) return;
+  PushScreen(*w);
+  MHD_run(w->daemon);
+}
+
+int WebDescriptor(const Monitor& m) {
+  const WebServer* w = m.web.server.get();
+  if (w == nullptr) return -1;
+  const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_EPOLL_FD);
+  return i != nullptr ? i->epoll_fd : -1;
+}
+
+int WebWaitLimit(const Monitor& m) {
+  const WebServer* w = m.web.server.get();
+  if (w == nullptr) return -1;
+  MHD_UNSIGNED_LONG_LONG ms = 0;
+  if (MHD_get_timeout(w->daemon, &ms) != MHD_YES) return -1;
+  return static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
+}
+
+int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
+
+int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(m.web.server->connections) : 0; }
+
+#else
+
+class WebServer {};
+void WebServerDeleter::operator()(WebServer* s) const { delete s; }
+
+void StartWebMirror(Monitor& m) {
+  m.web.startedAt = WebClockSeconds(m.Now());
+  const std::optional<std::string> text = m.platform.env("TW_HTTP");
+  if (text && !text->empty())
+    Notice(m, "Web mirror not started: this Tarnwick was built without libmicrohttpd.", false);
+}
+void ServeWeb(Monitor&) {}
+int WebDescriptor(const Monitor&) { return -1; }
+int WebWaitLimit(const Monitor&) { return -1; }
+int WebPort(const Monitor&) { return 0; }
+int WebConnections(const Monitor&) { return 0; }
+
+#endif
+
+}  // namespace tw

@@ -1,0 +1,113 @@
+// The pure rules of the web mirror: the TW_HTTP setting, the key file,
+// the token and Host checks, and the rows a screen change sends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/screen.h"
+#include "support/temp_dir.h"
+#include "web/access_key.h"
+#include "web/http_setting.h"
+#include "web/screen_rows.h"
+
+namespace tw {
+namespace {
+
+TEST(HttpSettingTest, AddressesAndPorts) {
+  struct Case {
+    const char* text;
+    const char* address;
+    int port;
+    bool ok;
+  } cases[] = {
+      {"8080", "127.0.0.1", 8080, true},       {"0.0.0.0:80", "0.0.0.0", 80, true},
+      {"[::1]:8080", "::1", 8080, true},       {"localhost:0", "localhost", 0, true},
+      {"", "", 0, false},                      {"80a", "", 0, false},
+      {"70000", "", 0, false},                 {":8080", "", 0, false},
+      {"::1:8080", "", 0, false},              {"[::1]8080", "", 0, false},
+      {"-1", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const HttpSetting s = ParseHttpSetting(c.text);
+    EXPECT_EQ(s.error.empty(), c.ok) << c.text << ": " << s.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(s.address, c.address) << c.text;
+    EXPECT_EQ(s.port, c.port) << c.text;
+  }
+}
+
+TEST(AccessKeyTest, MadeOnceOwnerOnlyThenRead) {
+  test::TempDir dir;
+  const AccessKey first = LoadOrMakeAccessKey(dir / "TW_HTTP.KEY");
+  ASSERT_TRUE(first.error.empty()) << first.error;
+  EXPECT_EQ(first.token.size(), 64u);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "TW_HTTP.KEY").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(test::ReadFileBytes(dir / "TW_HTTP.KEY"), first.token + "\n") << "one line";
+  EXPECT_EQ(LoadOrMakeAccessKey(dir / "TW_HTTP.KEY").token, first.token);
+  // A key the SysOp wrote himself is taken as it stands, CR LF and all.
+  test::WriteFileBytes(dir / "OWN.KEY", "my-own-long-secret-token\r\nsecond line\r\n");
+  EXPECT_EQ(LoadOrMakeAccessKey(dir / "OWN.KEY").token, "my-own-long-secret-token");
+  for (const char* bad : {"", "short\n", "has blanks inside it\n"}) {
+    test::WriteFileBytes(dir / "BAD.KEY", bad);
+    const AccessKey k = LoadOrMakeAccessKey(dir / "BAD.KEY");
+    EXPECT_TRUE(k.token.empty()) << bad;
+    EXPECT_NE(k.error.find("holds no token"), std::string::npos) << k.error;
+  }
+}
+
+TEST(AccessKeyTest, TokensAndHosts) {
+  const std::string t = "0123456789abcdef0123";
+  EXPECT_TRUE(TokensEqual(t, t));
+  for (const std::string& other : {std::string(), t.substr(0, 19), t + "4", "1" + t.substr(1), t.substr(0, 19) + "4"})
+    EXPECT_FALSE(TokensEqual(other, t)) << other;
+  EXPECT_FALSE(TokensEqual("", "")) << "no token is never the token";
+
+  EXPECT_EQ(BearerToken("Bearer abc"), "abc");
+  EXPECT_EQ(BearerToken("bearer  abc "), "abc");
+  EXPECT_EQ(BearerToken("Basic abc"), "");
+  EXPECT_EQ(BearerToken("Bearer "), "");
+
+  const std::vector<std::string> names = {"127.0.0.1", "localhost", "[::1]"};
+  struct Case {
+    const char* host;
+    int port;
+    bool own;
+  } cases[] = {
+      {"127.0.0.1:8080", 8080, true}, {"LOCALHOST:8080", 8080, true}, {"[::1]:8080", 8080, true},
+      {"127.0.0.1", 80, true},        {"127.0.0.1", 8080, false},     {"127.0.0.1:8081", 8080, false},
+      {"evil.example:8080", 8080, false}, {"127.0.0.1.evil.example:8080", 8080, false}, {"", 8080, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostIsOwn(c.host, names, c.port), c.own) << c.host << " port " << c.port;
+}
+
+#if TW_HAVE_WEB
+TEST(ScreenRowsTest, OnlyChangedRowsAsAttributeRuns) {
+  ScreenModel s;
+  s.GotoXY(1, 3);
+  s.SetTextAttr(0x1E);
+  s.Write("Hi");
+  s.SetTextAttr(0x07);
+  s.Write(std::string(1, static_cast<char>(196)) + std::string(1, '\x01'));
+  const ScreenCells before = CopyCells(s);
+  const std::string all = RowsEvent(before, nullptr);
+  EXPECT_TRUE(all.starts_with("data: {\"rows\":[{\"r\":1,")) << all.substr(0, 40);
+  EXPECT_NE(all.find("{\"r\":25,"), std::string::npos);
+  EXPECT_NE(all.find("{\"r\":3,\"s\":[[30,\"Hi\"],[7,\"\xE2\x94\x80\xE2\x98\xBA" + std::string(76, ' ') + "\"]]}"),
+            std::string::npos)
+      << "runs of one attribute, the glyphs of the code page";
+  EXPECT_TRUE(all.ends_with("]}\n\n"));
+  EXPECT_EQ(RowsEvent(before, &before), "") << "nothing changed, nothing sent";
+  s.GotoXY(80, 24);
+  s.SetTextAttr(0x4F);
+  s.Write("!");
+  const ScreenCells after = CopyCells(s);
+  EXPECT_EQ(RowsEvent(after, &before),
+            "data: {\"rows\":[{\"r\":24,\"s\":[[7,\"" + std::string(79, ' ') + "\"],[79,\"!\"]]}]}\n\n");
+}
+#endif
+
+}  // namespace
+}  // namespace tw

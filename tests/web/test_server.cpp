@@ -1,0 +1,248 @@
+// The listener served from the monitor's loop: who gets an answer, what
+// /status says about a call, the live rows of /events, and the bounds
+// that keep slow or greedy clients from costing the monitor anything.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/datetime.h"
+#include "console/output.h"
+#include "core/file_wake.h"
+#include "core/lifecycle.h"
+#include "web/web_fixture.h"
+#include "web/web_mirror.h"
+
+#if TW_HAVE_WEB
+#include <nlohmann/json.hpp>
+#endif
+
+namespace tw {
+namespace {
+
+using test::WebFixture;
+
+class WebServerTest : public WebFixture {};
+
+TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string bearer = "Authorization: Bearer " + token + "\r\n";
+  struct Case {
+    std::string name, request;
+    int status;
+  } cases[] = {
+      {"no token", "GET /status HTTP/1.1\r\n" + host + "\r\n", 401},
+      {"wrong token", "GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + std::string(64, 'a') + "\r\n\r\n", 401},
+      {"wrong token in the address", "GET /?token=" + token.substr(1) + " HTTP/1.1\r\n" + host + "\r\n", 401},
+      {"foreign Host", "GET /status HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n" + bearer + "\r\n", 403},
+      {"no Host", "GET /status HTTP/1.0\r\n" + bearer + "\r\n", 403},
+      {"right token", "GET /status HTTP/1.1\r\n" + host + bearer + "\r\n", 200},
+      {"token in the address", "GET /?token=" + token + " HTTP/1.1\r\n" + host + "\r\n", 200},
+      {"localhost", "GET /status HTTP/1.1\r\nHost: localhost:" + std::to_string(port) + "\r\n" + bearer + "\r\n", 200},
+      {"typing by POST", "POST /status HTTP/1.1\r\n" + host + bearer + "Content-Length: 2\r\n\r\nxy", 405},
+      {"a body", "GET /status HTTP/1.1\r\n" + host + bearer + "Content-Length: 5\r\n\r\nhello", 413},
+      {"unknown path", "GET /keys HTTP/1.1\r\n" + host + bearer + "\r\n", 404},
+  };
+  const std::string before = mon->core.pendingKeys;
+  for (const Case& c : cases) {
+    const std::string reply = Exchange(c.request);
+    EXPECT_EQ(Status(reply), c.status) << c.name << "\n" << reply;
+    if (c.status == 401 || c.status == 403) EXPECT_EQ(Body(reply), "") << c.name << ": nothing else";
+  }
+  EXPECT_EQ(mon->core.pendingKeys, before) << "nothing sent types a key";
+  EXPECT_FALSE(hp.console.KeyPressed());
+}
+
+TEST_F(WebServerTest, AnOversizedRequestIsRefused) {
+  const std::string reply = Exchange(Get("/status", "X-Filler: " + std::string(64 * 1024, 'x') + "\r\n"));
+  EXPECT_GE(Status(reply), 400) << reply.substr(0, 200);
+  EXPECT_EQ(Body(reply).find("nodes"), std::string::npos);
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "and the next one is served";
+}
+
+TEST_F(WebServerTest, PageAndEventsAreServed) {
+  const std::string page = Exchange("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+  EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
+  EXPECT_NE(page.find("new EventSource(\"/events?token=\""), std::string::npos);
+  EXPECT_EQ(page.find(token), std::string::npos) << "the page does not repeat the token";
+}
+
+#if TW_HAVE_WEB
+
+nlohmann::json Node(const nlohmann::json& status, int n) {
+  for (const auto& node : status["nodes"])
+    if (node["node"] == n) return node;
+  return {};
+}
+
+TEST_F(WebServerTest, StatusAfterALoginAndALogout) {
+  auto status = [&] {
+    const std::string reply = Exchange(Get("/status"));
+    EXPECT_NE(reply.find("Content-Type: application/json"), std::string::npos);
+    return nlohmann::json::parse(Body(reply));
+  };
+  hp.clock.AdvanceSeconds(90);
+  Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
+  nlohmann::json s = status();
+  EXPECT_EQ(s["version"], "Tarnwick v1.0");
+  EXPECT_GE(s["uptime"].get<int>(), 90);
+  EXPECT_EQ(s["sysop"], "OUT");
+  EXPECT_EQ(s["sounds"], true);
+  ASSERT_EQ(s["nodes"].size(), 4u);
+  nlohmann::json n2 = Node(s, 2);
+  EXPECT_EQ(n2["user"], "Kari Holm");
+  EXPECT_EQ(n2["online"], true);
+  EXPECT_EQ(n2["speed"], 14400);
+  EXPECT_EQ(n2["own"], false);
+  EXPECT_EQ(n2["status"], mon->nodes.State(2).statusText);
+  EXPECT_EQ(n2["statusCode"], mon->nodes.Host(2).status);
+  EXPECT_EQ(n2["lsc"], mon->nodes.State(2).lsc.elapsed);
+  EXPECT_EQ(n2["lac"], mon->nodes.State(2).lac.elapsed);
+  EXPECT_EQ(Node(s, 3)["own"], true);
+  EXPECT_EQ(Node(s, 3)["user"], "Tarnwick [SysOp OUT]");
+  EXPECT_EQ(s["today"]["visitors"], 1);
+  EXPECT_EQ(s["today"].size(), 10u);
+  EXPECT_EQ(s["lastCallers"].size(), 0u);
+
+  hp.clock.AdvanceSeconds(125);
+  Play({"logout", "2"});
+  s = status();
+  n2 = Node(s, 2);
+  EXPECT_EQ(n2["online"], false);
+  EXPECT_EQ(n2["status"], "Logged out");
+  EXPECT_LT(n2["lac"].get<int>(), 125) << "the call's timer restarts at the logout";
+  ASSERT_EQ(s["lastCallers"].size(), 1u);
+  EXPECT_EQ(s["lastCallers"][0]["user"], "Kari Holm");
+  EXPECT_EQ(s["lastCallers"][0]["local"], false);
+  EXPECT_EQ(s["lastCallers"][0]["time"], TimeText(hp.clock.Now()));
+  EXPECT_EQ(s["today"]["visitors"], 1);
+
+  // The SysOp's marks follow: IN with the Home key, sounds off.
+  DispatchKey(*mon, 0, false);
+  hp.console.PushExtended(71);
+  DispatchKey(*mon, 0, false);
+  mon->screen.soundsOn = false;
+  s = status();
+  EXPECT_EQ(s["sysop"], mon->nodes.sysOpIn ? "IN" : "OUT");
+  EXPECT_EQ(s["sounds"], false);
+}
+
+// The data lines of the events read so far, each parsed.
+std::vector<nlohmann::json> Events(const std::string& stream) {
+  std::vector<nlohmann::json> events;
+  for (size_t at = stream.find("\ndata: "); at != std::string::npos; at = stream.find("\ndata: ", at + 1)) {
+    const size_t end = stream.find("\n\n", at + 1);
+    if (end == std::string::npos) break;
+    events.push_back(nlohmann::json::parse(stream.substr(at + 7, end - at - 7)));
+  }
+  return events;
+}
+
+TEST_F(WebServerTest, EventsSendTheWholeScreenThenOnlyChangedRows) {
+  const int fd = Connect();
+  const std::string request = GetStream("/events");
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string stream;
+  ASSERT_TRUE(ReadUntil(fd, stream, "]}\n\n")) << stream;
+  ASSERT_EQ(Events(stream).size(), 1u) << stream.substr(0, 300);
+  EXPECT_NE(stream.find("Content-Type: text/event-stream"), std::string::npos);
+  EXPECT_EQ(Events(stream)[0]["rows"].size(), 25u);
+
+  Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
+  ReadUntil(fd, stream, "Kari Holm");
+  ReadUntil(fd, stream, "\n\n");
+  const std::vector<nlohmann::json> events = Events(stream);
+  ASSERT_GE(events.size(), 2u);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_LT(events[i]["rows"].size(), 25u) << "only the rows that changed";
+  EXPECT_NE(stream.find("Kari Holm"), std::string::npos);
+  ::close(fd);
+}
+
+TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
+  const std::string request = GetStream("/events");
+  const int stalled = Connect(2048);
+  const int reader = Connect();
+  ::send(stalled, request.data(), request.size(), MSG_NOSIGNAL);
+  ::send(reader, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string seen, stalledSeen;
+  ReadSome(reader, seen);
+  bool dropped = false;
+  for (int i = 0; i < 4000 && !dropped; ++i) {
+    ShowLine(*mon, "\x0E" "Line " + std::to_string(i) + " pushes the event window up");
+    ServeWeb(*mon);
+    if (i % 8 == 0) {
+      seen.clear();
+      ReadSome(reader, seen, 50);
+    }
+    dropped = WebConnections(*mon) == 1;
+  }
+  EXPECT_TRUE(dropped) << "the server gave up on the page that read nothing";
+  Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
+  seen.clear();
+  EXPECT_TRUE(ReadUntil(reader, seen, "Kari Holm")) << "the reading page still follows";
+  ::close(stalled);
+  ::close(reader);
+}
+
+TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
+  // Eight pages are served at once; the ninth client gets 503.
+  std::vector<int> pages;
+  const std::string request = Get("/events");
+  for (int i = 0; i < 8; ++i) {
+    pages.push_back(Connect());
+    ::send(pages.back(), request.data(), request.size(), MSG_NOSIGNAL);
+    std::string s;
+    ReadSome(pages.back(), s);
+    ASSERT_EQ(Status(s), 200) << i;
+  }
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 503);
+  for (int fd : pages) ::close(fd);
+  for (int i = 0; i < 5; ++i) ServeWeb(*mon);
+
+  // A hundred clients that send half a request and stall: those past the
+  // bound of open connections are shut at once, the others when they time
+  // out; the monitor's passes go on meanwhile.
+  std::vector<int> slow;
+  for (int i = 0; i < 100; ++i) {
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    ::send(fd, "GET /status HTTP/1.1\r\nHo", 24, MSG_NOSIGNAL);
+    slow.push_back(fd);
+    ServeWeb(*mon);
+  }
+  const int passesBefore = mon->core.phase;
+  for (int i = 0; i < 13; ++i) RunPass(*mon);
+  EXPECT_EQ(mon->core.phase, passesBefore) << "a whole cycle of passes ran";
+  int closed = 0;
+  for (int fd : slow) {
+    std::string s;
+    if (!ReadSome(fd, s, 1)) ++closed;
+  }
+  EXPECT_GE(closed, 60) << "past the bound, a connection is shut at once";
+  EXPECT_LE(WebConnections(*mon), 32);
+  for (int fd : slow) ::close(fd);
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "served again once they are gone";
+}
+
+#endif
+
+TEST_F(WebServerTest, TheWaitWakesOnARequest) {
+  const std::vector<int> fds = WaitDescriptors(*mon);
+  ASSERT_NE(std::find(fds.begin(), fds.end(), WebDescriptor(*mon)), fds.end());
+  const int fd = Connect();
+  const std::string request = Get("/status");
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  const int wakes = hp.console.Wakes();
+  WaitSlice(*mon, 80);
+  EXPECT_GT(hp.console.Wakes(), wakes) << "the request ended the wait early";
+  std::string reply;
+  ReadSome(fd, reply, 500);
+  EXPECT_EQ(Status(reply), 200) << "and was answered within it";
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace tw
