@@ -65,7 +65,8 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   HonourStopRequest(m);
 }
 
-void FollowNode(Monitor& m, int node, bool catchUp) {
+// Returns whether records were left for a later pass (the per-pass limit).
+bool FollowNode(Monitor& m, int node, bool catchUp) {
   // Local work space: a line's script event may lead to another follow.
   std::vector<uint8_t> block;
   std::string line, entry;
@@ -81,7 +82,7 @@ void FollowNode(Monitor& m, int node, bool catchUp) {
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
     const int64_t want = std::min<int64_t>({left, size - pos, static_cast<int64_t>(kBlockRecords)});
-    if (want <= 0) return;
+    if (want <= 0) return pos < size;
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalError(m, 2);
     f.Close();
@@ -110,7 +111,9 @@ void FollowNodeLogs(Monitor& m, bool catchUp) {
     const size_t i = static_cast<size_t>(n);
     if (!catchUp && m.watch.watcher.Watched(m.watch.logs[i]) && !m.watch.logChanged[i]) continue;
     m.watch.logChanged[i] = false;
-    FollowNode(m, n, catchUp);
+    // A log that still holds records beyond the pass's limit is read on in
+    // the next pass, even when the node writes nothing more to it.
+    if (FollowNode(m, n, catchUp)) m.watch.logChanged[i] = true;
   }
   if (catchUp) FlushBulletinEntries(m);
 }
@@ -121,7 +124,7 @@ void FollowChangedLogs(Monitor& m) {
     const size_t i = static_cast<size_t>(n);
     if (!m.watch.logChanged[i]) continue;
     m.watch.logChanged[i] = false;
-    if (Followed(m, n)) FollowNode(m, n, false);
+    if (Followed(m, n) && FollowNode(m, n, false)) m.watch.logChanged[i] = true;
   }
 }
 

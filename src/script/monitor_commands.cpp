@@ -16,7 +16,8 @@ std::optional<int32_t> NumberWord(const std::string& text, int k) {
 bool StartsWith(const std::string& text, const char* keyword) { return text.rfind(keyword, 0) == 0; }
 
 void SetResult(ScriptEngine& e, const std::string& value, bool outside = false) {
-  SetScriptVariable(e, kResult, value, outside);
+  // A user's field is outside text: its bytes below 16 are no colour codes.
+  SetScriptVariable(e, kResult, outside ? PlainText(value) : value, outside);
 }
 
 std::optional<int> NodeWord(ScriptHost& host, const std::string& text, int lowest) {

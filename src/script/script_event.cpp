@@ -20,7 +20,10 @@ bool IsOwnEvent(const std::string& name) {
 
 void BuildWords(ScriptEngine& e, const std::string& text, bool outside) {
   std::vector<std::string> words = SplitWords(text);
-  for (size_t i = 0; i < e.words.size(); ++i) e.words[i] = i < words.size() ? Cut(words[i], kWordLength) : " ";
+  for (size_t i = 0; i < e.words.size(); ++i) {
+    e.words[i] = i < words.size() ? Cut(words[i], kWordLength) : " ";
+    if (outside) e.words[i] = PlainText(e.words[i]);
+  }
   e.wordsOutside = outside;
 }
 
@@ -75,8 +78,11 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
   const std::string evName = Cut(name, 20), evText = Cut(text, 80), evSource = Cut(source, 30);
   const bool outside = !IsOwnEvent(evName);
   SetScriptVariable(e, 1, evName);
-  SetScriptVariable(e, 2, evText, outside);
-  SetScriptVariable(e, 3, evSource, outside);
+  // Bytes below 16 of outside text would act as colour codes wherever the
+  // script shows it: they are blanks from here on. The event line keeps
+  // them for the matching.
+  SetScriptVariable(e, 2, outside ? PlainText(evText) : evText, outside);
+  SetScriptVariable(e, 3, outside ? PlainText(evSource) : evSource, outside);
   SetScriptVariable(e, 4, IntToStr(n1));
   SetScriptVariable(e, 5, IntToStr(n2));
   SetScriptVariable(e, 6, IntToStr(n3));

@@ -84,8 +84,7 @@ size_t CommandTextEnd(const std::string& copy) {
 }
 
 std::string AsLiteral(const std::string& value) {
-  // Its bytes below 16 would be colour codes where the script shows it.
-  std::string r = PlainText(value);
+  std::string r = value;
   for (char& c : r) {
     if (c == '^') c = kCaretHolder;
     else if (c == '%') c = kPercentHolder;

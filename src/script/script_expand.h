@@ -18,7 +18,9 @@ size_t NextCommandStart(const std::string& copy);
 // "%" from the third character on that is not followed by "B".
 size_t CommandTextEnd(const std::string& copy);
 // Turns "^", "%" and double quotes of outside text into their holders, so
-// that they stand for themselves, and its bytes below 16 into blanks.
+// that they stand for themselves. (Its bytes below 16 were made blanks where
+// it came in, so that the script's own colour codes in a value built from
+// it stay codes.)
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
 // %Nnn in three rounds. Returns 0 or the error code (1, 2, 15, or 13 when

@@ -108,6 +108,19 @@ TEST_F(FileWakeTest, ALogLineIsShownInTheWaitItWasWrittenIn) {
   EXPECT_EQ(M().logmon.positions[1], 1);
 }
 
+TEST_F(FileWakeTest, AWatchedLogBeyondOnePassLimitIsReadOnInTheNextPass) {
+  StartWatching();
+  PassTheTicker();
+  std::string block;
+  for (int i = 0; i < 65537; ++i) block += LogRecord("10:00 Command: X");
+  std::ofstream(cfg.logFiles[0], std::ios::binary | std::ios::app) << block;
+  WaitSlice(M(), 80);
+  EXPECT_EQ(M().logmon.positions[1], 65535);
+  // The node writes nothing more: the rest must not wait for its next line.
+  RunPass(M());
+  EXPECT_EQ(M().logmon.positions[1], 65537);
+}
+
 TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
   StartWatching();
   PassTheTicker();

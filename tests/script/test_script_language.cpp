@@ -253,9 +253,12 @@ TEST_F(Language, TextFromTheBbsStandsForItself) {
 }
 
 TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
-  Load({}, {{"#LOGIN", "%C\"^N%B02^L!\"%Q"}});
+  // Straight into the shown text, through a variable the script built from
+  // it, and through a word and the result register.
+  Load({""}, {{"#LOGIN", "%C\"^N%B02^L!\"%S\"^N%B02^L!\"11%C\"%B11\"%C\"^N%N01\"%Q"}});
   Raise("#LOGIN", "Ev\x0Cil", "Ev\x0Cil", 3);
-  EXPECT_EQ(host.shown, std::vector<std::string>{Shown("\x0E" "Ev il\x0C!")});
+  const std::string want = Shown("\x0E" "Ev il\x0C!");
+  EXPECT_EQ(host.shown, (std::vector<std::string>{want, want, Shown("\x0E" "Ev il")}));
 }
 
 TEST_F(Language, OwnEventTextIsExpanded) {
