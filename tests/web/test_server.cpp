@@ -50,7 +50,7 @@ TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
   for (const Case& c : cases) {
     const std::string reply = Exchange(c.request);
     EXPECT_EQ(Status(reply), c.status) << c.name << "\n" << reply;
-    if (c.status == 401 || c.status == 403) EXPECT_EQ(Body(reply), "") << c.name << ": nothing else";
+    if (c.status == 401 || c.status == 403) { EXPECT_EQ(Body(reply), "") << c.name << ": nothing else"; }
   }
   EXPECT_EQ(mon->core.pendingKeys, before) << "nothing sent types a key";
   EXPECT_FALSE(hp.console.KeyPressed());
