@@ -155,7 +155,12 @@ void QueueIntakePass(Monitor& m) {
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;
   if (read < 0) FatalError(m, 2);
-  if (read == 0) return;
+  if (read == 0) {
+    // Only a torn record can be there: left, it would shift every record
+    // appended after it.
+    if (f.Size() > 0 && !f.Truncate(0)) FatalError(m, 2);
+    return;
+  }
   if (!KeepUnread(f, read, waiting)) FatalError(m, 2);
   f.Close();
   for (int64_t i = 0; i < read; ++i) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 
 #include "common/bytestr.h"
@@ -35,6 +36,15 @@ TEST_F(QueuePassTest, EmptyQueueLeavesTheFileAlone) {
   QueueIntakePass(M());
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(ReadFileBytes(Own()), "");
+}
+
+TEST_F(QueuePassTest, ALoneTornRecordIsDroppedSoTheNextRecordStaysWhole) {
+  WriteFileBytes(Own(), std::string(30, 'z'));  // what a writer killed mid-append leaves
+  QueueIntakePass(M());
+  EXPECT_EQ(ReadFileBytes(Own()), "");
+  std::ofstream(Own(), std::ios::binary | std::ios::app) << QueueBytes(1, "after");  // the next one appended
+  QueueIntakePass(M());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"#1  after"});
 }
 
 TEST_F(QueuePassTest, RecordsBeyondEightyWaitInOrderForTheNextPass) {
