@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_monitor.h"
+#include "bench_tree.h"
 #include "brelmsim/hosttree.h"
 #include "core/lifecycle.h"
 #include "common/bytestr.h"
@@ -69,19 +70,8 @@ BENCHMARK(BM_CatchUp)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(bench
 // StartMonitor on a 20-node tree whose TW_SAV says nothing of the logs was
 // read: every start catches up 19 x 40,000 records.
 void BM_StartupWithCatchUp(benchmark::State& state) {
-  char tmpl[] = "/tmp/tw-start-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  sim::HostTreeOptions o;
-  o.nodeCount = kNodes;
-  o.ownNode = kOwn;
-  o.dosPaths = false;
-  o.logLines = 0;
   sim::HostTree tree;
-  std::string error;
-  if (!sim::BuildHostTree(dir, o, tree, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!BuildBenchTree(state, kNodes, kOwn, 0, tree)) return;
   const std::string log = Log(40000);
   for (int n = 1; n < kNodes; ++n) WriteBytes(tree.LogFile(n), log);
   std::filesystem::current_path(tree.monitorDir);
@@ -100,7 +90,7 @@ void BM_StartupWithCatchUp(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 40000 * (kNodes - 1));
   std::filesystem::current_path("/");
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(tree.root, ec);
 }
 BENCHMARK(BM_StartupWithCatchUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 

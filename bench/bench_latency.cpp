@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench_monitor.h"
+#include "bench_tree.h"
 #include "brelmsim/hostfiles.h"
 #include "brelmsim/hosttree.h"
 #include "common/name_key.h"
@@ -190,20 +191,8 @@ double Percentile(std::vector<double> v, double p) {
 void RunLatency(benchmark::State& state, bool logins) {
   const bool watches = state.range(0) != 0;
   const bool web = state.range(2) != 0;
-  char tmpl[] = "/tmp/tw-lat-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  sim::HostTreeOptions o;
-  o.nodeCount = kNodes;
-  o.ownNode = kOwn;
-  o.users = 60;
-  o.dosPaths = false;
-  o.logLines = 0;
   sim::HostTree tree;
-  std::string error;
-  if (!sim::BuildHostTree(dir, o, tree, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!BuildBenchTree(state, kNodes, kOwn, 60, tree)) return;
   AddCallers(sim::HostFiles(tree, FileRetry{}));
   std::filesystem::current_path(tree.monitorDir);
 
@@ -259,7 +248,7 @@ void RunLatency(benchmark::State& state, bool logins) {
   std::filesystem::current_path("/");
   munmap(s, sizeof(Shared));
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(tree.root, ec);
 }
 
 void BM_LoginNoticeToScreen(benchmark::State& state) { RunLatency(state, true); }
