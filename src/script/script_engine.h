@@ -55,6 +55,8 @@ inline constexpr int kMaxLinesPerRun = 10000;
 inline constexpr int kMaxReplacements = 1000;
 inline constexpr int kMaxCommandsPerRun = 100000;
 inline constexpr int kMaxReplacementsPerRun = 1000000;
+// The error of a run that goes beyond its limits, the eternal loop.
+inline constexpr int kEternalLoopError = 13;
 
 // The work one run has done so far.
 struct RunBudget {

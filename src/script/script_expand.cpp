@@ -46,7 +46,7 @@ int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCod
     size_t at = s.find(key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
-    if (++budget.replacements > kMaxReplacementsPerRun) return 13;
+    if (++budget.replacements > kMaxReplacementsPerRun) return kEternalLoopError;
     int n = 0;
     if (!TwoDigits(s, at + 2, n)) return errorCode;
     std::string value;

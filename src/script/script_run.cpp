@@ -32,7 +32,7 @@ class LineRunner {
     std::string copy = Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255);
     while (!copy.empty()) {
       if (host_.StopRequested()) return {Next::End, 0};
-      if (++budget_.commands > kMaxCommandsPerRun) return Fail(13, false);
+      if (++budget_.commands > kMaxCommandsPerRun) return Fail(kEternalLoopError, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -183,7 +183,7 @@ void RunEntry(ScriptEngine& e, ScriptHost& host, int k) {
   e.currentLine = k;
   for (int count = 1;; ++count) {
     if (count > kMaxLinesPerRun) {
-      ReportScriptError(e, host, 13);
+      ReportScriptError(e, host, kEternalLoopError);
       return;
     }
     if (e.currentLine > t || e.currentLine < 1) {
