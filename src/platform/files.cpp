@@ -283,9 +283,11 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
     struct stat st {};
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
-    return folder ? EISDIR : EAGAIN;
+    if (known && S_ISDIR(st.st_mode)) return EISDIR;
+    if (known && !S_ISREG(st.st_mode)) return kNotRegularFile;
+    return EAGAIN;
   }
   const int e = errno;
   if (e != ENOENT || !creating) return e;
@@ -298,6 +300,7 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
 std::string FileErrorReason(int err) {
   if (err == 0) return "it opened, but its records could not be read or written as expected";
   if (err == EAGAIN) return "another program held it locked all the time";
+  if (err == kNotRegularFile) return "Not a regular file (a FIFO, a device or a socket)";
   return std::strerror(err);
 }
 

@@ -110,12 +110,17 @@ class FileView {
 // Returns a DosError; errnoOut, when given, receives the system's reason.
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut = nullptr);
 
+// The reason given for a path that names a FIFO, a device or a socket:
+// no errno says "not a regular file".
+inline constexpr int kNotRegularFile = -1;
+
 // Why an open of path failed, asked again without the share lock: the
 // errno of the open (for a new file: of its folder), EISDIR for a folder,
-// EAGAIN when the file opens and so the share lock was what failed.
+// kNotRegularFile for anything else that is no regular file, EAGAIN when
+// the file opens and so the share lock was what failed.
 int OpenFailureReason(const std::string& path, bool forWriting, bool creating);
 // The reason as a SysOp reads it: the system's text, a share lock held by
-// another program for EAGAIN, and for 0 a file that opened but whose
+// another program for EAGAIN, what kNotRegularFile means, and for 0 a file that opened but whose
 // records could not be read or written.
 std::string FileErrorReason(int err);
 

@@ -266,6 +266,7 @@ TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {
 TEST_F(FilesTest, TheReasonOfAFailedOpenIsAskedAgainWithoutTheLock) {
   Write("held", "x");
   fs::create_directory(P("folder"));
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0644), 0);
   SharedFile holder;
   ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
   struct Case {
@@ -277,11 +278,14 @@ TEST_F(FilesTest, TheReasonOfAFailedOpenIsAskedAgainWithoutTheLock) {
       {P("nodir/TW_STA"), true, true, ENOENT},  // the folder of a new file is missing
       {P("folder"), false, false, EISDIR},
       {P("folder"), true, false, EISDIR},
+      {P("fifo"), false, false, kNotRegularFile},  // no lock holder to look for
+      {P("fifo"), true, false, kNotRegularFile},
       {P("held"), false, false, EAGAIN},  // it opens: the share lock failed
   };
   for (const Case& c : cases) EXPECT_EQ(OpenFailureReason(c.path, c.forWriting, c.creating), c.want) << c.path;
   EXPECT_EQ(FileErrorReason(ENOENT), "No such file or directory");
   EXPECT_EQ(FileErrorReason(EAGAIN), "another program held it locked all the time");
+  EXPECT_EQ(FileErrorReason(kNotRegularFile), "Not a regular file (a FIFO, a device or a socket)");
 }
 
 }  // namespace
