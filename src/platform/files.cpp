@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -83,16 +85,19 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
     return kDosAccessDenied;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int64_t budget = static_cast<int64_t>(retry.count) * std::max(retry.delayMs, 0);
+  int64_t waited = 0;
   for (int attempt = 0;; ++attempt) {
     int r = TryShareLock(fd, lockType);
     if (r == 0) {
       fdOut = fd;
       return kDosOk;
     }
-    bool wait = r == EAGAIN && attempt < retry.count;
+    const int pause = LockRetryPause(retry.delayMs, attempt);
+    bool wait = r == EAGAIN && (pause > 0 ? waited + pause <= budget : attempt < retry.count);
     if (wait && retry.onWait) {
       try {
-        wait = retry.onWait(path, attempt * retry.delayMs);
+        wait = retry.onWait(path, static_cast<int>(std::min<int64_t>(waited, INT32_MAX)));
       } catch (...) {
         ::close(fd);
         throw;
@@ -102,7 +107,8 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
       ::close(fd);
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }
-    SleepMs(retry.delayMs);
+    SleepMs(pause);
+    waited += pause;
   }
 }
 
@@ -122,6 +128,11 @@ bool WriteAll(int fd, int64_t offset, const char* p, size_t n) {
 }
 
 }  // namespace
+
+int LockRetryPause(int delayMs, int k) {
+  if (delayMs <= 0) return 0;
+  return k >= 30 ? delayMs : static_cast<int>(std::min<int64_t>(int64_t{1} << k, delayMs));
+}
 
 SharedFile::~SharedFile() { Close(); }
 

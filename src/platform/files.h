@@ -6,8 +6,9 @@
 // write lock. Keeping the lock off the data bytes leaves record locks on
 // real offsets free and matches how DOSBox-X maps DOS share modes onto host
 // files. Where the file system refuses a lock that far out, the byte at
-// 0x7FFFFFFF is used instead. A conflict is retried every delayMs up to
-// count times; every other error fails at once.
+// 0x7FFFFFFF is used instead. A conflict is retried soon first and then
+// less often (LockRetryPause), for count × delayMs in all; every other
+// error fails at once.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +27,19 @@ enum class ShareMode {
 
 struct FileRetry {
   FileRetry(int delay = 100, int retries = 1000) : delayMs(delay), count(retries) {}
-  int delayMs;
-  int count;  // retries after the first attempt
+  int delayMs;  // the longest pause between two attempts
+  int count;    // the wait lasts about count × delayMs (with no pause: count retries)
   // Called before each pause of a lock wait with the path and the
   // milliseconds waited so far (0 at the first pause of a wait); false
   // ends the wait, and the open fails as a conflict. It may also throw
   // (the file is then closed).
   std::function<bool(const std::string& path, int waitedMs)> onWait;
 };
+
+// The pause in milliseconds before retry k (from 0) of a lock conflict:
+// about a millisecond first, doubling up to delayMs. Most conflicts are
+// another program's short append, which this waits about as long as.
+int LockRetryPause(int delayMs, int k);
 
 // DOS error numbers, as the system reports them.
 enum DosError : int {

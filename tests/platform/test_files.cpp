@@ -130,6 +130,36 @@ TEST_F(FilesTest, OtherErrorsFailAtOnceWithTheirDosError) {
   EXPECT_EQ(DeleteFile(P("missing.dat")), kDosFileNotFound);
 }
 
+TEST_F(FilesTest, LockRetriesComeSoonFirstThenAtTheFullStepForTheSameTimeInAll) {
+  std::vector<int> pauses;
+  for (int k = 0; k < 10; ++k) pauses.push_back(LockRetryPause(100, k));
+  EXPECT_EQ(pauses, (std::vector<int>{1, 2, 4, 8, 16, 32, 64, 100, 100, 100}));
+  EXPECT_EQ(LockRetryPause(1, 0), 1);
+  EXPECT_EQ(LockRetryPause(1, 5), 1);
+  EXPECT_EQ(LockRetryPause(0, 3), 0);
+  EXPECT_EQ(LockRetryPause(100, 1000), 100);
+
+  // A file held all the time: the waits seen grow as the pauses do, and the
+  // open gives up once count × delayMs have passed.
+  Write("held", "x");
+  SharedFile holder;
+  ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, FileRetry{1, 0}), kDosOk);
+  FileRetry retry{20, 5};
+  std::vector<int> seen;
+  retry.onWait = [&](const std::string&, int waitedMs) {
+    seen.push_back(waitedMs);
+    return true;
+  };
+  SharedFile f;
+  EXPECT_EQ(f.Open(P("held"), ShareMode::ReadDenyWrite, retry), kDosAccessDenied);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 3, 7, 15, 31, 51, 71}));  // 91 ms waited, the next pause would pass 100
+  // Without a pause the count is the number of retries.
+  seen.clear();
+  retry.delayMs = 0;
+  EXPECT_EQ(f.Open(P("held"), ShareMode::ReadDenyWrite, retry), kDosAccessDenied);
+  EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST_F(FilesTest, OpenWaitsForAnotherProcessToLetGo) {
   Write("shared.dat", "before");
   int ready[2];
