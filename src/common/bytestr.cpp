@@ -80,6 +80,25 @@ std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view sepa
   return parts;
 }
 
+std::vector<std::string> WrapWords(std::string_view s, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string word : SplitNonEmpty(s, " ")) {
+    if (!line.empty() && line.size() + 1 + word.size() <= static_cast<size_t>(width)) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (word.size() > static_cast<size_t>(width)) {
+      lines.push_back(word.substr(0, static_cast<size_t>(width)));
+      word.erase(0, static_cast<size_t>(width));
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::string UpCase(std::string_view s) {
   std::string r(s);
   for (char& c : r)

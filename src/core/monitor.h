@@ -82,7 +82,7 @@ struct Monitor {
   WebState web;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() { return platform.clock.Now(); }
+  LocalTime Now() const { return platform.clock.Now(); }
 };
 
 }  // namespace tw

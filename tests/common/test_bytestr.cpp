@@ -34,6 +34,15 @@ TEST(ByteStr, DeleteInsertCutPad) {
   EXPECT_EQ(PadCut("ab", 4), "ab  ");
 }
 
+TEST(ByteStr, WrapWordsBreaksAtBlanksAndCutsOnlyAWordLongerThanALine) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(WrapWords("one two three", 7), (V{"one two", "three"}));
+  EXPECT_EQ(WrapWords("one two three", 13), (V{"one two three"}));
+  EXPECT_EQ(WrapWords("  one   two ", 3), (V{"one", "two"}));
+  EXPECT_EQ(WrapWords("a /very/long/path/name b", 6), (V{"a", "/very/", "long/p", "ath/na", "me b"}));
+  EXPECT_EQ(WrapWords("", 5), V{});
+}
+
 TEST(ByteStr, UpCaseNationalMapsTheEightLetters) {
   const std::pair<int, int> cases[] = {{'a', 'A'}, {'z', 'Z'}, {129, 154}, {130, 144}, {132, 142}, {134, 143},
                                        {135, 128}, {145, 146}, {148, 153}, {155, 157}, {131, 131}, {'1', '1'}};
