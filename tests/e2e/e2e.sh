@@ -133,6 +133,11 @@ if [[ $scenario == dos_* ]]; then
     echo "DOSBox-X is not there ($dosbox; set TW_DOSBOX_X): $scenario skipped"
     exit 77
   fi
+  probe=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$dosbox" -version 2>&1)
+  if ! grep -q "DOSBox-X" <<<"$probe"; then
+    echo "DOSBox-X does not run here ($(tail -n1 <<<"$probe")): $scenario skipped"
+    exit 77
+  fi
 fi
 
 own=3
