@@ -14,7 +14,7 @@ class QuietHost : public tw::ScriptHost {
  public:
   void ShowLine(const std::string&) override {}
   void Fatal(int) override {}
-  int RunProgram(const std::string&, const std::string&) override { return 0; }
+  int RunProgram(const std::string&, const tw::ParamText&) override { return 0; }
   int AppendLineToFile(const std::string&, const std::string&) override { return 0; }
   void StartInputPrompt(const std::string&, const std::string&, int) override {}
   void SendToNode(int, int, const std::string&) override {}

@@ -11,23 +11,29 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/shell_command.h"
 
 namespace tw {
 
-namespace {
-
-
-// The command line for the interpreter: a leading "/C" and the blanks
-// around it go.
-std::string InterpreterCommand(const std::string& params) {
-  size_t i = params.find_first_not_of(' ');
-  if (i == std::string::npos) return "";
-  if (params.size() >= i + 2 && params[i] == '/' && (params[i + 1] == 'C' || params[i + 1] == 'c')) {
-    i = params.find_first_not_of(' ', i + 2);
-    if (i == std::string::npos) return "";
-  }
-  return params.substr(i);
+ParamText::ParamText(std::string own) {
+  if (!own.empty()) pieces.push_back({std::move(own), false});
 }
+
+ParamText::ParamText(const char* own) : ParamText(std::string(own)) {}
+
+void ParamText::Append(std::string_view bytes, bool literal) {
+  if (bytes.empty()) return;
+  if (pieces.empty() || pieces.back().literal != literal) pieces.push_back({std::string(), literal});
+  pieces.back().text += bytes;
+}
+
+std::string ParamText::Joined() const {
+  std::string s;
+  for (const ParamPiece& p : pieces) s += p.text;
+  return s;
+}
+
+namespace {
 
 int ExecErrorToDos(int e) {
   switch (e) {
@@ -62,12 +68,35 @@ void WaitForChild(pid_t pid, Console& console) {
   }
 }
 
-// Starts argv[0] (searched on PATH when it has no slash) and waits for it.
-// Returns the errno of a failed start, 0 when it ran.
-int SpawnAndWait(const std::vector<std::string>& args, Console& console) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+// The monitor's environment with the variables given (NAME=value) in
+// place of any of the same name.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    bool replaced = false;
+    for (const std::string& x : extra)
+      replaced = replaced || entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1);
+    if (!replaced) env.emplace_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+// Starts args[0] (searched on PATH when it has no slash) with the
+// variables given added to its environment, and waits for it. Returns the
+// errno of a failed start, 0 when it ran.
+int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, Console& console) {
+  std::vector<char*> argv = Pointers(args);
+  const std::vector<std::string> env = ChildEnvironment(extraEnv);
+  std::vector<char*> envp = Pointers(env);
 
   // The child reports a failed exec through this pipe; a successful exec
   // closes it unwritten.
@@ -90,7 +119,7 @@ int SpawnAndWait(const std::vector<std::string>& args, Console& console) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execvp(argv[0], argv.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
     int e = errno;
     ssize_t w = ::write(fds[1], &e, sizeof e);
     (void)w;
@@ -119,11 +148,13 @@ int SpawnAndWait(const std::vector<std::string>& args, Console& console) {
 
 }  // namespace
 
-int RealProcessRunner::Run(const std::string& program, const std::string& params) {
-  std::vector<std::string> args;
+int RealProcessRunner::Run(const std::string& program, const ParamText& params) {
+  std::vector<std::string> args, env;
   if (program == "COMSPEC") {
     std::optional<std::string> shell = env_("COMSPEC");
-    args = {shell && !shell->empty() ? *shell : std::string("/bin/sh"), "-c", InterpreterCommand(params)};
+    ShellCommand command = BuildShellCommand(params);
+    args = {shell && !shell->empty() ? *shell : std::string("/bin/sh"), "-c", std::move(command.line)};
+    env = std::move(command.env);
   } else {
     std::string path = program;
     if (program.find(':') != std::string::npos || program.find('\\') != std::string::npos) {
@@ -133,11 +164,11 @@ int RealProcessRunner::Run(const std::string& program, const std::string& params
     }
     if (path.empty()) return kDosFileNotFound;
     args.push_back(path);
-    for (std::string& p : SplitNonEmpty(params, " ")) args.push_back(std::move(p));
+    for (std::string& p : SplitNonEmpty(params.Joined(), " ")) args.push_back(std::move(p));
   }
 
   console_.Suspend();
-  int err = SpawnAndWait(args, console_);
+  int err = SpawnAndWait(args, env, console_);
   console_.Resume();
   return err == 0 ? kDosOk : ExecErrorToDos(err);
 }

@@ -30,7 +30,10 @@
 // them are marked as outside text. When such a value is expanded into a
 // command line its "^", "%" and double quotes stand for themselves, so a
 // BBS user cannot start commands, end quoted strings or reference
-// variables through a node message.
+// variables through a node message. Its bytes stay marked through the
+// expansion: in the parameters of a D command they are literal pieces,
+// which the command interpreter only ever gets as data, whatever quotes
+// the script puts around them (platform/shell_command.h).
 #pragma once
 
 #include <array>

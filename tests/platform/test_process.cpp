@@ -58,7 +58,7 @@ class ProcessTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  int Run(const std::string& program, const std::string& params) {
+  int Run(const std::string& program, const ParamText& params) {
     RealProcessRunner runner(console_, [this](const std::string& name) -> std::optional<std::string> {
       auto it = vars_.find(name);
       if (it == vars_.end()) return std::nullopt;
@@ -129,6 +129,47 @@ TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
 
   // Only the exact upper-case name means the interpreter.
   EXPECT_EQ(Run("comspec", "/C echo hi"), kDosFileNotFound);
+}
+
+// Text from callers spliced into the interpreter's command line, bare, in
+// '...', in "..." and deeper: never a command, and what the child gets is
+// the value's bytes exactly.
+TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
+  const std::string values[] = {"$(touch X)", "`touch X`", "'", "\"", "\\", ";touch X", "|touch X",
+                                "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'", "\\'; touch X; '"};
+  // The script's own text on either side of the value, and what it makes
+  // of the value in the output.
+  struct Form {
+    std::string before, after, outBefore, outAfter;
+  } forms[] = {
+      {"", "", "", ""},
+      {"'", "'", "", ""},
+      {"\"", "\"", "", ""},
+      {"'a ", " b'", "a ", " b"},
+      {"\"a ", " b\"", "a ", " b"},
+      {"x", "y", "x", "y"},
+      {"$", "", "$", ""},
+      {"\"$", "\"", "$", ""},
+      {"\\", "", "", ""},
+      {"\"$(printf %s '<'\"", "\"'>')\"", "<", ">"},
+      {"\"`printf %s '<'", "'>'`\"", "<", ">"},
+  };
+  // The default interpreter and the one SysOps often name instead.
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    vars_["COMSPEC"] = shell;
+    for (const Form& f : forms) {
+      for (const std::string& v : values) {
+        SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after + " value " + v);
+        ParamText p("/C cd '" + dir_.string() + "' && printf %s " + f.before);
+        p.Append(v, true);
+        p.Append(f.after + " > '" + Out() + "'", false);
+        ASSERT_EQ(Run("COMSPEC", p), kDosOk);
+        EXPECT_EQ(ReadOut(), f.outBefore + v + f.outAfter);
+        EXPECT_FALSE(fs::exists(dir_ / "X"));
+      }
+    }
+  }
 }
 
 }  // namespace

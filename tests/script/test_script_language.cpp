@@ -288,18 +288,23 @@ TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
   EXPECT_EQ(host.shown, std::vector<std::string>{Shown("2")});
 }
 
-TEST_F(Language, OutsideValuesAreQuotedOnlyInTheInterpretersCommandLine) {
+// Which bytes came from outside travels with the parameters (written in
+// {{ }} by the fake), through a variable the script built from them too;
+// what the runner makes of that is the platform's test.
+TEST_F(Language, OutsideValuesReachTheRunnerAsLiteralPieces) {
   struct Case {
     std::string command, params;
   } cases[] = {
-      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo 'x;rm -rf ~' 'it'\\''s'>>log; cat"},
-      {"%B12", "/C echo 'x;rm -rf ~'"},
-      {"%D\"prog\"\"%B03\"19", "x;rm -rf ~"},  // no shell: the blanks split it anyway
+      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo {{x;rm -rf ~}} {{it's}}>>log; cat"},
+      {"%B12", "/C echo {{x;rm -rf ~}}"},
+      {"%U\"[%B03]\"+\"\"13%D\"COMSPEC\"\"echo '%B13'\"19", "echo '{{[x;rm -rf ~]}}'"},
+      {"%D\"prog\"\"%B03\"19", "{{x;rm -rf ~}}"},  // no shell: the blanks split it anyway
   };
   for (const Case& c : cases) {
     ScriptEngine e;
     FakeScriptHost h;
-    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}}),
+    ASSERT_TRUE(LoadScript(e, h, true,
+                           ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}, {13, ""}}),
                                                    {{"#NODEMSG", c.command}})));
     RaiseEvent(e, h, "#NODEMSG", "says it's", "x;rm -rf ~", 2, 0, 0, 1);
     ASSERT_EQ(h.programs.size(), 1u) << c.command;
