@@ -27,9 +27,12 @@ void EscapeStep(WorkingCopy& c) {
 // Puts value in place of count bytes at at, marked as outside or not, and
 // cuts the copy to 255 bytes.
 void Splice(WorkingCopy& c, size_t at, size_t count, const std::string& value, bool outside) {
-  c.text = Cut(c.text.substr(0, at) + value + c.text.substr(at + count), 255);
-  c.outside = (c.outside.substr(0, at) + std::string(value.size(), outside ? 1 : 0) + c.outside.substr(at + count))
-                  .substr(0, c.text.size());
+  c.text.replace(at, count, value);
+  c.outside.replace(at, count, value.size(), outside ? 1 : 0);
+  if (c.text.size() > 255) {
+    c.text.resize(255);
+    c.outside.resize(255);
+  }
 }
 
 bool TwoDigits(const std::string& s, size_t at, int& value) {
@@ -49,7 +52,8 @@ int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCod
     size_t at = c.text.find(key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
-    if (++budget.replacements > kMaxReplacementsPerRun) return 13;
+    if (++budget.replacements > kMaxReplacementsPerRun || ++budget.lineReplacements > kMaxReplacementsPerLine)
+      return 13;
     int n = 0;
     if (!TwoDigits(c.text, at + 2, n)) return errorCode;
     std::string value;
@@ -108,6 +112,11 @@ WorkingCopy WorkingCopy::Part(size_t from, size_t count) const {
   p.text = text.substr(from, count);
   p.outside = outside.substr(from, count);
   return p;
+}
+
+void WorkingCopy::DropFront(size_t count) {
+  text.erase(0, count);
+  outside.erase(0, count);
 }
 
 bool WorkingCopy::AnyOutside() const { return outside.find('\x01') != std::string::npos; }

@@ -20,6 +20,8 @@ struct WorkingCopy {
   explicit WorkingCopy(std::string own = {}) : text(std::move(own)), outside(text.size(), 0) {}
   // The bytes from index from (from 0) on, count of them at most.
   WorkingCopy Part(size_t from, size_t count = std::string::npos) const;
+  // Removes the first count bytes.
+  void DropFront(size_t count);
   // True when any byte came from outside text.
   bool AnyOutside() const;
 };

@@ -30,9 +30,11 @@ class LineRunner {
   // Runs the commands of the current line.
   Step RunLine() {
     WorkingCopy copy(Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255));
+    budget_.lineCommands = budget_.lineReplacements = 0;
     while (!copy.text.empty()) {
       if (host_.StopRequested()) return {Next::End, 0};
-      if (++budget_.commands > kMaxCommandsPerRun) return Fail(13, false);
+      if (++budget_.commands > kMaxCommandsPerRun || ++budget_.lineCommands > kMaxCommandsPerLine)
+        return Fail(13, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -75,7 +77,7 @@ class LineRunner {
     const char letter = copy.text.size() >= 2 ? copy.text[1] : '\0';
     const size_t end = CommandTextEnd(copy.text);
     const WorkingCopy text = copy.Part(2, end > 2 ? end - 2 : 0);
-    copy = copy.Part(end);
+    copy.DropFront(end);
     return Execute(letter, text, copy.text.empty());
   }
 
