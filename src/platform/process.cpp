@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,26 +46,59 @@ int ExecErrorToDos(int e) {
   }
 }
 
-// Waits for the child. A stop request meanwhile is passed on to it
-// (SIGTERM, and SIGKILL a second later), so that a long program cannot
-// hold up the monitor's stop.
-void WaitForChild(pid_t pid, Console& console) {
-  int status = 0;
+// The terminal whose foreground the monitor holds (its input), or -1: a
+// child gets it for as long as it runs.
+int HeldTerminal() { return ::isatty(0) && ::tcgetpgrp(0) == ::getpgrp() ? 0 : -1; }
+
+// Makes group the foreground of the terminal (none: -1). SIGTTOU, which
+// a caller outside the foreground would get, is held off meanwhile.
+void GiveTerminal(int tty, pid_t group) {
+  if (tty < 0) return;
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &old);
+  ::tcsetpgrp(tty, group);
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Waits for the child, the leader of its own process group. A stop
+// request meanwhile is passed on to the group (SIGTERM, and SIGKILL a
+// second later or as soon as the child is gone), so that neither a long
+// program nor anything it started holds up or outlives the monitor's
+// stop. The child is reaped only after that: until then its number stays
+// taken, so the group signalled is never another one of that number.
+void WaitForChild(pid_t pid, int tty, Console& console) {
   int stoppingMs = -1;  // time since the stop was passed on
   for (;;) {
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid || (r < 0 && errno != EINTR)) return;
+    siginfo_t info{};
+    if (::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (info.si_pid == pid) break;
+    info = {};
+    if (::waitid(P_PID, pid, &info, WSTOPPED | WNOHANG) == 0 && info.si_pid == pid) {
+      // Ctrl-Z stopped the child: the monitor stops with it, as one job,
+      // where a job-control shell is there to go on with it (elsewhere
+      // the stop is dropped); then the child goes on.
+      GiveTerminal(tty, ::getpgrp());
+      if (tty >= 0) ::raise(SIGTSTP);
+      GiveTerminal(tty, pid);
+      ::kill(-pid, SIGCONT);
+    }
     if (stoppingMs < 0 && console.StopRequested()) {
-      ::kill(pid, SIGTERM);
+      ::kill(-pid, SIGTERM);
       stoppingMs = 0;
     } else if (stoppingMs >= 1000) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return;
+      ::kill(-pid, SIGKILL);
     }
     ::usleep(20000);
     if (stoppingMs >= 0) stoppingMs += 20;
+  }
+  if (stoppingMs >= 0) ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -110,9 +144,14 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);
 
+  const int tty = HeldTerminal();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    // A group of its own (set on both sides, whichever comes first), with
+    // the terminal, so that a stop can end all of it.
+    ::setpgid(0, 0);
+    GiveTerminal(tty, ::getpid());
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
@@ -131,6 +170,8 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
     ::close(fds[0]);
     ::close(fds[1]);
   } else {
+    ::setpgid(pid, pid);
+    GiveTerminal(tty, pid);
     ::close(fds[1]);
     int childErr = 0;
     ssize_t r;
@@ -139,7 +180,8 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
     } while (r < 0 && errno == EINTR);
     ::close(fds[0]);
     if (r == static_cast<ssize_t>(sizeof childErr)) result = childErr;
-    WaitForChild(pid, console);
+    WaitForChild(pid, tty, console);
+    GiveTerminal(tty, ::getpgrp());
   }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,33 @@ TEST_F(ProcessTest, AStopRequestEndsTheProgram) {
   }
 }
 
+// True while the process runs: not gone, and not a zombie that its new
+// parent has yet to reap.
+bool Running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return false;
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// What the program started itself, and what ignores SIGTERM, ends with it.
+TEST_F(ProcessTest, AStopEndsTheProgramsWholeProcessGroup) {
+  const std::string pidFile = (dir_ / "pid").string();
+  console_.stopAfter = 10;
+  EXPECT_EQ(Run("COMSPEC", "/C trap '' TERM; sleep 30 & echo $! > '" + pidFile + "'; wait"), kDosOk);
+  std::ifstream in(pidFile);
+  pid_t sleeper = 0;
+  ASSERT_TRUE(in >> sleeper);
+  bool running = true;
+  for (int i = 0; i < 200 && running; ++i) {
+    running = Running(sleeper);
+    if (running) ::usleep(10000);
+  }
+  EXPECT_FALSE(running);
+  if (running) ::kill(sleeper, SIGKILL);  // leaves nothing behind
+}
+
 TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
   EXPECT_EQ(Run("COMSPEC", "/C echo hi > '" + Out() + "'"), kDosOk);
   EXPECT_EQ(ReadOut(), "hi\n");
@@ -159,15 +187,20 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
     if (!fs::exists(shell)) continue;
     vars_["COMSPEC"] = shell;
     for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after);
+      // Every value in the form, one word each.
+      ParamText p("/C cd '" + dir_.string() + "' && printf '[%s]'");
+      std::string want;
       for (const std::string& v : values) {
-        SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after + " value " + v);
-        ParamText p("/C cd '" + dir_.string() + "' && printf %s " + f.before);
+        p.Append(" " + f.before, false);
         p.Append(v, true);
-        p.Append(f.after + " > '" + Out() + "'", false);
-        ASSERT_EQ(Run("COMSPEC", p), kDosOk);
-        EXPECT_EQ(ReadOut(), f.outBefore + v + f.outAfter);
-        EXPECT_FALSE(fs::exists(dir_ / "X"));
+        p.Append(f.after, false);
+        want += "[" + f.outBefore + v + f.outAfter + "]";
       }
+      p.Append(" > '" + Out() + "'", false);
+      ASSERT_EQ(Run("COMSPEC", p), kDosOk);
+      EXPECT_EQ(ReadOut(), want);
+      EXPECT_FALSE(fs::exists(dir_ / "X"));
     }
   }
 }
