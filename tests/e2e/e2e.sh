@@ -436,7 +436,7 @@ case $scenario in
     start_monitor
     expect_re "Web mirror (on http://127.0.0.1:|not started)"
     if on_screen -F "built without libmicrohttpd"; then
-      echo "this Tarnwick was built without the web mirror: skipped"
+      echo "libmicrohttpd is not installed (Debian libmicrohttpd-dev): the web mirror was not built: skipped"
       quit_monitor
       exit 77
     fi
