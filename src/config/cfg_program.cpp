@@ -70,7 +70,7 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   s.ClrScr();
   if (args.size() != 1) ParameterError(s);
   // The dialogue goes on in 437; the SysOp sees why before typing a name.
-  if (!p.codePage.problem.empty()) s.WriteLn(p.codePage.problem);
+  for (const std::string& line : WrapAtBlanks(p.codePage.problem, 79)) s.WriteLn(line);
   const std::string hostPath = Cut(args[0], 50);
 
   HostConfigRecord host;

@@ -145,14 +145,9 @@ void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(2
 // A setting that was not taken, in light red; a text longer than the window
 // goes on in the lines below, cut at blanks.
 void SettingProblemLines(Monitor& m, const std::string& text) {
-  constexpr size_t kWidth = 74;
-  std::string rest = PlainText(text), lead = "\x03" + Chr(254) + " \x0C";
-  while (!rest.empty()) {
-    size_t cut = rest.size() <= kWidth ? rest.size() : rest.rfind(' ', kWidth);
-    if (cut == std::string::npos || cut == 0) cut = kWidth;
-    ShowLine(m, lead + rest.substr(0, cut));
-    rest.erase(0, cut);
-    rest.erase(0, rest.find_first_not_of(' '));
+  std::string lead = "\x03" + Chr(254) + " \x0C";
+  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
+    ShowLine(m, lead + line);
     lead = "\x0C  ";
   }
 }

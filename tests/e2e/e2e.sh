@@ -369,9 +369,10 @@ case $scenario in
     # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
     # start to S, then the monitor starting on the file it wrote.
     [ -n "$twcfg" ] || fail "the config scenario needs the TW_CFG binary"
+    # On a Norwegian board (865), in an 80x24 terminal.
     rm -f "$tree/monitor/TW_CFG"
-    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 24 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e TW_CODEPAGE=865 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
       "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
@@ -389,7 +390,7 @@ case $scenario in
     expect "Enter the Tarnwick node number in your system (1-4): 3"
     enter_until "Enter the name of your BBS:"
     expect "Enter the name of your BBS: Brelm Harbour"
-    "${tmx[@]}" send-keys -t tw "Tarn Test" Enter
+    "${tmx[@]}" send-keys -t tw "Tarn Bjørn" Enter
     enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     expect "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     "${tmx[@]}" send-keys -t tw S
@@ -397,8 +398,9 @@ case $scenario in
     [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
     expect "Saving configuration now!"
     [ "$(stat -c %s "$tree/monitor/TW_CFG")" = 3834 ] || fail "TW_CFG is not one 3834-byte record"
-    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2975 count=9 2>/dev/null)
-    [ "$name" = "Tarn Test" ] || fail "the BBS name in TW_CFG is '$name'"
+    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2974 count=11 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    # The length 10 and "Tarn Bj", o-slash as the byte 155, "rn".
+    [ "$name" = 0a5461726e20426a9b726e ] || fail "the BBS name in TW_CFG is $name"
     "${tmx[@]}" kill-session -t tw
     rm -f "$work/rc"
     start_monitor
