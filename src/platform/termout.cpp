@@ -1,6 +1,5 @@
 #include "platform/termout.h"
 
-
 namespace tw {
 
 int AnsiColor(int pcColor) {
