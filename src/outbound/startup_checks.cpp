@@ -17,6 +17,7 @@
 #include "core/own_files.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
+#include "nodeevents/trim.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
 #include "stats/stats.h"
@@ -168,6 +169,8 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
     m.outbound.savedUserCount = GetI32(raw.data(), kSavedUsersAt);
     m.outbound.savedStateLoaded = true;
     m.logmon.positionsSet = true;
+    // A cut broken off since the places were saved moves them with it.
+    FinishInterruptedTrim(m);
     FollowNodeLogs(m, true);
     return;
   }
@@ -175,6 +178,7 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
   m.outbound.savedUserCount = static_cast<int32_t>(userCount);
   m.outbound.savedStateLoaded = true;
   m.logmon.positionsSet = true;
+  FinishInterruptedTrim(m);
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
