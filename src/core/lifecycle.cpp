@@ -311,35 +311,7 @@ void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed)
 
 // Shows and logs fatal error n and stops with it; what held files has
 // unwound before.
-[[noreturn]] void FatalStop(Monitor& m, int n) {
-  std::string msg = FatalErrorText(m, n);
-  m.core.ioError = 0;
-  ScreenModel& s = m.Screen();
-  s.SetTextAttr(m.core.savedAttr);
-  s.FullWindow();
-  s.SetTextBackground(0);
-  SetColour(m, 13);
-  s.GotoXY(1, 25);
-  s.WriteLn("");
-  s.WriteLn("");
-  s.Write(msg + "\x07");
-  // A file error also says which file, where it was looked for and why, so
-  // that the SysOp knows what to mend.
-  const std::string detail = n == 2 ? FileErrorDetail(m) : std::string();
-  if (!detail.empty()) {
-    s.WriteLn("");
-    s.Write(detail);
-  }
-  m.platform.console.Delay(2000);
-  s.WriteLn("");
-  // The exit code stays the error's own when the log cannot be written
-  // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
-    s.Write(LogFailureText(m));
-    s.WriteLn("");
-  }
-  Terminate(m, n);
-}
+[[noreturn]] void FatalStop(Monitor& m, int n);
 
 // The code that follows a 0: the next typed key, or the next queued one.
 int NextExtendedCode(Monitor& m, bool queued) {
@@ -564,6 +536,40 @@ void Terminate(Monitor& m, int code) {
   }
   throw ProgramExit{code};
 }
+
+namespace {
+
+[[noreturn]] void FatalStop(Monitor& m, int n) {
+  std::string msg = FatalErrorText(m, n);
+  m.core.ioError = 0;
+  ScreenModel& s = m.Screen();
+  s.SetTextAttr(m.core.savedAttr);
+  s.FullWindow();
+  s.SetTextBackground(0);
+  SetColour(m, 13);
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.WriteLn("");
+  s.Write(msg + "\x07");
+  // A file error also says which file, where it was looked for and why, so
+  // that the SysOp knows what to mend.
+  const std::string detail = n == 2 ? FileErrorDetail(m) : std::string();
+  if (!detail.empty()) {
+    s.WriteLn("");
+    s.Write(detail);
+  }
+  m.platform.console.Delay(2000);
+  s.WriteLn("");
+  // The exit code stays the error's own when the log cannot be written
+  // either; the screen then says so.
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
+    s.Write(LogFailureText(m));
+    s.WriteLn("");
+  }
+  Terminate(m, n);
+}
+
+}  // namespace
 
 void FatalError(Monitor&, int n) { throw ProgramExit{n & 0xFF, true}; }
 
