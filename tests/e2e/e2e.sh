@@ -352,12 +352,10 @@ case $scenario in
     sim=$!
     expect "Rita Remote entered the system at"
     "${tmx[@]}" send-keys -t tw c
-    sleep 0.5
+    expect "Send chat request to current node? [Y/N]:"
     "${tmx[@]}" send-keys -t tw y
-    if ! eventually 10 grep -qF "invited" "$work/chat.log"; then
-      echo "the chat request keys are not in this build: skipped"
-      exit 77
-    fi
+    eventually 20 grep -qF "invited" "$work/chat.log" ||
+      fail "the invitation did not reach the caller: $(cat "$work/chat.log")"
     expect "Chat session with Rita Remote"
     expect "Hello SysOp, thanks for the invitation!"
     if [ -z "$drop" ]; then
@@ -478,22 +476,25 @@ case $scenario in
     ;;
 
   stop_in_script)
-    # Every character of the #STARTUP line starts a run of 9000 lines in
-    # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
-    # within a second or two, with the orderly stop.
+    # Each of 240 entries caught by #STARTUP counts to 9000 (minutes of
+    # work in all) and first adds a line to BUSY.RUN, the sign that the
+    # script runs. A SIGTERM ends it all the same, within a second or two,
+    # with the orderly stop, long before the last entry.
     {
-      printf '%s\n' 1 21 0
-      for _ in $(seq 20); do printf '%s\n' '?' '%S"0"11%J"!L"'; done
+      printf '%s\n' 2 241 0 BUSY.RUN
+      for _ in $(seq 240); do printf '%s\n' '#STARTUP' '%S"0"11%O"running"12%J"!L"'; done
       printf '%s\n' '!L' '%U"%B11"+"1"11%G"%B11"<"9000""!L"%Q'
     } >"$tree/monitor/BUSY.TWS"
     start_monitor BUSY.TWS
-    sleep 2
+    eventually 20 test -s "$tree/monitor/BUSY.RUN" || fail "the script gave no sign of running at #STARTUP"
     pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
     pid=$(cut -d' ' -f1 "/proc/$pane/task/$pane/children" 2>/dev/null)
     [ -n "$pid" ] || fail "the monitor is not running"
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
+    runs=$(wc -l <"$tree/monitor/BUSY.RUN")
+    [ "$runs" -lt 240 ] || fail "the script had run to its end before the SIGTERM"
     ;;
 
   web)
@@ -503,7 +504,7 @@ case $scenario in
     start_monitor
     expect_re "Web mirror (on http://127.0.0.1:|not started)"
     if on_screen -F "built without libmicrohttpd"; then
-      echo "this Tarnwick was built without the web mirror: skipped"
+      echo "libmicrohttpd is not installed (Debian libmicrohttpd-dev): the web mirror was not built: skipped"
       quit_monitor
       exit 77
     fi

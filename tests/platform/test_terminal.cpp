@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -43,7 +44,7 @@ class Pty {
         if (n <= 0) continue;
         std::lock_guard<std::mutex> lock(mu_);
         out_.append(buf, static_cast<size_t>(n));
-        last_ = std::chrono::steady_clock::now();
+        arrived_.notify_all();
       }
     });
   }
@@ -62,17 +63,21 @@ class Pty {
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
   }
-  // All output so far, once it has been quiet for 50 ms.
+  // All the console has written so far: a marker written behind it on the
+  // terminal's side comes out after it, so its arrival means all is read.
   std::string Take() {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      std::lock_guard<std::mutex> lock(mu_);
-      if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(50)) {
-        std::string s;
-        s.swap(out_);
-        return s;
-      }
-    }
+    const std::string marker = "\x1b_take " + std::to_string(++takes_) + "\x1b\\";
+    EXPECT_EQ(write(slave_, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+    std::unique_lock<std::mutex> lock(mu_);
+    size_t at = std::string::npos;
+    const bool came = arrived_.wait_for(lock, std::chrono::seconds(10), [&] {
+      at = out_.find(marker);
+      return at != std::string::npos;
+    });
+    EXPECT_TRUE(came) << "the terminal gave nothing back within 10 s";
+    std::string s = out_.substr(0, came ? at : out_.size());
+    out_.erase(0, came ? at + marker.size() : out_.size());
+    return s;
   }
 
  private:
@@ -80,8 +85,9 @@ class Pty {
   std::thread drain_;
   std::atomic<bool> stop_{false};
   std::mutex mu_;
+  std::condition_variable arrived_;
   std::string out_;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  int takes_ = 0;
 };
 
 TerminalOptions OptionsFor(const Pty& pty, const char* term = "xterm-256color") {
