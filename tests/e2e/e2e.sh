@@ -30,13 +30,14 @@ skip_without() {
 }
 
 # The full disk is a small tmpfs, mounted in a mount namespace of our own
-# (unshare -rm, as root or where the kernel lets users have one).
+# (unshare -rm, as root or where the kernel lets users have one); where
+# that is refused, a file size limit stands in for it.
+disk=limit
 if [ "$scenario" = full_disk ] && [ -z "${TW_E2E_NAMESPACE:-}" ]; then
-  if ! unshare -rm true 2>/dev/null; then
-    echo "unshare -rm is refused here (no user or mount namespaces): full_disk skipped"
-    exit 77
+  if unshare -rm true 2>/dev/null; then
+    TW_E2E_NAMESPACE=1 exec unshare -rm bash "$0" "$@"
   fi
-  TW_E2E_NAMESPACE=1 exec unshare -rm bash "$0" "$@"
+  echo "unshare -rm is refused here (no user or mount namespaces): full_disk uses a file size limit instead"
 fi
 
 work=$(mktemp -d /tmp/tw-e2e-XXXXXX)
@@ -169,9 +170,10 @@ init_args=()
 case $scenario in
   full_disk)
     mkdir "$tree"
-    if ! mount -t tmpfs -o size=2m tmpfs "$tree" 2>/dev/null; then
-      echo "a tmpfs cannot be mounted in this namespace: full_disk skipped"
-      exit 77
+    if [ -n "${TW_E2E_NAMESPACE:-}" ] && mount -t tmpfs -o size=2m tmpfs "$tree" 2>/dev/null; then
+      disk=tmpfs
+    else
+      echo "a tmpfs cannot be mounted here: full_disk uses a file size limit instead"
     fi
     ;;
   trim_cut) init_args=(--log-lines 1300) ;;
@@ -585,39 +587,46 @@ case $scenario in
     ;;
 
   full_disk)
-    # The BBS and the monitor folder on a 2 MiB file system. Filled up
-    # before the first start: the start names the file it could not write
-    # and why, and why TW_LOG.TXT could not take the lines. Filled up
-    # before Alt-X: the stop names TW_LAS, TW_STA and TW_SAV, each with
-    # its reason, keeps their old versions whole and ends with the error.
-    fill() { dd if=/dev/zero of="$tree/fill$1" bs=4k status=none 2>/dev/null || true; }
-    nospace="No space left on device"
-    fill 1
+    # The BBS and the monitor folder on a 2 MiB file system (or, where none
+    # can be mounted, under a file size limit of 300 bytes). Full before
+    # the first start: the start names the file it could not write and
+    # why, and why TW_LOG.TXT could not take the lines. Full before Alt-X:
+    # the stop names TW_LAS, TW_STA and TW_SAV, each with its reason, keeps
+    # their old versions whole and ends with the error.
+    if [ "$disk" = tmpfs ]; then
+      reason="No space left on device"
+      fill() { dd if=/dev/zero of="$tree/fill$1" bs=4k status=none 2>/dev/null || true; }
+    else
+      reason="File too large"
+      prlimit --version >/dev/null 2>&1 || skip_without prlimit
+    fi
+    # The log up to the end of its page, so that a line more needs a new one.
+    head -c 4096 /dev/zero | tr '\0' x >"$tree/monitor/TW_LOG.TXT"
+    if [ "$disk" = tmpfs ]; then fill 1; else monitor_via="prlimit --fsize=300 "; fi
     start_monitor
     eventually 20 test -s "$work/rc" || fail "the monitor did not stop on the full disk"
     [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc") at a start on a full disk, not 2"
     expect_re "Error #2!  Error in file #[0-9]+"
     joined_has "$tree/monitor/TW_" || fail "the own file that failed is not named"
-    [ "$(screen | tr -d '\n ' | grep -o "${nospace// /}" | wc -l)" -ge 2 ] || fail "the reasons are not: $nospace"
-    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $nospace" || fail "the log's reason is not $nospace"
+    [ "$(screen | tr -d '\n ' | grep -o "${reason// /}" | wc -l)" -ge 2 ] || fail "the reasons are not: $reason"
+    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $reason" || fail "the log's reason is not $reason"
     "${tmx[@]}" kill-session -t tw
     rm -f "$work/rc" "$tree/fill1"
+    monitor_via=
 
     start_monitor
     expect "Hit F1 to see Main menu help"
     for f in TW_LAS TW_STA TW_SAV; do cp "$tree/monitor/$f" "$work/$f.old"; done
-    # The log up to the end of its page, so that a line more needs a new one.
-    head -c 4096 /dev/zero | tr '\0' x >"$tree/monitor/TW_LOG.TXT"
-    fill 2
+    if [ "$disk" = tmpfs ]; then fill 2; else prlimit --pid "$(pane_pid Tarnwick)" --fsize=300; fi
     "${tmx[@]}" send-keys -t tw M-x
     eventually 30 test -s "$work/rc" || fail "the monitor did not end after Alt-X"
     [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc") after Alt-X on a full disk, not 2"
     for n in 10 8 19; do expect "Error #2!  Error in file #$n"; done
     for f in TW_LAS TW_STA TW_SAV; do
-      joined_has "$f, mapped to $tree/monitor/$f: $nospace" || fail "$f is not named with the reason $nospace"
+      joined_has "$f, mapped to $tree/monitor/$f: $reason" || fail "$f is not named with the reason $reason"
       cmp -s "$tree/monitor/$f" "$work/$f.old" || fail "$f is not its old version"
     done
-    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $nospace" || fail "the log's reason is not $nospace"
+    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $reason" || fail "the log's reason is not $reason"
     [ "$(stat -c %s "$tree/monitor/TW_LOG.TXT")" = 4096 ] || fail "TW_LOG.TXT holds a torn line"
     ;;
 
