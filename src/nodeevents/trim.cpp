@@ -79,7 +79,8 @@ bool FinishInterruptedTrim(Monitor& m) {
   switch (FinishPendingCut(kTempFile, RetryFor(m), cut, err)) {
     case PendingCut::None: return true;
     case PendingCut::Finished:
-      ShowLine(m, Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+      // Marked as the start-up checkpoints are, among which it is mostly seen.
+      ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
       Follow(m, cut);
       return true;
     case PendingCut::Failed: break;
