@@ -42,7 +42,8 @@ TEST(Keyscan, Lines) {
 // The keyscan program on a pseudo-terminal of 80x25, read into libvterm.
 class KeyscanPty {
  public:
-  KeyscanPty() : vt_(vterm_new(25, 80)) {
+  // codePage: the TW_CODEPAGE the program runs with ("" leaves it unset).
+  explicit KeyscanPty(const char* codePage = "") : vt_(vterm_new(25, 80)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
@@ -54,6 +55,8 @@ class KeyscanPty {
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
+      if (*codePage) setenv("TW_CODEPAGE", codePage, 1);
+      else unsetenv("TW_CODEPAGE");
       const std::string prog = std::string(TW_BINARY_DIR) + "/keyscan";
       execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -158,6 +161,29 @@ TEST(Keyscan, RealKeysThroughThePseudoTerminal) {
 
   k.Type("\r");  // Enter: its line, then the program ends
   EXPECT_EQ(k.Wait(), 0);
+}
+
+// A letter is taken and shown in the board's code page: a Cyrillic one
+// under 866, o-slash under 865, the cent sign under 437 (the default).
+TEST(Keyscan, LettersInTheBoardsCodePage) {
+  const struct {
+    const char* codePage;
+    std::string typed, shown;
+  } cases[] = {
+      {"866", "\xD0\x96", "\xD0\x96"},
+      {"865", "\xC3\xB8", "\xC3\xB8"},
+      {"", "\xC2\xA2", "\xC2\xA2"},
+  };
+  for (const auto& c : cases) {
+    KeyscanPty k(c.codePage);
+    ASSERT_TRUE(k.Ok());
+    ASSERT_TRUE(k.AwaitRow(1, "Press any key to see the scan-code, or ENTER to quit:")) << k.Row(1);
+    k.Type(c.typed);
+    EXPECT_TRUE(k.AwaitRow(10, std::string(19, ' ') + "NORMAL KEY code is: " + c.shown))
+        << "TW_CODEPAGE=" << c.codePage << ": " << k.Row(10);
+    k.Type("\r");
+    EXPECT_EQ(k.Wait(), 0);
+  }
 }
 
 #endif
