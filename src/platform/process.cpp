@@ -137,13 +137,9 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
 
-  // Like system(): a Ctrl-C or Ctrl-\ at the terminal is for the child.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
-
+  // A Ctrl-C or Ctrl-\ at the terminal is for the child, whose group has
+  // the terminal; the monitor keeps its own handlers, so a SIGINT or
+  // SIGQUIT from outside still stops it, and the stop ends the child.
   const int tty = HeldTerminal();
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -154,7 +150,9 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
     GiveTerminal(tty, ::getpid());
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
+    // Ignored signals stay ignored across exec; the child gets the usual ones.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -183,8 +181,6 @@ int SpawnAndWait(const std::vector<std::string>& args, const std::vector<std::st
     WaitForChild(pid, tty, console);
     GiveTerminal(tty, ::getpgrp());
   }
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   return result;
 }
 
