@@ -1,5 +1,6 @@
 #include "common/bytestr.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tw {
@@ -80,22 +81,17 @@ std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view sepa
   return parts;
 }
 
-std::vector<std::string> WrapWords(std::string_view s, int width) {
+std::vector<std::string> WrapAtBlanks(std::string_view s, int width) {
   std::vector<std::string> lines;
-  std::string line;
-  for (std::string word : SplitNonEmpty(s, " ")) {
-    if (!line.empty() && line.size() + 1 + word.size() <= static_cast<size_t>(width)) {
-      line += ' ' + word;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    while (word.size() > static_cast<size_t>(width)) {
-      lines.push_back(word.substr(0, static_cast<size_t>(width)));
-      word.erase(0, static_cast<size_t>(width));
-    }
-    line = word;
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 1;
+  for (s.remove_prefix(std::min(s.find_first_not_of(' '), s.size())); !s.empty();
+       s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()))) {
+    size_t cut = s.size() <= w ? s.size() : s.rfind(' ', w);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(w, s.size());
+    const std::string_view line = s.substr(0, cut);
+    lines.emplace_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    s.remove_prefix(cut);
   }
-  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

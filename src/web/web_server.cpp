@@ -37,9 +37,7 @@ void Started(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254
 // who was not watching.
 void NotStarted(Monitor& m, const std::string& why) {
   const std::string text = "Web mirror not started: " + why;
-  const std::vector<std::string> lines = WrapWords(PlainText(text), 74);
-  for (size_t i = 0; i < lines.size(); ++i)
-    ShowLine(m, i == 0 ? "\x03" + Chr(254) + " \x0C" + lines[i] : "\x0C  " + lines[i]);
+  ShowProblemLines(m, text);
   TryLogToFile(m, text, false);
 }
 
@@ -187,7 +185,7 @@ void PushScreen(WebServer& w) {
     return;
   }
   const ScreenCells now = CopyCells(w.m.Screen());
-  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr);
+  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr, w.m.platform.codePage.page);
   w.last = now;
   w.haveLast = true;
   const int64_t t = NowSeconds(w.m);
@@ -294,7 +292,7 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
   // The streams already open get what changed up to now first, so that
   // the new one's whole screen and everybody's later changes agree.
   PushScreen(w);
-  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr),
+  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr, w.m.platform.codePage.page),
                              NowSeconds(w.m)});
   Stream& s = w.streams.back();
   if (!w.haveLast) {

@@ -34,13 +34,14 @@ TEST(ByteStr, DeleteInsertCutPad) {
   EXPECT_EQ(PadCut("ab", 4), "ab  ");
 }
 
-TEST(ByteStr, WrapWordsBreaksAtBlanksAndCutsOnlyAWordLongerThanALine) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(WrapWords("one two three", 7), (V{"one two", "three"}));
-  EXPECT_EQ(WrapWords("one two three", 13), (V{"one two three"}));
-  EXPECT_EQ(WrapWords("  one   two ", 3), (V{"one", "two"}));
-  EXPECT_EQ(WrapWords("a /very/long/path/name b", 6), (V{"a", "/very/", "long/p", "ath/na", "me b"}));
-  EXPECT_EQ(WrapWords("", 5), V{});
+TEST(ByteStr, WrapAtBlanks) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(WrapAtBlanks("one two three", 7), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapAtBlanks("one two three", 8), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapAtBlanks("  lead  and  gaps ", 6), (Lines{"lead", "and", "gaps"}));
+  EXPECT_EQ(WrapAtBlanks("abcdefghij k", 4), (Lines{"abcd", "efgh", "ij k"}));
+  EXPECT_EQ(WrapAtBlanks("", 10), Lines{});
+  EXPECT_EQ(WrapAtBlanks("   ", 10), Lines{});
 }
 
 TEST(ByteStr, UpCaseNationalMapsTheEightLetters) {

@@ -243,9 +243,12 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   EXPECT_EQ(Status(Exchange(Get("/status"))), 503);
   EXPECT_EQ(Status(Exchange(Get("/status"), "127.0.0.2")), 200);
 
-  const int phase = mon->core.phase;
-  for (int i = 0; i < 13; ++i) RunPass(*mon);  // more than the deadline on the monitor's clock
-  EXPECT_EQ(mon->core.phase, phase) << "a whole cycle of passes ran";
+  // More than the deadline on the monitor's clock.
+  for (int i = 0; i < 13; ++i) {
+    const int phase = mon->core.phase;
+    RunPass(*mon);
+    EXPECT_EQ(mon->core.phase, (phase + 1) % 13) << "pass " << i << " ran to its end";
+  }
   int closed = 0;
   for (int fd : slow) {
     std::string s;
