@@ -5,14 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/datetime.h"
-
 namespace tw {
 
 struct Monitor;
 
-// Seconds on the monitor's clock since 1 Jan 2000, for the uptime.
-int64_t WebClockSeconds(const LocalTime& t);
 // Text from the monitor's code page as UTF-8 for JSON: bytes 0 to 15
 // become blanks, the others their glyphs; trailing blanks are cut.
 std::string JsonText(const std::string& cp437);
