@@ -18,8 +18,9 @@ struct TrimSchedule {
 // Whether the trim is due at now for a TrimTime of trimMinutes after
 // midnight (-1: never); marks the date as trimmed when it is. The run's
 // first look takes a start after TrimTime's minute as that date's trim
-// passed, and so does a look after the clock was set back to an earlier
-// date.
+// passed, and so does a look after the clock was set back more than a week
+// before the date last trimmed; a clock set back less waits for a date it
+// has not trimmed yet.
 bool TrimDue(TrimSchedule& s, const LocalTime& now, int trimMinutes);
 
 }  // namespace tw
