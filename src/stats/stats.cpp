@@ -18,8 +18,7 @@ namespace tw {
 namespace {
 
 constexpr int kRows = 15;
-// The calendar hour (CalendarHour + 1) up to which the columns are rolled;
-// 0 = not known.
+// The hour up to which the columns are rolled (RollMark); 0 = not known.
 constexpr size_t kRolledAt = 0;
 // A mark this far ahead of the clock is no roll that happened: the clock
 // was set far into the future and back, and no column would roll again for
@@ -44,6 +43,12 @@ void ClearHourColumn(StatsState& s, int hour) {
 void ClearDayColumn(StatsState& s, int day) {
   for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), DayAt(r, day), 0);
 }
+// The mark of the hour now is in: CalendarHour + 1, or 0 for a clock
+// outside what the four bytes hold.
+uint32_t RollMark(const LocalTime& now) {
+  const int64_t h = CalendarHour(now) + 1;
+  return h >= 1 && h <= UINT32_MAX ? static_cast<uint32_t>(h) : 0;
+}
 void AddAt(StatsState& s, size_t off, uint16_t amount) {
   PutU16(s.record.data(), off, static_cast<uint16_t>(GetU16(s.record.data(), off) + amount));
 }
@@ -64,8 +69,8 @@ uint16_t DayValue(const Monitor& m, int c, int day) {
 
 void RollStats(StatsState& s, const LocalTime& now) {
   uint8_t* b = s.record.data();
-  const int64_t hourNow = CalendarHour(now) + 1;
-  if (hourNow < 1 || hourNow > UINT32_MAX) return;  // a clock outside what the mark can hold
+  const int64_t hourNow = RollMark(now);
+  if (hourNow == 0) return;
   const int64_t last = GetU32(b, kRolledAt);
   if (last != 0 && hourNow > last) {
     // The columns passed are the ones just before now, so they are found
@@ -79,7 +84,7 @@ void RollStats(StatsState& s, const LocalTime& now) {
   // A clock set back keeps the mark, so that the hours it lives again are
   // not cleared a second time.
   if (last == 0 || hourNow > last || last - hourNow > kMarkAheadLimit)
-    PutU32(b, kRolledAt, static_cast<uint32_t>(hourNow));
+    PutU32(b, kRolledAt, RollMark(now));
 }
 
 void RollStats(Monitor& m) { RollStats(m.stats, m.Now()); }
@@ -120,7 +125,7 @@ void ClearStatsRecord(Monitor& m) {
   LocalTime now = m.Now();
   uint8_t* b = m.stats.record.data();
   // Every column is cleared: they are rolled up to now.
-  PutU32(b, kRolledAt, static_cast<uint32_t>(CalendarHour(now) + 1));
+  PutU32(b, kRolledAt, RollMark(now));
   PutShortString(b, kResetDateAt, 12, DateText(now));
   PutShortString(b, kResetTimeAt, 5, TimeText(now));
   for (int r = 0; r < kRows; ++r) {
