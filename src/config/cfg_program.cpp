@@ -69,6 +69,8 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   s.SetTextAttr(0x0F);
   s.ClrScr();
   if (args.size() != 1) ParameterError(s);
+  // The dialogue goes on in 437; the SysOp sees why before typing a name.
+  for (const std::string& line : WrapAtBlanks(p.codePage.problem, 79)) s.WriteLn(line);
   const std::string hostPath = Cut(args[0], 50);
 
   HostConfigRecord host;
@@ -154,7 +156,9 @@ std::string ConfigProgramHelp() {
          "DOS paths (C:\\BBS\\...) are found through TW_DRIVE_C, the Linux folder\n"
          "that holds drive C: (TW_DRIVE_D for D:, and so on); paths that start\n"
          "with / are Linux paths. The text file cnfhlp in the current folder is\n"
-         "shown on request before the questions.\n"
+         "shown on request before the questions. Names and texts are shown and\n"
+         "typed in the board's code page, TW_CODEPAGE (437 by default, 850, 865,\n"
+         "866, ...).\n"
          "\n"
          "  --help     this text\n"
          "  --version  the version\n";

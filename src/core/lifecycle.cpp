@@ -145,6 +145,16 @@ void LoadConfiguration(Monitor& m) {
 
 void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
 
+// A setting that was not taken, in light red; a text longer than the window
+// goes on in the lines below, cut at blanks.
+void SettingProblemLines(Monitor& m, const std::string& text) {
+  std::string lead = "\x03" + Chr(254) + " \x0C";
+  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
+    ShowLine(m, lead + line);
+    lead = "\x0C  ";
+  }
+}
+
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
@@ -162,6 +172,9 @@ void Checkpoints(Monitor& m) {
   SetBackground(m, 0);
   s.ClrScr();
   s.GotoXY(1, m.nodes.eventBottom);
+  // The event window's bottom row stays empty: a terminal of 24 rows
+  // leaves it out and shows everything else.
+  s.SetSpareRow(m.nodes.eventBottom);
 
   if (m.cfg.scrollbackLines > 600) FatalError(m, 4);
   Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
@@ -178,6 +191,8 @@ void Checkpoints(Monitor& m) {
   RunStartupChecks(m);
   SetUpFileWatches(m);
   StartWebMirror(m);
+  // Last of the checkpoints, so that it stays in view above the banner.
+  if (!m.platform.codePage.problem.empty()) SettingProblemLines(m, m.platform.codePage.problem);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -493,6 +508,8 @@ void FatalError(Monitor& m, int n) {
   s.SetTextAttr(m.core.savedAttr);
   s.FullWindow();
   s.SetTextBackground(0);
+  // The lines scroll the whole screen up; a short terminal loses the top.
+  s.SetSpareRow(0);
   SetColour(m, 13);
   s.GotoXY(1, 25);
   s.WriteLn("");

@@ -34,6 +34,8 @@ struct TerminalOptions {
   int utf8 = -1;
   // The terminal type; nullptr reads TERM. "linux" is the Linux console.
   const char* term = nullptr;
+  // The board's code page for glyphs and typed letters; nullptr is 437.
+  const CodePage* codePage = nullptr;
 };
 
 class TerminalConsole : public Console {
@@ -49,6 +51,8 @@ class TerminalConsole : public Console {
   const std::string& Error() const { return error_; }
   // Whether glyphs go out as UTF-8 (else as ASCII stand-ins).
   bool Utf8() const { return caps_.utf8; }
+  // The code page of glyphs and typed letters.
+  const CodePage& Page() const { return page_; }
   // Whether SIGTERM or SIGHUP arrived since the start.
   static bool StopSignalled();
 
@@ -69,8 +73,12 @@ class TerminalConsole : public Console {
   bool EnterRaw();
   void HandleSignals();
   void QuerySize();
+  // Waits for input as KeyReader::Fill; a letter the code page lacks rings
+  // the bell with the next drawing.
+  bool FillKeys(int timeoutMs);
 
   TerminalOptions options_;
+  CodePage page_;
   TermCaps caps_;
   ScreenModel screen_;
   std::unique_ptr<ByteSource> source_;
@@ -84,6 +92,7 @@ class TerminalConsole : public Console {
   bool noticeShown_ = false;
   bool inputClosed_ = false;
   int cols_ = kScreenCols, rows_ = kScreenRows;
+  Placement placed_;  // where the last frame stood on the terminal
   std::string lastCursor_;
   bool bellDue_ = false;
   std::chrono::steady_clock::time_point lastPresent_{};

@@ -14,8 +14,9 @@ const char kHelp[] =
     "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
     "the current folder, from which Tarnwick picks the cookies of its screen\n"
     "saver and of the JOKE function. Lines longer than 72 characters are cut;\n"
-    "a UTF-8 text is turned into the PC character set. Exit code 0 when done,\n"
-    "1 after an error.\n"
+    "a UTF-8 text is turned into the board's PC code page, TW_CODEPAGE (437 by\n"
+    "default, 850, 865, 866, ...), a character it lacks into \"?\". Exit code 0\n"
+    "when done, 1 after an error.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n";
@@ -30,5 +31,6 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("CRUMBLER", kHelp, args); code >= 0) return code;
-  return tw::RunCrumbler(args, Out);
+  const tw::CodePageChoice codePage = tw::BoardCodePage(tw::SystemEnv(), "CRUMBLER");
+  return tw::RunCrumbler(args, codePage.page, Out);
 }

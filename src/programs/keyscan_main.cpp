@@ -14,7 +14,8 @@ const char kHelp[] =
     "\n"
     "Shows, for each key you press, how a Tarnwick script writes it (for\n"
     "&PRESSKEYS and #FKEY): an extended key as ^@ and its scan-code character,\n"
-    "a control key as ^ and its letter. Enter quits.\n"
+    "a control key as ^ and its letter. Enter quits. A letter shows in the\n"
+    "board's code page, TW_CODEPAGE (437 by default, 850, 865, 866, ...).\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n";
@@ -24,7 +25,10 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("keyscan", kHelp, args); code >= 0) return code;
-  tw::TerminalConsole console;
+  const tw::CodePageChoice codePage = tw::BoardCodePage(tw::SystemEnv(), "keyscan");
+  tw::TerminalOptions options;
+  options.codePage = &codePage.page;
+  tw::TerminalConsole console(options);
   if (!console.Ok()) {
     std::fprintf(stderr, "keyscan: %s\n", console.Error().c_str());
     return 1;

@@ -30,6 +30,7 @@ constexpr char kUsage[] =
     "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
     "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
     "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
+    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n"
     "\n"
     "Exit codes: 0 quit, 1 no usable TW_CFG, 2-15 a fatal error (its number),\n"
     "64 bad option, 98 another monitor runs in this folder, 99 TW_LOG.TXT cannot\n"
@@ -49,22 +50,25 @@ int main(int argc, char** argv) {
       return 64;
     case tw::CommandLineRequest::Run: break;
   }
-  tw::TerminalConsole console;
+  tw::EnvLookup env = tw::SystemEnv();
+  const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnwick");
+  tw::TerminalOptions options;
+  options.codePage = &codePage.page;
+  tw::TerminalConsole console(options);
   if (!console.Ok()) {
     std::fprintf(stderr, "Tarnwick: %s\n", console.Error().c_str());
     return 1;
   }
   tw::RealClock clock;
-  tw::EnvLookup env = tw::SystemEnv();
   // TW_SOUND: auto (the sound device, else the terminal bell), alsa, bell or off.
   std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, true};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, true, codePage};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
   // What a stop other than a normal quit left on the screen (the
   // configuration error, a fatal error with the lines before it) stays
   // readable, as it would on a PC's screen.
-  if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false).c_str(), stdout);
+  if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false, false, codePage.page).c_str(), stdout);
   return code;
 }

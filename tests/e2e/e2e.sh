@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end scenarios: the real Tarnwick and brelmsim binaries, the monitor
-# in an 80x25 tmux pane on a private socket, the host played by brelmsim.
+# in a tmux pane (80x25 unless a scenario says otherwise) on a private
+# socket, the host played by brelmsim.
 #
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
-# clock_steps (needs libfaketime, Debian package faketime).
+# sizes, codepage, codepage_437, codepage_bad, clock_steps (needs libfaketime, Debian package
+# faketime).
 # Exit 0 passed, 1 failed, 77 skipped
 # (tmux or, for clock_steps, libfaketime missing). Every expectation polls the screen for up to 20 seconds.
 set -uo pipefail
@@ -69,13 +71,14 @@ expect_re() {
 
 # start_monitor [SCRIPT [FIRST]]: starts the monitor in the pane, with the
 # script file (a name in the tree's monitor folder) as its argument when
-# given, and waits for the text FIRST (the first checkpoint line unless
+# given and not empty, and waits for the text FIRST (the first checkpoint line unless
 # told); its exit code goes to $work/rc.
 monitor_env=()  # more -e NAME=VALUE for the monitor
+pane_cols=80 pane_rows=25
 start_monitor() {
   local args=
-  [ $# -gt 0 ] && args=" '$1'"
-  "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+  [ -n "${1:-}" ] && args=" '$1'"
+  "${tmx[@]}" new-session -d -s tw -x "$pane_cols" -y "$pane_rows" \
     -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "${monitor_env[@]}" -c "$tree/monitor" \
     "'$tarnwick'$args; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
     fail "tmux could not start"
@@ -105,6 +108,24 @@ enter_until() {
     eventually 10 changed_from "$before" || fail "the screen did not change after Enter"
   done
   fail "not reached with Enter: $1"
+}
+
+# row N: line N of the pane.
+row() { screen | sed -n "${1}p"; }
+# cols N FROM COUNT: COUNT characters of line N from column FROM.
+cols() { row "$1" | LC_ALL=C.UTF-8 sed -E "s/^.{$(($2 - 1))}(.{0,$3}).*/\1/;t;s/.*//"; }
+# row_is N TEXT: line N of the pane, trailing blanks cut, is TEXT.
+row_is() { [ "$(row "$1" | sed 's/ *$//')" = "$2" ]; }
+# row_has N TEXT: line N of the pane holds TEXT.
+row_has() { row "$1" | grep -qF -- "$2"; }
+
+# http PATH [HEADER...]: one request to the web mirror on $port over bash's
+# own TCP, its whole reply.
+http() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '%s\r\n' "GET $1 HTTP/1.0" "Host: 127.0.0.1:$port" "${@:2}" "" >&3
+  timeout 5 cat <&3
+  exec 3<&-
 }
 
 own=3
@@ -277,21 +298,23 @@ case $scenario in
     # The SysOp invites the caller on the current node (C, then Y at the
     # prompt); the caller enters the chat and types; the SysOp answers and
     # ends it with ESC, or the caller drops out of it.
+    # The caller who drops out is met on an 80x24 terminal.
+    drop=
+    [ "$scenario" = chat_drop ] && drop=--drop pane_rows=24
     start_monitor
     expect "Hit F1 to see Main menu help"
-    drop=
-    [ "$scenario" = chat_drop ] && drop=--drop
     "$brelmsim" scenario "$tree" chat 2 --name "Rita Remote" --for 20 $drop >"$work/chat.log" 2>&1 &
     sim=$!
     expect "Rita Remote entered the system at"
     "${tmx[@]}" send-keys -t tw c
-    sleep 0.5
+    expect "Send chat request to current node? [Y/N]:"
     "${tmx[@]}" send-keys -t tw y
-    if ! eventually 10 grep -qF "invited" "$work/chat.log"; then
-      echo "the chat request keys are not in this build: skipped"
-      exit 77
-    fi
+    eventually 20 grep -qF "invited" "$work/chat.log" ||
+      fail "the invitation did not reach the caller: $(cat "$work/chat.log")"
     expect "Chat session with Rita Remote"
+    eventually 20 row_has 1 "Chat session with Rita Remote" || fail "the chat window has no title on row 1"
+    # Three nodes in the panel: the window reaches down to row 13.
+    eventually 20 row_has 13 "╚════" || fail "the chat window has no bottom on row 13: $(row 13)"
     expect "Hello SysOp, thanks for the invitation!"
     if [ -z "$drop" ]; then
       "${tmx[@]}" send-keys -t tw -l "Hi Rita, welcome to the chat"
@@ -345,9 +368,10 @@ case $scenario in
     # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
     # start to S, then the monitor starting on the file it wrote.
     [ -n "$twcfg" ] || fail "the config scenario needs the TW_CFG binary"
+    # On a Norwegian board (865), in an 80x24 terminal.
     rm -f "$tree/monitor/TW_CFG"
-    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 24 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e TW_CODEPAGE=865 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
       "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
@@ -365,7 +389,7 @@ case $scenario in
     expect "Enter the Tarnwick node number in your system (1-4): 3"
     enter_until "Enter the name of your BBS:"
     expect "Enter the name of your BBS: Brelm Harbour"
-    "${tmx[@]}" send-keys -t tw "Tarn Test" Enter
+    "${tmx[@]}" send-keys -t tw "Tarn Bjørn" Enter
     enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     expect "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     "${tmx[@]}" send-keys -t tw S
@@ -373,8 +397,9 @@ case $scenario in
     [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
     expect "Saving configuration now!"
     [ "$(stat -c %s "$tree/monitor/TW_CFG")" = 3834 ] || fail "TW_CFG is not one 3834-byte record"
-    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2975 count=9 2>/dev/null)
-    [ "$name" = "Tarn Test" ] || fail "the BBS name in TW_CFG is '$name'"
+    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2974 count=11 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    # The length 10 and "Tarn Bj", o-slash as the byte 155, "rn".
+    [ "$name" = 0a5461726e20426a9b726e ] || fail "the BBS name in TW_CFG is $name"
     "${tmx[@]}" kill-session -t tw
     rm -f "$work/rc"
     start_monitor
@@ -411,22 +436,25 @@ case $scenario in
     ;;
 
   stop_in_script)
-    # Every character of the #STARTUP line starts a run of 9000 lines in
-    # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
-    # within a second or two, with the orderly stop.
+    # Each of 240 entries caught by #STARTUP counts to 9000 (minutes of
+    # work in all) and first adds a line to BUSY.RUN, the sign that the
+    # script runs. A SIGTERM ends it all the same, within a second or two,
+    # with the orderly stop, long before the last entry.
     {
-      printf '%s\n' 1 21 0
-      for _ in $(seq 20); do printf '%s\n' '?' '%S"0"11%J"!L"'; done
+      printf '%s\n' 2 241 0 BUSY.RUN
+      for _ in $(seq 240); do printf '%s\n' '#STARTUP' '%S"0"11%O"running"12%J"!L"'; done
       printf '%s\n' '!L' '%U"%B11"+"1"11%G"%B11"<"9000""!L"%Q'
     } >"$tree/monitor/BUSY.TWS"
     start_monitor BUSY.TWS
-    sleep 2
+    eventually 20 test -s "$tree/monitor/BUSY.RUN" || fail "the script gave no sign of running at #STARTUP"
     pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
     pid=$(cut -d' ' -f1 "/proc/$pane/task/$pane/children" 2>/dev/null)
     [ -n "$pid" ] || fail "the monitor is not running"
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
+    runs=$(wc -l <"$tree/monitor/BUSY.RUN")
+    [ "$runs" -lt 240 ] || fail "the script had run to its end before the SIGTERM"
     ;;
 
   web)
@@ -436,7 +464,7 @@ case $scenario in
     start_monitor
     expect_re "Web mirror (on http://127.0.0.1:|not started)"
     if on_screen -F "built without libmicrohttpd"; then
-      echo "this Tarnwick was built without the web mirror: skipped"
+      echo "libmicrohttpd is not installed (Debian libmicrohttpd-dev): the web mirror was not built: skipped"
       quit_monitor
       exit 77
     fi
@@ -446,13 +474,6 @@ case $scenario in
     key=$tree/monitor/TW_HTTP.KEY
     [ "$(stat -c %a "$key")" = 600 ] || fail "TW_HTTP.KEY has mode $(stat -c %a "$key"), not 600"
     token=$(head -n1 "$key")
-    # http PATH [HEADER...]: one request over bash's own TCP, its whole reply.
-    http() {
-      exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-      printf '%s\r\n' "GET $1 HTTP/1.0" "Host: 127.0.0.1:$port" "${@:2}" "" >&3
-      timeout 5 cat <&3
-      exec 3<&-
-    }
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     reply=$(http /status "Authorization: Bearer $token")
@@ -464,6 +485,156 @@ case $scenario in
     grep -q 'Kari' <<<"$reply" && fail "a reply without the token names a user"
     reply=$(http "/?token=$token")
     grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
+    quit_monitor
+    ;;
+
+  sizes)
+    # 80x24, the size of a new xterm, ssh session or tmux window: the event
+    # window's empty bottom row (19 here, with three nodes in the panel) is
+    # left out, everything else keeps its place, one row higher below it.
+    pane_cols=80 pane_rows=24
+    monitor_env=(-e TW_SOUND=off)
+    start_monitor sample.scr
+    expect "Hit F1 to see Main menu help"
+    letters_are() {
+      local i=1 l
+      for l in "$@"; do
+        [ "$(cols $i 78 3)" = "$l" ] || return 1
+        i=$((i + 1))
+      done
+    }
+    eventually 20 letters_are "[U]" "[L]" "[D]" "[C]" "[T]" "[R]" "[N]" "[I]" || fail "the main menu's letters are not whole"
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "the panel header is not on row 19"
+    row_has 20 "#1  Local" && row_has 21 "#2  Local" && row_has 22 "#4  Local" || fail "the node lines are not on rows 20 to 22"
+    eventually 20 row_has 23 "Main Menu (F1 = Help)" || fail "the clock line is not on row 23"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    eventually 20 row_has 21 "14400M Kari Holm" || fail "node 2's line does not show the caller"
+    eventually 20 row_has 23 "Kari Holm entered the system" || fail "the ticker is not on the clock line"
+    # The prompt line is the last row; a menu's help screen is whole.
+    "${tmx[@]}" send-keys -t tw F3 i
+    eventually 20 row_is 24 "Show info for which user: KARI HOLM" || fail "the prompt is not on row 24: $(row 24)"
+    "${tmx[@]}" send-keys -t tw C-y Enter
+    eventually 20 row_is 24 "" || fail "the prompt did not close"
+    "${tmx[@]}" send-keys -t tw F3
+    expect "Tarnwick User menu overview:"
+    expect "F5 : Other menu       [R] Read user resum"
+    eventually 20 letters_are "[I]" "[C]" "[U]" "[W]" "[R]" "[F]" "[A]" || fail "the user menu's letters are not whole"
+    # The statistics box over the event window, rows 1 to 8.
+    "${tmx[@]}" send-keys -t tw F2 b
+    eventually 20 row_has 1 "Since 00:00, ESC=exit" || fail "the statistics box has no title on row 1"
+    eventually 20 row_has 8 "╚════" || fail "the statistics box has no bottom on row 8: $(row 8)"
+    row 2 | grep -qE "Visitors +: 1" || fail "the box does not count the visitor: $(row 2)"
+    "${tmx[@]}" send-keys -t tw Escape F1
+
+    # Resized while callers come and go: every size is drawn at once, and
+    # the monitor goes on answering the caller on node 4 all the time.
+    "$brelmsim" scenario "$tree" remote 4 --name "Ola Remote" --for 60 >"$work/r4.log" 2>&1 &
+    sim=$!
+    resize() { "${tmx[@]}" resize-window -t tw -x "$1" -y "$2" || fail "tmux cannot resize to $1x$2"; }
+    resize 80 25
+    eventually 20 row_has 20 "At  #  Speed  Name" || fail "80x25: the panel header is not on row 20"
+    eventually 20 row_has 24 "Main Menu (F1 = Help)" || fail "80x25: the clock line is not on row 24"
+    resize 80 24
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24 again: the panel header is not on row 19"
+    resize 60 20
+    expect "The window is 60x20."
+    expect "Tarnwick needs at least 80x24:"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    "$brelmsim" login "$tree" 1 Ingrid Berg --speed 9600 || fail "brelmsim login failed"
+    resize 100 30
+    expect "Ingrid Berg entered the system at"
+    eventually 20 row_has 20 "At  #  Speed  Name" || fail "100x30: the panel header is not on row 20"
+    eventually 20 row_has 21 "9600 M Ingrid Berg" || fail "100x30: node 1's line does not show the caller"
+    for r in $(seq 1 30); do
+      [ -z "$(cols "$r" 81 20 | tr -d ' ')" ] || fail "100x30: text right of the picture on row $r: $(row "$r")"
+    done
+    for r in $(seq 26 30); do row_is "$r" "" || fail "100x30: text below the picture on row $r: $(row "$r")"; done
+    resize 132 43
+    eventually 20 row_has 24 "Main Menu (F1 = Help)" || fail "132x43: the clock line is not on row 24"
+    for r in $(seq 26 43); do row_is "$r" "" || fail "132x43: text below the picture on row $r"; done
+    resize 80 24
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24 at last: the panel header is not on row 19"
+    eventually 20 row_has 23 "Main Menu (F1 = Help)" || fail "80x24 at last: the clock line is not on row 23"
+    wait "$sim" || fail "the caller on node 4 was not answered through the resizes: $(cat "$work/r4.log")"
+    sim=
+    grep -qF 'Todays statistics since 00:00' "$work/r4.log" || fail "no STAT T answer: $(cat "$work/r4.log")"
+    "${tmx[@]}" send-keys -t tw F2 b
+    eventually 20 row_has 2 "Visitors" || fail "the statistics box did not open"
+    row 2 | grep -qE "Visitors +: 3" || fail "the logins during the resizes are not counted: $(row 2)"
+    "${tmx[@]}" send-keys -t tw Escape
+    quit_monitor
+    ;;
+
+  codepage | codepage_437)
+    # A Norwegian board: Bjørn Dahl is stored with the byte 155, which is
+    # o-slash in code page 865 and a cent sign in 437.
+    if [ "$scenario" = codepage ]; then
+      page=865 name="Bjørn Dahl"
+    else
+      page=437 name="Bj¢rn Dahl"
+    fi
+    pane_cols=80 pane_rows=24
+    monitor_env=(-e "TW_CODEPAGE=$page" -e TW_SOUND=off -e TW_HTTP=127.0.0.1:0)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 "Bjørn" Dahl --speed 14400 || fail "brelmsim login failed"
+    expect "$name entered the system at"
+    eventually 20 row_has 21 "14400M $name" || fail "node 2's line does not show $name: $(row 21)"
+    if ! on_screen -F "built without libmicrohttpd"; then
+      port=$(screen | sed -n 's|.*Web mirror on http://127.0.0.1:\([0-9]*\)/.*|\1|p' | head -n1)
+      [ -n "$port" ] || fail "no port in the mirror's start-up line"
+      token=$(head -n1 "$tree/monitor/TW_HTTP.KEY")
+      reply=$(http /status "Authorization: Bearer $token")
+      grep -qF "\"user\": \"$name\"" <<<"$reply" || fail "$name is not in /status: $reply"
+    fi
+    if [ "$scenario" = codepage ]; then
+      # Typed at User I, "bjørn dahl" finds the record; a letter the code
+      # page lacks is refused with the bell and never reaches the prompt.
+      "${tmx[@]}" set-option -g monitor-bell on \; set-option -g bell-action any >/dev/null
+      "${tmx[@]}" new-window -d -t tw:1 'sleep 600'
+      "${tmx[@]}" send-keys -t tw:0 F3 i
+      eventually 20 row_has 24 "Show info for which user:" || fail "no User I prompt"
+      "${tmx[@]}" send-keys -t tw:0 C-y
+      "${tmx[@]}" send-keys -t tw:0 -l "bj€rn"
+      eventually 20 row_is 24 "Show info for which user: BJRN" || fail "the euro sign reached the prompt: $(row 24)"
+      bell=$("${tmx[@]}" display-message -p -t tw:0 '#{window_bell_flag}')
+      [ "$bell" = 1 ] || fail "the refused letter rang no bell"
+      "${tmx[@]}" send-keys -t tw:0 C-y
+      "${tmx[@]}" send-keys -t tw:0 -l "bjørn dahl"
+      eventually 20 row_is 24 "Show info for which user: BJØRN DAHL" || fail "the typed name is not on the prompt: $(row 24)"
+      "${tmx[@]}" send-keys -t tw:0 Enter
+      expect "Member of       :"
+      on_screen -F "Invalid user name" && fail "bjørn dahl was not found"
+      "${tmx[@]}" send-keys -t tw:0 PageUp
+      expect_re "User name +:.+Bjørn Dahl"
+      "${tmx[@]}" send-keys -t tw:0 End
+      # CRUMBLER makes the board's bytes of a UTF-8 cookie text: 865, 866.
+      printf 'Bj\303\270rn og \303\205se\n\320\237\321\200\320\270\320\262\320\265\321\202\n' >"$work/cookies.txt"
+      (cd "$work" && TW_CODEPAGE=865 "$(dirname "$tarnwick")/CRUMBLER" cookies.txt >/dev/null) || fail "CRUMBLER failed"
+      [ "$(dd if="$work/TW_COO" bs=1 skip=1 count=10 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 426a9b726e206f67208f ] ||
+        fail "CRUMBLER under 865 wrote $(od -An -tx1 "$work/TW_COO" | head -2)"
+      (cd "$work" && TW_CODEPAGE=866 "$(dirname "$tarnwick")/CRUMBLER" cookies.txt >/dev/null) || fail "CRUMBLER failed"
+      [ "$(dd if="$work/TW_COO" bs=1 skip=74 count=6 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 8fe0a8a2a5e2 ] ||
+        fail "CRUMBLER under 866 wrote $(od -An -tx1 "$work/TW_COO" | head -12)"
+    fi
+    quit_monitor
+    ;;
+
+  codepage_bad)
+    # A value that is no code page is named with the accepted ones, by the
+    # monitor and by CRUMBLER; both go on with 437.
+    monitor_env=(-e TW_CODEPAGE=865x)
+    start_monitor "" "TW_CODEPAGE=865x is no code page Tarnwick knows; it takes 437,"
+    expect "Going on with 437."
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 "Bjørn" Dahl --speed 14400 || fail "brelmsim login failed"
+    expect "Bj¢rn Dahl entered the system at"
+    printf 'Bj\303\270rn\n' >"$work/cookies.txt"
+    err=$(cd "$work" && TW_CODEPAGE=865x "$(dirname "$tarnwick")/CRUMBLER" cookies.txt 2>&1 >/dev/null) || fail "CRUMBLER failed"
+    grep -qF "CRUMBLER: TW_CODEPAGE=865x is no code page Tarnwick knows; it takes 437," <<<"$err" ||
+      fail "CRUMBLER does not name the setting: $err"
+    [ "$(dd if="$work/TW_COO" bs=1 skip=1 count=5 2>/dev/null)" = "Bj?rn" ] || fail "CRUMBLER did not go on with 437"
     quit_monitor
     ;;
 

@@ -164,6 +164,21 @@ TEST_F(FilesTest, OpenWaitsForAnotherProcessToLetGo) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST_F(FilesTest, AWatcherThatSaysStopEndsTheWaitAsAConflict) {
+  Write("held.dat", "x");
+  SharedFile holder, waiter;
+  ASSERT_EQ(holder.Open(P("held.dat"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  FileRetry watched{1, 1000};
+  int calls = 0;
+  watched.onWait = [&calls](const std::string&, int) {
+    ++calls;
+    return false;
+  };
+  EXPECT_EQ(waiter.Open(P("held.dat"), ShareMode::ReadDenyWrite, watched), kDosAccessDenied);
+  EXPECT_EQ(calls, 1) << "the wait went on after the watcher said stop";
+  EXPECT_FALSE(waiter.IsOpen());
+}
+
 TEST_F(FilesTest, RecordsReadWriteAppendTruncate) {
   SharedFile f;
   ASSERT_EQ(f.Create(P("rec.dat"), kFastFail), kDosOk);
