@@ -456,12 +456,12 @@ bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   std::string line = DateText(now) + " " + TimeText(now) + "  " + text;
   if (cut) line = Cut(line, 72);
   std::string path = DataFilePath(m, kFileLog);
-  return !path.empty() && AppendTextLine(path, line, RetryFor(m)) == kDosOk;
+  m.core.logErrno = 0;
+  return !path.empty() && AppendTextLine(path, line, RetryFor(m), &m.core.logErrno) == kDosOk;
 }
 
 std::string LogFailureText(Monitor& m) {
-  const std::string path = DataFilePath(m, kFileLog);
-  return FileProblemText(m, kFileLog, path, path.empty() ? 0 : OpenFailureReason(path, true, true));
+  return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
 }
 
 void LogToFile(Monitor& m, const std::string& text) {

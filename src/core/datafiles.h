@@ -36,6 +36,9 @@ std::string DataFilePath(Monitor& m, int n);
 // Records a failure met outside OpenDataFile (a whole-file replace) for the
 // detail line of fatal error 2.
 void NoteFileFailure(Monitor& m, const std::string& path, int err);
+// Fatal error 2 for the data file opened last, which opened but whose last
+// call failed: the line below the error gives that call's reason.
+[[noreturn]] void FatalFileError(Monitor& m, const SharedFile& f);
 // The line shown and logged below fatal error 2: the last file's DOS name,
 // the Linux path it mapped to, the system's reason and the setting to check
 // (TW_DRIVE_X, the monitor folder, TW_CFG).

@@ -46,6 +46,7 @@ struct CoreState {
   // the system's error (0 when the file opened but a read or write failed).
   std::string lastFilePath;
   int lastFileErrno = 0;
+  int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice

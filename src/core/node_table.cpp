@@ -106,7 +106,7 @@ void ReloadHostTable(Monitor& m) {
   std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
   f.Close();
-  if (got < count) FatalError(m, 2);
+  if (got < count) FatalFileError(m, f);
   for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
 }
 
@@ -129,7 +129,9 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
-  return f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf);
+  if (f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) return true;
+  m.core.lastFileErrno = f.Error();
+  return false;
 }
 
 void SetUpNodeMap(Monitor& m) {

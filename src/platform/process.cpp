@@ -86,7 +86,9 @@ int SpawnAndWait(const std::vector<std::string>& args, Console& console) {
     ::close(fds[0]);
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
+    // Ignored signals stay ignored across exec; the child gets the usual ones.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

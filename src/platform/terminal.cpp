@@ -33,14 +33,38 @@ struct TerminalGlobals {
   size_t undoLen = 0;
   bool atexitDone = false;
   bool handlersInstalled = false;
-  struct sigaction old[32] = {};
+  struct sigaction old[NSIG] = {};
 };
 
 TerminalGlobals g;
 
-constexpr int kStopSignals[] = {SIGTERM, SIGHUP};
+// A kill -INT or -QUIT from outside is a stop request like SIGTERM: raw
+// mode turns off only the keys that would send them.
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT};
+// A write to a closed pipe or past the file size limit fails with its
+// error (EPIPE, EFBIG), which the program handles, instead of ending it.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+// Every other signal that would end the program; the real-time signals
+// (SIGRTMIN to SIGRTMAX) too. These end it as they would, but with the
+// terminal given back first.
+constexpr int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                                  SIGPWR,  SIGSYS,  SIGTRAP, SIGXCPU,   SIGSTKFLT};
+
+// Calls f for every signal that ends the program without a handler of its own.
+template <typename F>
+void ForEachEndingSignal(F&& f) {
+  for (int s : kCrashSignals) f(s);
+  for (int s : kEndingSignals) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
+
+// Keeps errno as the interrupted code had it, whatever the handler calls.
+struct KeepErrno {
+  int saved = errno;
+  ~KeepErrno() { errno = saved; }
+};
 
 void Wake() {
   if (g.wakeWrite >= 0) {
@@ -64,17 +88,20 @@ void UndoTerminal() {
 }
 
 void OnStop(int) {
+  KeepErrno keep;
   g.stop = 1;
   Wake();
 }
 
 void OnOther(int sig) {
+  KeepErrno keep;
   if (sig == SIGWINCH) g.resized = 1;
   else g.continued = 1;
   Wake();
 }
 
 void OnCrash(int sig) {
+  KeepErrno keep;
   UndoTerminal();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -92,8 +119,9 @@ void Install(int sig, void (*handler)(int)) {
 
 void InstallHandlers() {
   for (int s : kStopSignals) Install(s, OnStop);
-  for (int s : kCrashSignals) Install(s, OnCrash);
+  ForEachEndingSignal([](int s) { Install(s, OnCrash); });
   for (int s : kOtherSignals) Install(s, OnOther);
+  for (int s : kIgnoredSignals) Install(s, SIG_IGN);
   g.handlersInstalled = true;
   if (!g.atexitDone) {
     std::atexit(AtExit);
@@ -104,8 +132,9 @@ void InstallHandlers() {
 void RemoveHandlers() {
   if (!g.handlersInstalled) return;
   for (int s : kStopSignals) sigaction(s, &g.old[s], nullptr);
-  for (int s : kCrashSignals) sigaction(s, &g.old[s], nullptr);
+  ForEachEndingSignal([](int s) { sigaction(s, &g.old[s], nullptr); });
   for (int s : kOtherSignals) sigaction(s, &g.old[s], nullptr);
+  for (int s : kIgnoredSignals) sigaction(s, &g.old[s], nullptr);
   g.handlersInstalled = false;
 }
 

@@ -4,10 +4,13 @@
 // all of it undone on every way out (Restore, the destructor, exit, the stop
 // and crash signals).
 //
-// Stop requests: SIGTERM and SIGHUP only set a flag; the program polls
-// StopRequested() (or the static StopSignalled()) and runs its orderly stop.
-// WaitForKey returns early when one arrives, and ReadKey returns Esc (27).
-// A closed input (the terminal went away) counts as a stop request too.
+// Stop requests: SIGTERM, SIGHUP, SIGINT and SIGQUIT only set a flag; the
+// program polls StopRequested() (or the static StopSignalled()) and runs
+// its orderly stop. WaitForKey returns early when one arrives, and ReadKey
+// returns Esc (27). A closed input (the terminal went away) counts as a
+// stop request too. SIGPIPE and SIGXFSZ are ignored, so that the write
+// fails with its error; every other signal that ends the program gives
+// the terminal back first. The handlers leave errno as they found it.
 //
 // Only one TerminalConsole may be active at a time: the signal handlers need
 // the saved terminal state in one process-wide place.

@@ -178,11 +178,7 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   test::WriteFileBytes("TW_LAS", "");
-  try {
-    FatalError(m, 7);
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 7);
-  }
+  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(m, 7); }), 7);
   EXPECT_EQ(ReadFileBytes("TW_LAS"), "") << "TW_LAS is written only after the cycle began";
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"

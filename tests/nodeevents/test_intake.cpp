@@ -156,7 +156,7 @@ TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
   ShowTicker(M(), "an old \x07 text", 255);
   for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
   EXPECT_EQ(M().Screen().TakeBells(), 0);
-  EXPECT_EQ(test::ExitCodeOf([&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(M(), 7); }), 7);
   EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -214,6 +216,33 @@ TEST(TerminalConsole, SmallTerminalShowsNoticeUntilEnlarged) {
   EXPECT_FALSE(con.WaitForKey(1000));  // returns at once after a stop request
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
   EXPECT_EQ(con.ReadKey(), 27);
+}
+
+TEST(TerminalConsole, SignalHandlersKeepErrnoAndWriteSignalsAreIgnored) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalOptions o = OptionsFor(pty);
+  o.installHandlers = true;
+  {
+    TerminalConsole con(o);
+    ASSERT_TRUE(con.Ok()) << con.Error();
+    // A write past the file size limit or into a closed pipe fails with
+    // its error instead of ending the program.
+    raise(SIGPIPE);
+    raise(SIGXFSZ);
+    // Enough resizes, unread, to fill the wake-up pipe: from then on the
+    // handler's own write fails, and must not leave its EAGAIN behind.
+    for (int i = 0; i < 70000; ++i) raise(SIGWINCH);
+    for (int sig : {SIGWINCH, SIGTERM, SIGINT, SIGQUIT}) {
+      errno = EDOM;
+      raise(sig);
+      EXPECT_EQ(errno, EDOM) << strsignal(sig);
+    }
+    EXPECT_TRUE(con.StopRequested()) << "SIGINT and SIGQUIT from outside ask for the stop";
+  }
+  struct sigaction now {};
+  sigaction(SIGPIPE, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the console gives the signals back as it found them";
 }
 
 TEST(TerminalConsole, RefusesWithoutATerminal) {

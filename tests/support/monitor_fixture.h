@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/record/config_record.h"
+#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
 #include "platform/console.h"
@@ -55,6 +56,13 @@ int ExitCodeOf(F&& f) {
     return e.code;
   }
   return -1;
+}
+
+// The same for an operation of monitor m called on its own: a fatal error
+// in it runs its stop as the main cycle would.
+template <typename F>
+int ExitCodeOf(Monitor& m, F&& f) {
+  return ExitCodeOf([&] { AtStopPoint(m, f); });
 }
 
 // The text part of a recorded event line (colour bytes removed, trailing blanks cut).
