@@ -123,7 +123,9 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleLogout(m, node);
       break;
     default:
-      if (!HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      // Remote functions serve callers: from a node without a user the
+      // text is a plain node message.
+      if (!m.nodes.State(node).userOn || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
       break;
   }
 }

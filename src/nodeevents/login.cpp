@@ -77,6 +77,8 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   BuildUserView(m, node);
   if (NodeIdle(h.status)) return;
 
+  s.userName = h.userName;
+  s.speed = h.speed;
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
   s.loginTime = TimeText(m.Now());

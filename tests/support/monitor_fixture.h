@@ -22,12 +22,17 @@ namespace tw::test {
 // Records the programs a monitor runs instead of running them.
 class FakeRunner : public ProcessRunner {
  public:
-  int Run(const std::string& program, const std::string& params) override {
-    runs.push_back(program + "|" + params);
+  // Literal pieces of the parameters are written in {{ }}.
+  int Run(const std::string& program, const ParamText& params) override {
+    std::string text;
+    for (const ParamPiece& p : params.pieces) text += p.literal ? "{{" + p.text + "}}" : p.text;
+    runs.push_back(program + "|" + text);
+    lastParams = params;
     if (onRun) onRun();
     return result;
   }
   std::vector<std::string> runs;
+  ParamText lastParams;
   int result = 0;
   std::function<void()> onRun;  // what happens while the program runs
 };
