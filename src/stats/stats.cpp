@@ -124,8 +124,9 @@ namespace {
 void ClearStatsRecord(Monitor& m) {
   LocalTime now = m.Now();
   uint8_t* b = m.stats.record.data();
-  // Every column is cleared: they are rolled up to now.
-  PutU32(b, kRolledAt, RollMark(now));
+  // A reset leaves the mark at 0 as it leaves every column: nothing is
+  // counted before the next roll, which takes the mark up to that time.
+  PutU32(b, kRolledAt, 0);
   PutShortString(b, kResetDateAt, 12, DateText(now));
   PutShortString(b, kResetTimeAt, 5, TimeText(now));
   for (int r = 0; r < kRows; ++r) {

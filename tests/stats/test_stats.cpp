@@ -328,6 +328,7 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   CountStat(m, 4, 3);
   ResetStats(m);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
+  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0')) << "a reset leaves the first four bytes 0";
   std::remove("TW_STA");
   std::filesystem::create_directory("TW_STA");  // cannot be replaced
   int before = m.screen.scroll.write;
