@@ -167,7 +167,7 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
   Scr(p).WriteLn("");
   do {
     c.trimTime = AskText(p, "Enter the time of day to trim chat and log files (HH:MM format): ", c.trimTime, 5, kWhole);
-  } while (!TrimTimeValid(c.trimTime));
+  } while (TrimMinutes(c.trimTime) < 0);
   Explain(p, {"Tarnwick has a buildt in screen saver, and you may configure the",
               "number of seconds without a key press before the screen is blanked.",
               "A key press or a user logging in brings the screen back."});
@@ -288,14 +288,6 @@ bool AskYesNo(Platform& p, const std::string& question, bool current) {
     std::string a = EditField(p.console, Question(question), Answer(current ? "Y" : "N"), 1, kWhole);
     if (a == "Y" || a == "N") return a != "N";
   }
-}
-
-bool TrimTimeValid(const std::string& t) {
-  auto twoDigits = [&](int at, int below) {
-    std::string d = Copy(t, at, 2);
-    return d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' && d[1] <= '9' && ParseInt32Or0(d) < below;
-  };
-  return t.size() == 5 && t[2] == ':' && twoDigits(1, 24) && twoDigits(4, 60);
 }
 
 void RunQuestions(Platform& p, ConfigRecord& cfg) {

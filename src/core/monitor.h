@@ -57,9 +57,10 @@ struct CoreState {
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
   int stopDepth = 0;             // Terminate calls under way
-  int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
+  int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
+  std::string configProblem;     // the setting named below a configuration error
 };
 
 struct Monitor {
@@ -83,7 +84,7 @@ struct Monitor {
   WebState web;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() const { return platform.clock.Now(); }
+  LocalTime Now() { return platform.clock.Now(); }
 };
 
 }  // namespace tw

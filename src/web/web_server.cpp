@@ -111,7 +111,7 @@ class WebServer {
 
 namespace {
 
-int64_t NowSeconds(Monitor& m) { return WebClockSeconds(m.Now()); }
+int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
 
 const char* const kRetryAfter = "5";
 
@@ -192,7 +192,7 @@ void PushScreen(WebServer& w) {
   for (Stream& s : w.streams) {
     if (!event.empty())
       Queue(s, event, t);
-    else if (t - s.lastQueued >= kKeepAliveSeconds || t < s.lastQueued)
+    else if (t - s.lastQueued >= kKeepAliveSeconds)
       Queue(s, ":\n\n", t);
   }
 }
@@ -415,7 +415,7 @@ bool ListenAddress(const HttpSetting& s, sockaddr_storage& out, std::string& err
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = WebClockSeconds(m.Now());
+  m.web.startedAt = TimerNow(m);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (!text || text->empty()) return;
   const HttpSetting s = ParseHttpSetting(*text);
@@ -479,7 +479,7 @@ int WebWaitLimit(const Monitor& m) {
   if (MHD_get_timeout(w->daemon, &ms) == MHD_YES)
     limit = static_cast<int64_t>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
   // An awaited request head is cut when its deadline passes.
-  const int64_t now = WebClockSeconds(m.Now());
+  const int64_t now = NowSeconds(w->m);
   for (const Peer& p : w->peers) {
     if (p.headDone || p.cut) continue;
     const int64_t due = std::max<int64_t>((p.headSince + kHeadSeconds - now) * 100, 1);
@@ -498,7 +498,7 @@ class WebServer {};
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = WebClockSeconds(m.Now());
+  m.web.startedAt = TimerNow(m);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (text && !text->empty())
     NotStarted(m, "this Tarnwick was built without libmicrohttpd.");

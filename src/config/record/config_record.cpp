@@ -134,6 +134,29 @@ static bool SwitchOn(const std::string& s, int k) {
 bool ConfigRecord::SoundEventOn(int k) const { return SwitchOn(soundEvents, k); }
 bool ConfigRecord::SoundHourOn(int hour) const { return SwitchOn(soundHours, hour + 1); }
 
+int TrimMinutes(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon != 1 && colon != 2) return -1;
+  if (text.size() != colon + 3) return -1;
+  int value[2] = {0, 0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < '0' || text[i] > '9') return -1;
+    int& v = value[i < colon ? 0 : 1];
+    v = v * 10 + (text[i] - '0');
+  }
+  if (value[0] > 23 || value[1] > 59) return -1;
+  return value[0] * 60 + value[1];
+}
+
+std::string TrimTimeProblem(const ConfigRecord& cfg) {
+  if (TrimMinutes(cfg.trimTime) >= 0) return "";
+  std::string shown = cfg.trimTime;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return "TrimTime \"" + shown + "\" is not a time of day (H:MM, 0:00 to 23:59); run TW_CFG";
+}
+
 ConfigRecord DefaultConfigRecord() {
   ConfigRecord c;
   c.underDesqView = true;
