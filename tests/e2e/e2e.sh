@@ -209,12 +209,12 @@ if [[ $scenario == dos_* ]]; then
     exit 77
   fi
   if [ ! -x "$dosbox" ]; then
-    echo "DOSBox-X is not there ($dosbox; set TW_DOSBOX_X): $scenario skipped"
+    echo "DOSBox-X is not installed (looked for $dosbox; set TW_DOSBOX_X): $scenario skipped"
     exit 77
   fi
   probe=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$dosbox" -version 2>&1)
   if ! grep -q "DOSBox-X" <<<"$probe"; then
-    echo "DOSBox-X does not run here ($(tail -n1 <<<"$probe")): $scenario skipped"
+    echo "DOSBox-X is not installed in a form that runs here ($(tail -n1 <<<"$probe")): $scenario skipped"
     exit 77
   fi
 fi
