@@ -160,7 +160,6 @@ void Checkpoints(Monitor& m) {
   s.ClrScr();
   s.GotoXY(1, m.nodes.eventBottom);
 
-  if (m.cfg.scrollbackLines > 600) FatalError(m, 4);
   Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
   ShowLine(m, "\x0B");
@@ -322,6 +321,13 @@ std::string FatalErrorText(const Monitor& m, int n) {
   if (n == 13) t += (m.core.args.empty() ? std::string() : m.core.args[0]) + " not found";
   if (n == 15) t += IntToStr(m.core.scriptLineCount) + "!";
   return Cut(t, 72);
+}
+
+std::string FatalErrorDetail(const Monitor& m, int n) {
+  n &= 0xFF;
+  if (n == 2) return FileErrorDetail(m);
+  if (n == 4) return m.core.configDetail;
+  return {};
 }
 
 void WaitSlice(Monitor& m, int hundredths) {
@@ -494,9 +500,10 @@ void FatalError(Monitor& m, int n) {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
-  // A file error also says which file, where it was looked for and why, so
-  // that the SysOp knows what to mend.
-  const std::string detail = n == 2 ? FileErrorDetail(m) : std::string();
+  // A file error also says which file, where it was looked for and why, a
+  // configuration error which field and question, so that the SysOp knows
+  // what to mend.
+  const std::string detail = FatalErrorDetail(m, n);
   if (!detail.empty()) {
     s.WriteLn("");
     s.Write(detail);

@@ -2,6 +2,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -129,20 +130,21 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
 }
 
 void SetUpNodeMap(Monitor& m) {
+  // The same checks as TW_CFG's before it saves; the first failed one is
+  // the line below the error.
+  const std::vector<ConfigProblem> problems = CheckConfigRecord(m.cfg);
+  if (!problems.empty()) {
+    m.core.configDetail = ConfigProblemText(problems.front());
+    FatalError(m, 4);
+  }
   NodeTable& t = m.nodes;
   t.nodeCount = m.cfg.nodeCount;
   t.ownNode = m.cfg.ownNode;
-  if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount) FatalError(m, 4);
-  // Nodes beyond the node count do not exist, so their map characters
-  // count as "0": the default map has twenty "1"s whatever the node count.
-  t.nodeMap = PadCut(m.cfg.constantView, 20, '0');
-  for (int n = t.nodeCount + 1; n <= 20; ++n) t.nodeMap[static_cast<size_t>(n - 1)] = '0';
-  t.nodeMap[static_cast<size_t>(t.ownNode - 1)] = '0';
+  t.nodeMap = ShownNodeMap(m.cfg);
   m.cfg.constantView = t.nodeMap;
   t.shownCount = 0;
   for (char c : t.nodeMap)
     if (c != '0') ++t.shownCount;
-  if (t.shownCount > 10) FatalError(m, 4);
   t.eventBottom = 22 - t.shownCount;
   t.replacementNode = 0;
   for (int n = 20; n >= 1; --n)
@@ -150,7 +152,6 @@ void SetUpNodeMap(Monitor& m) {
       t.replacementNode = n;
       break;
     }
-  if (t.replacementNode == 0) FatalError(m, 4);
   t.swappedIn = 255;
 }
 

@@ -10,6 +10,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
@@ -177,6 +178,31 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
+// A text longer than the event window is shown on as many lines as it
+// needs, broken at blanks, the later lines indented, so that no path is cut.
+void ShowBroken(Monitor& m, int colour, const std::string& text) {
+  constexpr size_t kWidth = 76;
+  std::string rest = text, indent;
+  while (!rest.empty()) {
+    size_t cut = rest.size();
+    if (indent.size() + rest.size() > kWidth) {
+      const size_t room = kWidth - indent.size();
+      cut = rest.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = room;
+    }
+    ShowLine(m, Chr(colour) + indent + rest.substr(0, cut));
+    rest = TrimLeftBlanksTabs(rest.substr(cut));
+    indent = "  ";
+  }
+}
+
+// A caller's SEEK writes its result into his node's HOLD folder: a folder
+// that is not there is named now rather than at the first failed search.
+// The start goes on.
+void WarnMissingHoldFolders(Monitor& m) {
+  for (const std::string& w : HoldFolderWarnings(m.cfg, m.platform.env)) ShowBroken(m, 12, w);
+}
+
 void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
 
 // Appends the index records of fildir records from..end to index, reading
@@ -270,6 +296,7 @@ void RunStartupChecks(Monitor& m) {
   CheckSavedState(m, userCount);
   CheckLine(m, !queuesRepaired, queuesRepaired ? "Forced to create missing chat files." : "All chat files OK.");
   CheckLine(m, true, "System SysOp is" + Chr(255) + sysOp + ", hi!");
+  WarnMissingHoldFolders(m);
 }
 
 std::string SavedStateRecord(Monitor& m) {

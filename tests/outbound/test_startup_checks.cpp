@@ -218,6 +218,32 @@ TEST_F(StartupChecksTest, FirstStartSavesTheCurrentSizesAndCountsNothing) {
   EXPECT_EQ(b.substr(84), std::string(246, '\0'));
 }
 
+// A node whose HOLD folder is missing gets a warning after the checks, in
+// colour 12, with the path as written, the Linux path and the question;
+// the start goes on. The own node's folder is never used.
+TEST_F(StartupChecksTest, AMissingHoldFolderIsAWarningAndTheStartGoesOn) {
+  Tree();
+  std::filesystem::remove(dir.Path() + "/hold2");
+  std::filesystem::remove(dir.Path() + "/hold3");
+  ASSERT_EQ(Start(), -1);
+  // The warning and the indented lines that carry it on, one blank for each break.
+  std::string warnings;
+  bool inWarning = false;
+  for (const std::string& l : test::LinesSince(m, 1)) {
+    const bool continued = inWarning && l.rfind("  ", 0) == 0 && l[2] != ' ';
+    inWarning = l.rfind("Warning: ", 0) == 0 || continued;
+    if (inWarning) warnings += continued ? l.substr(1) : l;
+  }
+  const std::string hold2 = dir.Path() + "/hold2/";
+  EXPECT_EQ(warnings, "Warning: the HOLD folder of node #2, " + hold2 + ", does not exist (Linux path " + hold2 +
+                          "); TW_CFG asks \"Enter HOLD dir name for node #2:\"")
+      << "broken over lines of the event window, nothing cut";
+  for (int k = 1; k < m.screen.scroll.write; ++k) {
+    const std::string& raw = m.screen.scroll.ring[static_cast<size_t>(k - 1)];
+    if (raw.find("HOLD") != std::string::npos) EXPECT_EQ(raw[0], 12) << raw;
+  }
+}
+
 TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutShowingThem) {
   Tree();
   AppendLog(1, {"01:00 Login: OLD CALLER from X"});
