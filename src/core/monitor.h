@@ -46,6 +46,9 @@ struct CoreState {
   // the system's error (0 when the file opened but a read or write failed).
   std::string lastFilePath;
   int lastFileErrno = 0;
+  // What is wrong with a file that opened, when it is not its path (a
+  // record past its end, a file too short for its records); "" otherwise.
+  std::string lastFileCause;
   std::string configDetail;  // the failed check of TW_CFG, for the line below fatal error 4
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;

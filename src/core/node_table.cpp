@@ -96,12 +96,27 @@ HostNodeRecord ClearedHostRecord() {
   return r;
 }
 
+namespace {
+
+// A node-status file with fewer records than the configuration's nodes:
+// the file or NodeCount is wrong, not the path. Returns whether it is so.
+bool NoteTooFewNodeRecords(Monitor& m, const SharedFile& f) {
+  const int64_t have = f.RecordCount(HostNodeRecord::kSize);
+  if (have < 0 || have >= m.nodes.nodeCount) return false;
+  NoteFileCause(m, "it holds " + IntToStr(have) + " node records of 130 bytes, fewer than the " +
+                       IntToStr(m.nodes.nodeCount) + " nodes of NodeCount in TW_CFG");
+  return true;
+}
+
+}  // namespace
+
 void ReloadHostTable(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(m, 2);
   const int count = m.nodes.nodeCount;
   std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
+  if (got < count) NoteTooFewNodeRecords(m, f);
   f.Close();
   if (got < count) FatalError(m, 2);
   for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
@@ -123,7 +138,7 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   r.text = "NUL";
   SharedFile f;
   if (!OpenDataFile(m, kFileNodes, true, f)) return false;
-  if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
+  if (NoteTooFewNodeRecords(m, f) || f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
   return f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf);

@@ -35,7 +35,10 @@ void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
+  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
+    NoteShortFile(m, f, n, 1, UserRecord::kSize);
+    FatalError(m, 2);
+  }
   f.Close();
   rec.Load(buf.data());
 }
@@ -79,7 +82,11 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   for (int32_t n : records) {
     // An index entry without its record is a failed read, as it always was.
     const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
-    if (at + kNamePart > have) FatalError(m, 2);
+    if (at + kNamePart > have) {
+      NoteFileCause(m, "users.idx names record " + IntToStr(n) + ", past its end: it holds " +
+                           IntToStr(size / static_cast<int64_t>(UserRecord::kSize)) + " records of 1024 bytes");
+      FatalError(m, 2);
+    }
     if (f(n, view.Data() + at)) break;
   }
 }
@@ -131,7 +138,10 @@ void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, true, f)) FatalError(m, 2);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
+  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
+    NoteShortFile(m, f, n, 1, UserRecord::kSize);
+    FatalError(m, 2);
+  }
   const auto& work = m.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
     std::memcpy(buf.data() + UserRecord::kAccessOffset, work.data() + UserRecord::kAccessOffset,

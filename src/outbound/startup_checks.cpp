@@ -47,8 +47,14 @@ int64_t CountRecords(Monitor& m, int fileNo) {
 void CheckHostConfig(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(m, 2);
-  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) FatalError(m, 2);
-  if (m.hostCfg.FormatMark() != 'B') FatalError(m, 2);
+  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) {
+    NoteShortFile(m, f, 0, 1, HostConfigRecord::kSize);
+    FatalError(m, 2);
+  }
+  if (m.hostCfg.FormatMark() != 'B') {
+    NoteFileCause(m, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
+    FatalError(m, 2);
+  }
   f.Close();
   CheckLine(m, true, "Brelm config file OK.");
 }
@@ -68,7 +74,10 @@ std::string CheckUserFile(Monitor& m, int64_t& count) {
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
   count = f.RecordCount(UserRecord::kSize);
   std::array<uint8_t, UserRecord::kSize> raw{};
-  if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) FatalError(m, 2);
+  if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) {
+    NoteShortFile(m, f, 0, 1, UserRecord::kSize);
+    FatalError(m, 2);
+  }
   UserRecord rec;
   rec.Load(raw.data());
   m.hostData.sysOpName = Cut(UpCaseNational(rec.name), 30);

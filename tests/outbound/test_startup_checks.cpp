@@ -12,6 +12,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
+#include "core/datafiles.h"
 #include "outbound/startup_checks.h"
 #include "outbound_fixture.h"
 #include "stats/stats.h"
@@ -112,14 +113,20 @@ TEST_F(StartupChecksTest, MissingNodeFileIsCreated) {
 }
 
 TEST_F(StartupChecksTest, FatalCases) {
+  // A file whose path is right but whose contents are not says so below
+  // the error (cause), rather than sending the SysOp to a setting.
   struct C {
     const char* what;
     std::function<void(const ConfigRecord&)> spoil;
+    std::string cause = "";
   } cases[] = {
-      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); }},
-      {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); }},
+      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
+       "brelm.cfg: its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)"},
+      {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); },
+       "brelm.cfg: it is 2 bytes long, shorter than its record of 19375 bytes"},
       {"no user index", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "users.idx"); }},
-      {"empty user file", [](const ConfigRecord& c) { test::WriteFileBytes(c.dataDir + "users.dat", ""); }},
+      {"empty user file", [](const ConfigRecord& c) { test::WriteFileBytes(c.dataDir + "users.dat", ""); },
+       "users.dat: it is 0 bytes long, shorter than its record of 1024 bytes"},
       {"no fildir", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "fildir"); }},
       {"no ToSysOp", [](const ConfigRecord& c) { std::filesystem::remove(c.toSysOpPath); }},
       {"another node's log", [](const ConfigRecord& c) { std::filesystem::remove(c.logFiles[1]); }},
@@ -141,6 +148,9 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
+    const std::string detail = FileErrorDetail(fresh);
+    if (!c.cause.empty()) EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
+    if (!c.cause.empty()) EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);
     for (const std::string& p : {cfg.logFiles[1], cfg.dataDir + "fildir"})
       if (std::filesystem::is_directory(p)) std::filesystem::remove(p);
   }
