@@ -1,4 +1,6 @@
 // Tarnsweep on the console.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,5 +42,5 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("Tarnsweep", kHelp, args); code >= 0) return code;
-  return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}});
+  return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}, isatty(STDOUT_FILENO) == 1});
 }
