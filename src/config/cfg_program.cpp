@@ -172,6 +172,10 @@ std::string ConfigProgramHelp() {
          "with / are Linux paths. The text file cnfhlp in the current folder is\n"
          "shown on request before the questions.\n"
          "\n"
+         "Exit codes: 0 saved, quit or not begun, 1 a wrong command line, an error\n"
+         "or Ctrl-C, 64 an unknown option.\n"
+         "\n"
+         "Options:\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }

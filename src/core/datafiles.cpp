@@ -115,6 +115,22 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
   return t;
 }
 
+void BindDataFileNames(Monitor& m) {
+  const ConfigRecord& c = m.cfg;
+  SetDataFileName(m, kFileHostConfig, c.hostConfigPath);
+  SetDataFileName(m, kFileToSysOp, c.toSysOpPath);
+  SetDataFileName(m, kFileNodes, c.nodesFilePath);
+  SetDataFileName(m, kFileUsers, c.dataDir + "users.dat");
+  SetDataFileName(m, kFileUserIndex, c.dataDir + "users.idx");
+  SetDataFileName(m, kFileFildir, c.dataDir + "fildir");
+  SetDataFileName(m, kFileFileIndex, "TW_FIL");
+  SetDataFileName(m, kFileLastCallers, "TW_LAS");
+  SetDataFileName(m, kFileStats, "TW_STA");
+  SetDataFileName(m, kFileSaved, "TW_SAV");
+  SetDataFileName(m, kFileWanted, "TW_WAN");
+  SetDataFileName(m, kFileCookies, "TW_COO");
+}
+
 int DataFileRecordSize(int n) { return ValidNumber(n) ? kRecordSizes[n] : 1; }
 
 void SetDataFileName(Monitor& m, int n, const std::string& name) {

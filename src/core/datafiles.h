@@ -20,6 +20,9 @@ enum DataFileNo : int {
 
 // Record size of file number n (1 for byte files and text files).
 int DataFileRecordSize(int n);
+// Binds the names of the files that keep one name for the whole run: the
+// host's files from the configuration, the monitor's own in its folder.
+void BindDataFileNames(Monitor& m);
 // Sets the name (a DOS or Linux path) of file n for the next open.
 void SetDataFileName(Monitor& m, int n, const std::string& name);
 const std::string& DataFileName(const Monitor& m, int n);

@@ -51,22 +51,6 @@ const char* const kFatalTexts[16] = {nullptr,
                                      "Not enough memory to load script",
                                      "More lines in script than "};
 
-void BindFileNames(Monitor& m) {
-  const ConfigRecord& c = m.cfg;
-  SetDataFileName(m, kFileHostConfig, c.hostConfigPath);
-  SetDataFileName(m, kFileToSysOp, c.toSysOpPath);
-  SetDataFileName(m, kFileNodes, c.nodesFilePath);
-  SetDataFileName(m, kFileUsers, c.dataDir + "users.dat");
-  SetDataFileName(m, kFileUserIndex, c.dataDir + "users.idx");
-  SetDataFileName(m, kFileFildir, c.dataDir + "fildir");
-  SetDataFileName(m, kFileFileIndex, "TW_FIL");
-  SetDataFileName(m, kFileLastCallers, "TW_LAS");
-  SetDataFileName(m, kFileStats, "TW_STA");
-  SetDataFileName(m, kFileSaved, "TW_SAV");
-  SetDataFileName(m, kFileWanted, "TW_WAN");
-  SetDataFileName(m, kFileCookies, "TW_COO");
-}
-
 [[noreturn]] void ConfigFileError(Monitor& m) {
   ScreenModel& s = m.Screen();
   s.FullWindow();
@@ -364,7 +348,7 @@ void StartMonitor(Monitor& m) {
   SetDataFileName(m, kFileConfig, "TW_CFG");
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
-  BindFileNames(m);
+  BindDataFileNames(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);
@@ -489,6 +473,7 @@ void Terminate(Monitor& m, int code) {
 
 void FatalError(Monitor& m, int n) {
   n &= 0xFF;
+  if (m.core.readOnly) throw ProgramExit{n};
   std::string msg = FatalErrorText(m, n);
   m.core.ioError = 0;
   ScreenModel& s = m.Screen();

@@ -57,6 +57,9 @@ struct CoreState {
   int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
+  // A one-shot reader of the board's files (Tarnwick --status): it writes
+  // nothing, so a fatal error only ends it, and it tells the error itself.
+  bool readOnly = false;
 };
 
 struct Monitor {

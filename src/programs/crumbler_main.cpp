@@ -14,9 +14,11 @@ const char kHelp[] =
     "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
     "the current folder, from which Tarnwick picks the cookies of its screen\n"
     "saver and of the JOKE function. Lines longer than 72 characters are cut;\n"
-    "a UTF-8 text is turned into the PC character set. Exit code 0 when done,\n"
-    "1 after an error.\n"
+    "a UTF-8 text is turned into the PC character set.\n"
     "\n"
+    "Exit codes: 0 done, 1 an error, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

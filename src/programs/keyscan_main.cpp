@@ -14,8 +14,11 @@ const char kHelp[] =
     "\n"
     "Shows, for each key you press, how a Tarnwick script writes it (for\n"
     "&PRESSKEYS and #FKEY): an extended key as ^@ and its scan-code character,\n"
-    "a control key as ^ and its letter. Enter quits.\n"
+    "a control key as ^ and its letter. Enter quits. It needs a terminal.\n"
     "\n"
+    "Exit codes: 0 done, 1 no terminal, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

@@ -19,8 +19,12 @@ const char kHelp[] =
     "by the SysOp; the user file itself is not changed. CONFIGFILE is one of\n"
     "Brelm's configuration files, as a Linux path or a DOS path such as\n"
     "C:\\BBS\\BRELM.CFG (drive X: is the folder named by TW_DRIVE_X). It may run\n"
-    "while the BBS runs. Exit code 0 when done, 1 after an error.\n"
+    "while the BBS runs. On a terminal the counters run as the sweep goes; in a\n"
+    "pipe or a cron job each is printed once, when it is final.\n"
     "\n"
+    "Exit codes: 0 done (also with nothing to do), 1 an error, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
