@@ -159,6 +159,7 @@ std::string ParameterErrorText() {
 
 std::string ConfigProgramHelp() {
   return "Usage: TW_CFG HOST-CONFIG-FILE\n"
+         "  or:  TW_CFG --help | --version\n"
          "\n"
          "The configuration program of Tarnwick. It reads the Brelm configuration\n"
          "file made by SETBRELM (for example C:\\BBS\\C1), asks its questions and\n"

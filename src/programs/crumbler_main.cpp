@@ -10,6 +10,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: CRUMBLER COOKIEFILE\n"
+    "  or:  CRUMBLER --help | --version\n"
     "\n"
     "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
     "the current folder, from which Tarnwick picks the cookies of its screen\n"

@@ -11,6 +11,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: keyscan\n"
+    "  or:  keyscan --help | --version\n"
     "\n"
     "Shows, for each key you press, how a Tarnwick script writes it (for\n"
     "&PRESSKEYS and #FKEY): an extended key as ^@ and its scan-code character,\n"

@@ -13,6 +13,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: Tarnsweep CONFIGFILE\n"
+    "  or:  Tarnsweep --help | --version\n"
     "\n"
     "Before Brelm purges its killed users, re-points every message and file of\n"
     "a killed user to record 0 (the SysOp) and marks those messages as killed\n"

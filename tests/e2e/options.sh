@@ -24,7 +24,7 @@ for program in "${programs[@]}"; do
   out=$("$program" --version </dev/null 2>&1) || fail "$name --version exited with $?"
   [ "$out" = "$name version 1.0" ] || fail "$name --version printed: $out"
   case "$("$program" --help </dev/null 2>&1)" in
-    *"64 an unknown option"*) ;;
+    *"64 an unknown option"* | *"64    an unknown option"*) ;;
     *) fail "$name --help does not tell the exit code of an unknown option" ;;
   esac
   err=$("$program" --frob </dev/null 2>&1 >/dev/null)

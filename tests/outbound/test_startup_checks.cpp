@@ -149,8 +149,10 @@ TEST_F(StartupChecksTest, FatalCases) {
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
     const std::string detail = FileErrorDetail(fresh);
-    if (!c.cause.empty()) EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
-    if (!c.cause.empty()) EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);
+    if (!c.cause.empty()) {
+      EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
+      EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);
+    }
     for (const std::string& p : {cfg.logFiles[1], cfg.dataDir + "fildir"})
       if (std::filesystem::is_directory(p)) std::filesystem::remove(p);
   }
@@ -250,7 +252,9 @@ TEST_F(StartupChecksTest, AMissingHoldFolderIsAWarningAndTheStartGoesOn) {
       << "broken over lines of the event window, nothing cut";
   for (int k = 1; k < m.screen.scroll.write; ++k) {
     const std::string& raw = m.screen.scroll.ring[static_cast<size_t>(k - 1)];
-    if (raw.find("HOLD") != std::string::npos) EXPECT_EQ(raw[0], 12) << raw;
+    if (raw.find("HOLD") != std::string::npos) {
+      EXPECT_EQ(raw[0], 12) << raw;
+    }
   }
 }
 

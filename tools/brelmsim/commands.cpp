@@ -83,7 +83,8 @@ const std::vector<Usage>& Usages() {
 
 void PrintUsage(std::ostream& out) {
   out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\n"
-         "Use: brelmsim COMMAND ...   or   brelmsim --help | --version\n\nCommands:\n";
+         "Usage: brelmsim COMMAND ...\n"
+         "  or:  brelmsim --help | --version\n\nCommands:\n";
   for (const auto& u : Usages()) out << "  brelmsim " << u.synopsis << "\n";
   out << "\nbrelmsim COMMAND --help tells more.\n"
          "\nExit codes: 0 done, 1 a failure, 2 a wrong command line, 64 an unknown option.\n";
