@@ -18,7 +18,7 @@ namespace tw::bench {
 
 class NoRunner : public ProcessRunner {
  public:
-  int Run(const std::string&, const std::string&) override { return 0; }
+  int Run(const std::string&, const ParamText&) override { return 0; }
 };
 
 struct BenchMonitor {

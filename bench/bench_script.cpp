@@ -1,6 +1,8 @@
 // Cost of handing one event to a full script: 255 entries matched against
 // one event line. Events arrive several times a second (#SECS, log lines),
-// so an event no pattern cares about must cost next to nothing.
+// so an event no pattern cares about must cost next to nothing. And the
+// longest a run can hold the monitor up: 10,000 lines full of commands, and
+// a line that feeds itself until its budget ends it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,7 +16,7 @@ class QuietHost : public tw::ScriptHost {
  public:
   void ShowLine(const std::string&) override {}
   void Fatal(int) override {}
-  int RunProgram(const std::string&, const std::string&) override { return 0; }
+  int RunProgram(const std::string&, const tw::ParamText&) override { return 0; }
   int AppendLineToFile(const std::string&, const std::string&) override { return 0; }
   void StartInputPrompt(const std::string&, const std::string&, int) override {}
   void SendToNode(int, int, const std::string&) override {}
@@ -71,5 +73,35 @@ void BM_SecsWithoutMatch(benchmark::State& state) {
   for (auto _ : state) tw::RaiseEvent(e, host, "#SECS", "43200", "Tarnwick", 1, 0, 0, 1);
 }
 BENCHMARK(BM_SecsWithoutMatch);
+
+// A whole run from a fresh load of the script; a run that ends in an
+// error disconnects the script, so each one needs its own load.
+void RunOnce(benchmark::State& state, const std::vector<std::string>& lines) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    tw::ScriptEngine e;
+    QuietHost host;
+    tw::LoadScript(e, host, true, lines);
+    state.ResumeTiming();
+    tw::RaiseEvent(e, host, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+  }
+}
+
+// 9999 rounds of a loop line with 28 commands: 10,000 lines, 280,000
+// commands, all the line limit lets through.
+void BM_TenThousandFullLines(benchmark::State& state) {
+  std::string thirteen;
+  for (int i = 0; i < 13; ++i) thirteen += "%S\"\"15";
+  RunOnce(state, {"5", "2", "", "9999", thirteen, "", "", "#GO", "%S\"0\"11", "!L",
+                  "%U\"%B11\"+\"1\"11%B13%B13%G\"%B11\"<\"%B12\"\"!L\"%Q"});
+}
+BENCHMARK(BM_TenThousandFullLines)->Unit(benchmark::kMillisecond);
+
+// A line that puts a command and itself back into its copy: only the
+// line's command budget ends it.
+void BM_LineThatFeedsItself(benchmark::State& state) {
+  RunOnce(state, {"1", "1", "%C\"x\"%B11", "#GO", "%B11"});
+}
+BENCHMARK(BM_LineThatFeedsItself)->Unit(benchmark::kMillisecond);
 
 }  // namespace

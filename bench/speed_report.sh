@@ -3,7 +3,8 @@
 # one run on this machine: write-to-screen latency (and tail -F on the same
 # kind of writes), the start-up catch-up (and a bare open/lock/read/close
 # per record, and cat, over the same 19 x 40,000 records), FindUser in
-# 40,000 users, and the idle monitor's processor time.
+# 40,000 users, the longest script runs, and the idle monitor's processor
+# time.
 #
 #   bench/speed_report.sh BUILD_DIR [IDLE_SECONDS]
 #
@@ -45,6 +46,9 @@ PY
 echo "== Start-up catch-up, FindUser =="
 "$build/bench/bench_catchup" 2>/dev/null | grep '^BM_'
 "$build/bench/bench_finduser" 2>/dev/null | grep '^BM_'
+
+echo "== The longest script runs =="
+"$build/bench/bench_script" --benchmark_filter='FullLines|FeedsItself' 2>/dev/null | grep '^BM_'
 
 echo "== Reference: cat of 19 logs of 40,000 records =="
 python3 - "$work/logs" <<'PY'

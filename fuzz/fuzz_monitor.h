@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
 #include "support/monitor_fixture.h"
@@ -33,6 +34,8 @@ class FuzzMonitor {
   // seldom takes the monitor's growth for a possible leak and stops to
   // search the heap.
   void Restore();
+  // The monitor as the input has it now.
+  Monitor& Current() { return *m_; }
   // The directory of the tree (also the current directory, where TW_CFG,
   // TW_STA and the monitor's other own files lie).
   const std::string& Dir() const { return dir_.Path(); }
@@ -67,13 +70,14 @@ FuzzMonitor& Shared();
 // dictionaries); missing parts are empty.
 std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t n);
 
-// Runs f on the started monitor; an orderly stop or a fatal error
-// (ProgramExit) is an outcome the monitor reports, not a fault. Then puts
-// the shared monitor back.
+// Runs f on the started monitor as the main cycle would (a fatal error
+// runs its stop); an orderly stop or a fatal error (ProgramExit) is an
+// outcome the monitor reports, not a fault. Then puts the shared monitor
+// back.
 template <typename F>
 void Run(F&& f) {
   try {
-    f();
+    AtStopPoint(Shared().Current(), f);
   } catch (const ProgramExit&) {
   }
   Shared().Restore();

@@ -14,7 +14,7 @@ class NullHost : public tw::ScriptHost {
  public:
   void ShowLine(const std::string&) override {}
   void Fatal(int) override {}
-  int RunProgram(const std::string&, const std::string&) override { return 2; }
+  int RunProgram(const std::string&, const tw::ParamText&) override { return 2; }
   int AppendLineToFile(const std::string& name, const std::string&) override { return name.empty() ? 5 : 0; }
   void StartInputPrompt(const std::string&, const std::string&, int) override {}
   void SendToNode(int, int, const std::string&) override {}

@@ -8,6 +8,7 @@
 // outside the fuzz tree, this binary is linked with the append wrapped
 // (-Wl,--wrap, see CMakeLists.txt): a file outside the tree is refused as
 // a missing path, which the script sees as an error like any other.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,20 +19,25 @@
 #include "platform/files.h"
 #include "script/events.h"
 
-#define TW_APPEND _ZN2tw14AppendTextLineERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RKNS_9FileRetryE
+#define TW_APPEND _ZN2tw14AppendTextLineERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RKNS_9FileRetryEPi
 #define TW_CAT2(a, b) a##b
 #define TW_CAT(a, b) TW_CAT2(a, b)
 
-extern "C" int TW_CAT(__real_, TW_APPEND)(const std::string& path, const std::string& line, const tw::FileRetry& r);
+extern "C" int TW_CAT(__real_, TW_APPEND)(const std::string& path, const std::string& line, const tw::FileRetry& r,
+                                          int* err);
 
-extern "C" int TW_CAT(__wrap_, TW_APPEND)(const std::string& path, const std::string& line, const tw::FileRetry& r) {
+extern "C" int TW_CAT(__wrap_, TW_APPEND)(const std::string& path, const std::string& line, const tw::FileRetry& r,
+                                          int* err) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path parent = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
   const std::string inside = tw::fuzz::Shared().Dir();
   const std::string p = parent.string() + "/";
-  if (ec || p.compare(0, inside.size() + 1, inside + "/") != 0) return tw::kDosPathNotFound;
-  return TW_CAT(__real_, TW_APPEND)(path, line, r);
+  if (ec || p.compare(0, inside.size() + 1, inside + "/") != 0) {
+    if (err) *err = ENOENT;
+    return tw::kDosPathNotFound;
+  }
+  return TW_CAT(__real_, TW_APPEND)(path, line, r, err);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 #include "common/bytestr.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tw {
@@ -78,6 +79,20 @@ std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view sepa
   }
   if (!cur.empty()) parts.push_back(cur);
   return parts;
+}
+
+std::vector<std::string> WrapAtBlanks(std::string_view s, int width) {
+  std::vector<std::string> lines;
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 1;
+  for (s.remove_prefix(std::min(s.find_first_not_of(' '), s.size())); !s.empty();
+       s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()))) {
+    size_t cut = s.size() <= w ? s.size() : s.rfind(' ', w);
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(w, s.size());
+    const std::string_view line = s.substr(0, cut);
+    lines.emplace_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    s.remove_prefix(cut);
+  }
+  return lines;
 }
 
 std::string UpCase(std::string_view s) {

@@ -41,6 +41,11 @@ int CharAt(std::string_view s, int index);
 // separators make no empty pieces).
 std::vector<std::string> SplitNonEmpty(std::string_view s, std::string_view separators);
 
+// s in lines of at most width characters, cut at blanks (a word longer
+// than width is cut where it reaches it); no line begins or ends with a
+// blank.
+std::vector<std::string> WrapAtBlanks(std::string_view s, int width);
+
 // Upper-cases ASCII letters only.
 std::string UpCase(std::string_view s);
 // Upper-cases one character as ASCII does plus the national letters of the

@@ -87,6 +87,8 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   s.SetTextAttr(0x0F);
   s.ClrScr();
   if (args.size() != 1) ParameterError(s);
+  // The dialogue goes on in 437; the SysOp sees why before typing a name.
+  for (const std::string& line : WrapAtBlanks(p.codePage.problem, 79)) s.WriteLn(line);
   const std::string hostPath = Cut(args[0], 50);
 
   HostConfigRecord host;
@@ -124,7 +126,8 @@ int Run(const std::vector<std::string>& args, Platform& p) {
     if (!warnings.empty()) {
       s.SetTextColor(12);
       s.WriteLn("");
-      for (const std::string& w : warnings) s.WriteLn(w);
+      for (const std::string& w : warnings)
+        for (const std::string& line : WrapAtBlanks(w, 79)) s.WriteLn(line);
     }
     s.SetTextColor(13);
     s.WriteLn("");
@@ -171,7 +174,9 @@ std::string ConfigProgramHelp() {
          "DOS paths (C:\\BBS\\...) are found through TW_DRIVE_C, the Linux folder\n"
          "that holds drive C: (TW_DRIVE_D for D:, and so on); paths that start\n"
          "with / are Linux paths. The text file cnfhlp in the current folder is\n"
-         "shown on request before the questions.\n"
+         "shown on request before the questions. Names and texts are shown and\n"
+         "typed in the board's code page, TW_CODEPAGE (437 by default, 850, 865,\n"
+         "866, ...).\n"
          "\n"
          "Exit codes: 0 saved, quit or not begun, 1 a wrong command line, an error\n"
          "or Ctrl-C, 64 an unknown option.\n"

@@ -70,7 +70,8 @@ void AskUntilAccepted(Platform& p, const ConfigRecord& c, const std::vector<Conf
   for (auto problems = ProblemsOf(c, questions); !problems.empty(); problems = ProblemsOf(c, questions)) {
     Scr(p).WriteLn("");
     Scr(p).SetTextColor(12);
-    for (const ConfigProblem& problem : problems) Scr(p).WriteLn(ConfigProblemText(problem));
+    for (const ConfigProblem& problem : problems)
+      for (const std::string& line : WrapAtBlanks(ConfigProblemText(problem), 79)) Scr(p).WriteLn(line);
     ask();
   }
 }

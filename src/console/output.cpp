@@ -193,6 +193,9 @@ void SaverPicture(Monitor& m) {
   sv.text = PlainText(Cut(sv.text, 72));
   s.SetTextBackground(0);
   s.ClrScr();
+  // The letters fly over rows 1 to 24 and may land on the event window's
+  // bottom row; the prompt row stays empty meanwhile.
+  s.SetSpareRow(kScreenRows);
   const size_t n = sv.text.size();
   sv.col.assign(n, 0);
   sv.row.assign(n, 0);
@@ -437,6 +440,7 @@ void WakeUp(Monitor& m) {
   s.FullWindow();
   SetBackground(m, 0);
   s.ClrScr();
+  s.SetSpareRow(m.nodes.eventBottom);
   DrawNodeLine(m, 0);
   ShowTicker(m, " ", 1);
   DrawTimerColumns(m);
@@ -452,12 +456,12 @@ bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   std::string line = DateText(now) + " " + TimeText(now) + "  " + text;
   if (cut) line = Cut(line, 72);
   std::string path = DataFilePath(m, kFileLog);
-  return !path.empty() && AppendTextLine(path, line, RetryFor(m)) == kDosOk;
+  m.core.logErrno = 0;
+  return !path.empty() && AppendTextLine(path, line, RetryFor(m), &m.core.logErrno) == kDosOk;
 }
 
 std::string LogFailureText(Monitor& m) {
-  const std::string path = DataFilePath(m, kFileLog);
-  return FileProblemText(m, kFileLog, path, path.empty() ? 0 : OpenFailureReason(path, true, true));
+  return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
 }
 
 void LogToFile(Monitor& m, const std::string& text) {
@@ -465,6 +469,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   // The exit code alone would not say which file or why.
   ScreenModel& s = m.Screen();
   s.FullWindow();
+  s.SetSpareRow(0);
   s.GotoXY(1, 25);
   s.WriteLn("");
   s.Write(LogFailureText(m));

@@ -22,7 +22,7 @@ namespace {
 // shown (it stands in for the terminal that a one-shot does not need).
 class NoPrograms : public ProcessRunner {
  public:
-  int Run(const std::string&, const std::string&) override { return 2; }
+  int Run(const std::string&, const ParamText&) override { return 2; }
 };
 
 constexpr int kNoConfiguration = 1;
@@ -86,7 +86,7 @@ std::string NodeLines(Monitor& m) {
     std::string line;
     for (char c : NodeLineText(m, n))
       if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
-    out += JsonText(line) + "\n";
+    out += JsonText(line, m.platform.codePage.page) + "\n";
   }
   return out;
 }
@@ -102,6 +102,8 @@ std::string ErrorLines(Monitor& m, int code) {
 
 int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetry& retry, std::string& out,
                    std::string& err) {
+  out.clear();
+  err.clear();
   if (json && !HaveStatusJson()) {
     err = "Tarnwick: this build has no JSON (it was built without libmicrohttpd and nlohmann-json)\n";
     return kExitBadOption;
@@ -110,13 +112,16 @@ int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetr
   HeadlessConsole console(waits);
   SilentSpeaker speaker;
   NoPrograms programs;
-  Platform platform{console, clock, speaker, programs, retry, env};
+  // The board's code page for the texts, as the monitor takes it.
+  CodePageChoice codePage = ChooseCodePage(env("TW_CODEPAGE"));
+  if (!codePage.problem.empty()) err += "Tarnwick: " + codePage.problem + "\n";
+  Platform platform{console, clock, speaker, programs, retry, env, false, codePage};
   Monitor m(platform);
-  m.core.readOnly = true;
+  // No stop point: a fatal error only ends the read, with nothing written.
   try {
     ReadBoard(m);
   } catch (const ProgramExit& e) {
-    err = ErrorLines(m, e.code);
+    err += ErrorLines(m, e.code);
     return e.code;
   }
   out = json ? StatusJson(m, true) : NodeLines(m);

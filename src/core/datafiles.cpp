@@ -44,11 +44,13 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   return true;
 }
 
-// Keeps the path of the last open and, when it failed, why: the share
-// lock only says "access denied", so the reason is asked of the system
-// again without the lock.
-void NoteOpen(Monitor& m, const std::string& path, bool ok, bool forWriting, bool creating) {
-  NoteFileFailure(m, path, ok ? 0 : OpenFailureReason(path, forWriting, creating));
+// Keeps the path of the last open and, when it failed, why: the errno of
+// the open or of its share lock. Only a file that is neither a regular
+// file nor a folder brought none, and is asked about again.
+void NoteOpen(Monitor& m, const std::string& path, const SharedFile& f, bool forWriting, bool creating) {
+  int err = 0;
+  if (!f.IsOpen()) err = f.Error() != 0 ? f.Error() : OpenFailureReason(path, forWriting, creating);
+  NoteFileFailure(m, path, err);
 }
 
 }  // namespace
@@ -82,6 +84,11 @@ void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count
     NoteFileCause(m, "record " + IntToStr(first) + " is past its end: it holds " + records);
   else
     NoteFileCause(m, "it holds " + records + ", fewer than the " + IntToStr(first + count) + " needed");
+}
+
+void FatalFileError(Monitor& m, const SharedFile& f) {
+  m.core.lastFileErrno = f.Error();
+  FatalError(m, 2);
 }
 
 std::string FileErrorDetail(const Monitor& m) {
@@ -170,7 +177,7 @@ bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
     std::string again = ResolvePath(m, name);
     if (!again.empty() && again != path) err = f.Open(again, mode, RetryFor(m));
   }
-  NoteOpen(m, path, err == kDosOk, forWriting, false);
+  NoteOpen(m, path, f, forWriting, false);
   return err == kDosOk;
 }
 
@@ -185,7 +192,7 @@ bool CreateDataFile(Monitor& m, int n, SharedFile& f) {
   std::string path = ResolvePath(m, name);
   if (path.empty()) return false;
   bool ok = f.Create(path, RetryFor(m)) == kDosOk;
-  NoteOpen(m, path, ok, true, true);
+  NoteOpen(m, path, f, true, true);
   m.paths.Forget(name);  // the new file's own name is found next time
   return ok;
 }

@@ -47,6 +47,9 @@ void NoteFileCause(Monitor& m, const std::string& cause);
 // the file is too short to hold them, that is the cause noted (a record
 // past its end, a file shorter than its record); otherwise nothing is.
 void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count, size_t recordSize);
+// Fatal error 2 for the data file opened last, which opened but whose last
+// call failed: the line below the error gives that call's reason.
+[[noreturn]] void FatalFileError(Monitor& m, const SharedFile& f);
 // The line shown and logged below fatal error 2: the last file's DOS name,
 // the Linux path it mapped to, and the cause noted for it, or else the
 // system's reason and the setting to check (TW_DRIVE_X, the monitor

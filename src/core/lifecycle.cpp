@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <system_error>
 
@@ -126,6 +127,16 @@ void LoadConfiguration(Monitor& m) {
 
 void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
 
+// A setting that was not taken, in light red; a text longer than the window
+// goes on in the lines below, cut at blanks.
+void SettingProblemLines(Monitor& m, const std::string& text) {
+  std::string lead = "\x03" + Chr(254) + " \x0C";
+  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
+    ShowLine(m, lead + line);
+    lead = "\x0C  ";
+  }
+}
+
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
@@ -143,6 +154,9 @@ void Checkpoints(Monitor& m) {
   SetBackground(m, 0);
   s.ClrScr();
   s.GotoXY(1, m.nodes.eventBottom);
+  // The event window's bottom row stays empty: a terminal of 24 rows
+  // leaves it out and shows everything else.
+  s.SetSpareRow(m.nodes.eventBottom);
 
   Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
@@ -158,6 +172,8 @@ void Checkpoints(Monitor& m) {
   RunStartupChecks(m);
   SetUpFileWatches(m);
   StartWebMirror(m);
+  // Last of the checkpoints, so that it stays in view above the banner.
+  if (!m.platform.codePage.problem.empty()) SettingProblemLines(m, m.platform.codePage.problem);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -220,44 +236,80 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
-// A failed file of the stop: its number, path and reason.
+// A failure of the stop: the fatal error it is (2 for a file), and the
+// file's number, path and reason.
 struct StopFailure {
+  int error;
   int fileNo;
   std::string path;
   int err;
 };
 
-StopFailure LastFailure(const Monitor& m) { return {m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno}; }
+StopFailure LastFailure(const Monitor& m, int error) {
+  return {error, m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno};
+}
 
 void Restore(Monitor& m, const StopFailure& f) {
   m.core.lastFileNumber = f.fileNo;
   NoteFileFailure(m, f.path, f.err);
 }
 
+// Shows a long line as event lines of at most 76 characters, broken at
+// blanks, so that the reason at its end is seen whole.
+void ShowWrapped(Monitor& m, const std::string& colour, std::string text) {
+  while (text.size() > 76) {
+    size_t cut = text.rfind(' ', 76);
+    if (cut == std::string::npos || cut == 0) cut = 76;
+    ShowLine(m, colour + text.substr(0, cut));
+    text.erase(0, text[cut] == ' ' ? cut + 1 : cut);
+  }
+  ShowLine(m, colour + text);
+}
+
 // Writes the stop's files, each on its own, so that one failure does not
-// cost the others; failed holds the files that failed before. Every
-// failed file but the last is shown and logged here; the last one is left
-// for the fatal error that follows, which names it. Returns whether all
-// were written.
-bool ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
+// cost the others; failed holds what failed before. Every failure but the
+// last is shown and logged here; the last one is left for the fatal error
+// that follows, which names it. Returns that error's number, 0 when
+// nothing failed.
+int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
   if (writeOwnFiles) {
     for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m)},
                                  {kFileStats, StatsRecordBytes(m)},
                                  {kFileSaved, SavedStateRecord(m)}})
-      if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m));
+      if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
-    const std::string text = FatalErrorText(m, 2);
-    const std::string detail = FileErrorDetail(m);
+    const std::string text = FatalErrorText(m, failed[i].error);
     ShowLine(m, Chr(13) + text);
-    ShowLine(m, Chr(13) + Cut(detail, 76));
-    LogToFile(m, text);
+    // A log that cannot take the lines either (a full disk) is named by
+    // the fatal error that follows, which tries it again.
+    TryLogToFile(m, text, true);
+    if (failed[i].error != 2) continue;
+    const std::string detail = FileErrorDetail(m);
+    ShowWrapped(m, Chr(13), detail);
     TryLogToFile(m, detail, false);
   }
-  if (!failed.empty()) Restore(m, failed.back());
-  return failed.empty();
+  if (failed.empty()) return 0;
+  Restore(m, failed.back());
+  return failed.back().error;
 }
+
+// The #TERMINATE event of a stop. A fatal error in its script (a text for
+// a node whose queue cannot take it) does not cost the stop its state
+// files: it is one more failure of the stop, named with the others.
+void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
+  try {
+    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+  } catch (const ProgramExit& e) {
+    if (!e.fatalPending) throw;
+    failed.push_back(LastFailure(m, e.code));
+  }
+}
+
+// Shows and logs fatal error n and stops with it; what held files has
+// unwound before.
+[[noreturn]] void FatalStop(Monitor& m, int n);
 
 // The code that follows a 0: the next typed key, or the next queued one.
 int NextExtendedCode(Monitor& m, bool queued) {
@@ -342,7 +394,18 @@ void WaitSlice(Monitor& m, int hundredths) {
   }
 }
 
-void StartMonitor(Monitor& m) {
+void AtStopPoint(Monitor& m, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ProgramExit& e) {
+    if (!e.fatalPending) throw;
+    FatalStop(m, e.code);
+  }
+}
+
+namespace {
+
+void StartUp(Monitor& m) {
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
   SetDataFileName(m, kFileConfig, "TW_CFG");
@@ -354,7 +417,7 @@ void StartMonitor(Monitor& m) {
   Checkpoints(m);
 }
 
-void BeginCycle(Monitor& m) {
+void StartCycle(Monitor& m) {
   m.core.startupFlag = false;
   m.core.cycleStarted = true;
   std::string text;
@@ -367,11 +430,7 @@ void BeginCycle(Monitor& m) {
   ShowTicker(m, "Tarnwick startup OK", 255);
 }
 
-void HonourStopRequest(Monitor& m) {
-  if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
-}
-
-void RunPass(Monitor& m) {
+void Pass(Monitor& m) {
   HonourStopRequest(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
@@ -411,6 +470,18 @@ void RunPass(Monitor& m) {
   }
   m.core.phase = phase >= 12 ? 0 : phase + 1;
   if (m.core.ioError != 0) FatalError(m, -1);
+}
+
+}  // namespace
+
+void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
+
+void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
+
+void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+
+void HonourStopRequest(Monitor& m) {
+  if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
 }
 
 void DispatchKey(Monitor& m, int key, bool queued) {
@@ -457,11 +528,11 @@ void Terminate(Monitor& m, int code) {
   std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
-  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(LastFailure(m));
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(LastFailure(m, 2));
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
-  if (writeFiles) RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
-  if (!ReportStopFiles(m, failed, writeFiles)) FatalError(m, 2);
+  if (writeFiles) RaiseTerminateEvent(m, code, failed);
+  if (const int error = ReportStopFiles(m, failed, writeFiles); error != 0) FatalStop(m, error);
   m.core.ioError = 0;
   m.Screen().SetCursorShape(CursorShape::Underline);
   if (code == 0) {
@@ -471,15 +542,17 @@ void Terminate(Monitor& m, int code) {
   throw ProgramExit{code};
 }
 
-void FatalError(Monitor& m, int n) {
-  n &= 0xFF;
-  if (m.core.readOnly) throw ProgramExit{n};
+namespace {
+
+[[noreturn]] void FatalStop(Monitor& m, int n) {
   std::string msg = FatalErrorText(m, n);
   m.core.ioError = 0;
   ScreenModel& s = m.Screen();
   s.SetTextAttr(m.core.savedAttr);
   s.FullWindow();
   s.SetTextBackground(0);
+  // The lines scroll the whole screen up; a short terminal loses the top.
+  s.SetSpareRow(0);
   SetColour(m, 13);
   s.GotoXY(1, 25);
   s.WriteLn("");
@@ -504,6 +577,10 @@ void FatalError(Monitor& m, int n) {
   Terminate(m, n);
 }
 
+}  // namespace
+
+void FatalError(Monitor&, int n) { throw ProgramExit{n & 0xFF, true}; }
+
 int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   Monitor m(platform);
   m.core.args = args;
@@ -511,8 +588,10 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   FolderLock lock;
   try {
-    TakeFolderLock(m, lock);
-    if (!args.empty()) LoadMonitorScript(m, args[0]);
+    AtStopPoint(m, [&] {
+      TakeFolderLock(m, lock);
+      if (!args.empty()) LoadMonitorScript(m, args[0]);
+    });
     StartMonitor(m);
     BeginCycle(m);
     for (;;) RunPass(m);

@@ -1,6 +1,7 @@
 // The monitor's entry, start-up, main cycle, orderly stop and fatal errors.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,14 @@ void WaitSlice(Monitor& m, int hundredths);
 void HonourStopRequest(Monitor& m);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);
-// Shows, logs and stops with the error number; never returns.
+// Shows, logs and stops with the error number; never returns. The error
+// first unwinds to the nearest stop point, so that every file held on the
+// way is closed (its lock released) before the stop runs.
 [[noreturn]] void FatalError(Monitor& m, int n);
+// Runs step as a stop point: a fatal error raised within it is shown and
+// its stop run here, once step has let go of everything it held. The
+// start-up, the start of the cycle and each pass are stop points.
+void AtStopPoint(Monitor& m, const std::function<void()>& step);
 // The text of fatal error n, as shown on row 25.
 std::string FatalErrorText(const Monitor& m, int n);
 // The line shown and logged below it: for a file error which file, where

@@ -50,6 +50,7 @@ struct CoreState {
   // record past its end, a file too short for its records); "" otherwise.
   std::string lastFileCause;
   std::string configDetail;  // the failed check of TW_CFG, for the line below fatal error 4
+  int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
@@ -57,9 +58,6 @@ struct CoreState {
   int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
-  // A one-shot reader of the board's files (Tarnwick --status): it writes
-  // nothing, so a fatal error only ends it, and it tells the error itself.
-  bool readOnly = false;
 };
 
 struct Monitor {

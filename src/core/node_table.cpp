@@ -118,7 +118,7 @@ void ReloadHostTable(Monitor& m) {
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
   if (got < count) NoteTooFewNodeRecords(m, f);
   f.Close();
-  if (got < count) FatalError(m, 2);
+  if (got < count) FatalFileError(m, f);
   for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
 }
 
@@ -141,7 +141,9 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   if (NoteTooFewNodeRecords(m, f) || f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
-  return f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf);
+  if (f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) return true;
+  m.core.lastFileErrno = f.Error();
+  return false;
 }
 
 void SetUpNodeMap(Monitor& m) {

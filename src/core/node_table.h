@@ -28,6 +28,10 @@ struct RemoteJob {
 
 struct NodeState {
   int32_t userNumber = -1;
+  // The caller as his login found him; by his logout the host's record
+  // may already name the next caller.
+  std::string userName;
+  decltype(HostNodeRecord::speed) speed = 0;
   uint8_t status = 0;
   uint8_t previousStatus = 15;
   std::string statusText = "Logged out";

@@ -7,6 +7,11 @@ namespace tw {
 
 struct ProgramExit {
   int code;
+  // A fatal error on its way to its stop: it unwinds first to the nearest
+  // stop point (the main cycle, the start-up), so that every file open on
+  // the way is closed and its share lock released before the stop's own
+  // work (the pause, the #TERMINATE script, the state files) begins.
+  bool fatalPending = false;
 };
 
 // The monitor's exit code when another monitor already runs in its folder.

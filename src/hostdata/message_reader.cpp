@@ -79,7 +79,7 @@ std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int3
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
   const int64_t count = f.RecordCount(UserRecord::kSize);
-  if (count < 0) FatalError(m, 2);
+  if (count < 0) FatalFileError(m, f);
   std::vector<std::string> names;
   uint8_t buf[UserRecord::kSize];
   for (int32_t n : numbers) {
@@ -87,7 +87,7 @@ std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int3
       names.push_back("User #" + IntToStr(n));
       continue;
     }
-    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalError(m, 2);
+    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalFileError(m, f);
     std::string name = GetShortString(buf, 0, 30);
     names.push_back(UpCaseNational(name) == m.hostData.sysOpName ? std::string("SysOp") : PlainText(name));
   }

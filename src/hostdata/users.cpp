@@ -20,11 +20,11 @@ void LoadUserIndex(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(m, 2);
   int64_t size = f.Size();
-  if (size < 0) FatalError(m, 2);
+  if (size < 0) FatalFileError(m, f);
   // Two bytes per user; an odd last byte belongs to no entry.
   size_t entries = static_cast<size_t>(size / 2);
   std::vector<uint8_t> bytes(entries * 2);
-  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalError(m, 2);
+  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m, f);
   f.Close();
   auto& index = m.hostData.userIndex;
   index.resize(entries);
@@ -37,7 +37,7 @@ void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
   std::array<uint8_t, UserRecord::kSize> buf{};
   if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
     NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalError(m, 2);
+    FatalFileError(m, f);
   }
   f.Close();
   rec.Load(buf.data());
@@ -74,7 +74,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   SharedFile file;
   if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
   const int64_t size = file.Size();
-  if (size < 0) FatalError(m, 2);
+  if (size < 0) FatalFileError(m, file);
   const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
   const size_t have = std::min(needed, static_cast<size_t>(size));
   FileView view;
@@ -140,7 +140,7 @@ void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   std::array<uint8_t, UserRecord::kSize> buf{};
   if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
     NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalError(m, 2);
+    FatalFileError(m, f);
   }
   const auto& work = m.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
@@ -149,7 +149,7 @@ void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   } else {
     PutI16(buf.data(), 197, m.hostData.work.fileTimeLimit);
   }
-  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalError(m, 2);
+  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m, f);
   f.Close();
 }
 

@@ -37,7 +37,7 @@ int64_t ReadBlock(Monitor& m, int fileNo, int64_t first, size_t size, int64_t co
   if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
   buf.resize(static_cast<size_t>(count) * size);
   int64_t got = f.ReadRecords(first, size, count, buf.data());
-  if (got < 0) FatalError(m, 2);
+  if (got < 0) FatalFileError(m, f);
   return got;
 }
 
@@ -45,7 +45,7 @@ int64_t CountOf(Monitor& m, int fileNo, size_t size) {
   SharedFile f;
   if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
   int64_t n = f.RecordCount(size);
-  if (n < 0) FatalError(m, 2);
+  if (n < 0) FatalFileError(m, f);
   return n;
 }
 

@@ -78,13 +78,13 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     SharedFile f;
     OpenLog(m, node, f);
     int64_t size = f.RecordCount(kLogRecordSize);
-    if (size < 0) FatalError(m, 2);
+    if (size < 0) FatalFileError(m, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
     const int64_t want = std::min<int64_t>({left, size - pos, static_cast<int64_t>(kBlockRecords)});
     if (want <= 0) return pos < size;
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
-    if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalError(m, 2);
+    if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
     f.Close();
     for (int64_t j = 0; j < want; ++j) {
       ++pos;

@@ -123,7 +123,9 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleLogout(m, node);
       break;
     default:
-      if (!HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      // Remote functions serve callers: from a node without a user the
+      // text is a plain node message.
+      if (!m.nodes.State(node).userOn || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
       break;
   }
 }
@@ -154,14 +156,14 @@ void QueueIntakePass(Monitor& m) {
   const int64_t waiting = f.RecordCount(QueueRecord::kSize);
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;
-  if (read < 0) FatalError(m, 2);
+  if (read < 0) FatalFileError(m, f);
   if (read == 0) {
     // Only a torn record can be there: left, it would shift every record
     // appended after it.
-    if (f.Size() > 0 && !f.Truncate(0)) FatalError(m, 2);
+    if (f.Size() > 0 && !f.Truncate(0)) FatalFileError(m, f);
     return;
   }
-  if (!KeepUnread(f, read, waiting)) FatalError(m, 2);
+  if (!KeepUnread(f, read, waiting)) FatalFileError(m, f);
   f.Close();
   for (int64_t i = 0; i < read; ++i) {
     QueueRecord rec;

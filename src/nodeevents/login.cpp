@@ -79,6 +79,8 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
 
   const LocalTime now = m.Now();
   const int32_t secs = SecondsSinceMidnight(now);
+  s.userName = h.userName;
+  s.speed = h.speed;
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
   s.loginTime = TimeText(now);

@@ -39,17 +39,17 @@ void MoveCurrentNode(Monitor& m) {
 void EmptyQueue(Monitor& m, int node) {
   SetDataFileName(m, kFileQueue, QueueFileName(m, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f) || !f.Truncate(0)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!f.Truncate(0)) FatalFileError(m, f);
   f.Close();
 }
 
-}  // namespace
-
-void HandleLogout(Monitor& m, int node) {
+// What the script and the SysOp learn of the caller's leaving, told with
+// the name and speed of his login.
+void TellLogout(Monitor& m, int node) {
   NodeTable& t = m.nodes;
-  const HostNodeRecord& h = t.Host(node);
   NodeState& s = t.State(node);
-  RaiseEvent(m, "#LOGOUT", h.userName, h.userName, node, 0, s.userNumber);
+  RaiseEvent(m, "#LOGOUT", s.userName, s.userName, node, 0, s.userNumber);
 
   const int32_t now = SecondsSinceMidnight(m.Now());
   // The saver must not keep its picture once text is written again.
@@ -61,20 +61,29 @@ void HandleLogout(Monitor& m, int node) {
   // Only the starts move: the session timer's elapsed seconds are the time used.
   s.lsc.start = now;
   s.lac.start = now;
+  if (node == t.currentNode) MoveCurrentNode(m);
+
+  const std::string used = TimeUsed(s.lac.elapsed);
+  ShowNodeLine(m, node, Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
+  ShowTicker(m, s.userName + " left the system. Time used = " + used, 255);
+  ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
+                  " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
+                  "Time used: " + used);
+  AddLastCaller(m, (s.speed == 0 ? ":" : "") + s.userName);
+}
+
+}  // namespace
+
+void HandleLogout(Monitor& m, int node) {
+  NodeTable& t = m.nodes;
+  NodeState& s = t.State(node);
+  // A logout from a node that nobody was on tells, counts and records
+  // nothing; it only empties what a session would have left.
+  if (s.userOn) TellLogout(m, node);
   if (node == t.chatRequestNode) {
     t.chatRequestNode = t.ownNode;
     PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
   }
-  if (node == t.currentNode) MoveCurrentNode(m);
-
-  const std::string used = TimeUsed(s.lac.elapsed);
-  ShowNodeLine(m, node, Chr(14) + PlainText(h.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
-  ShowTicker(m, h.userName + " left the system. Time used = " + used, 255);
-  ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
-                  " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
-                  "Time used: " + used);
-  AddLastCaller(m, (h.speed == 0 ? ":" : "") + h.userName);
-
   for (auto& job : s.jobs)
     if (job.active != 0) job = RemoteJob{0, 0, 0};
   for (auto& w : s.seekWords) w.clear();

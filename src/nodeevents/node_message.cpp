@@ -24,7 +24,8 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
     ShowLine(m, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
     ShowTicker(m, "Msg from #" + IntToStr(node) + ": \"" + t + "\"", 50);
   }
-  if (!m.events.noAnswer && !s.sysOpMessaged) {
+  // Nobody on the node could read the automatic reply.
+  if (!m.events.noAnswer && !s.sysOpMessaged && s.userOn) {
     const bool in = m.nodes.sysOpIn;
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
     SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);

@@ -72,6 +72,17 @@ bool Visible(const MessageHeader& h, int32_t user) {
   return h.deletion == 0 && (h.privacy == 0 || h.author == user || h.recipient == user);
 }
 
+// Whether the search may go into conference c (after the first one): for
+// the SysOp's record (0) every one, for a user not found (below 0) none,
+// for any other user those the host does not close and he may read.
+bool MaySearch(const Monitor& m, int node, int c) {
+  const int32_t user = m.nodes.state[static_cast<size_t>(node - 1)].userNumber;
+  if (user == 0) return true;
+  if (user < 0) return false;
+  const UserRecord& u = m.nodes.user[static_cast<size_t>(node - 1)];
+  return (m.hostCfg.ConferenceFlags(c) & 4) == 0 && (u.Access(c) & kAccessR) != 0;
+}
+
 // The conference after the finished one (skipping those closed to the
 // user), or the end of the search. Writes to out what SEEK.OUT gets.
 void NextConference(Monitor& m, int node, std::string& out) {
@@ -81,10 +92,7 @@ void NextConference(Monitor& m, int node, std::string& out) {
   const int highest = std::min<int>(hc.HighestConference(), UserRecord::kConferences - 1);
   ++job.a;
   job.b = 0;
-  if (s.userNumber > 0) {
-    const UserRecord& u = m.nodes.User(node);
-    while (job.a <= highest && ((hc.ConferenceFlags(job.a) & 4) != 0 || (u.Access(job.a) & kAccessR) == 0)) ++job.a;
-  }
+  while (job.a <= highest && !MaySearch(m, node, job.a)) ++job.a;
   if (job.a > highest) {
     job.a = 0;
     job.active = 0;
@@ -165,6 +173,13 @@ void SeekStep(Monitor& m, int node) {
   SharedFile out;
   if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m)) != kDosOk) {
     SeekUnavailable(m, node, NoSeekOut(node));
+    return;
+  }
+  if (s.userNumber < 0) {
+    // A user not found may read no conference, the first one included.
+    std::string end;
+    NextConference(m, node, end);
+    if (!out.Append(end.data(), end.size())) SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }
   const int conf = job.a;

@@ -1,13 +1,17 @@
-// Cutting a file's head off in place: the part to keep is copied to TW_$$$
-// and back over the start of the file, which is then truncated. The file
-// is held deny-write all the while, so a node that wants to append waits
-// for the cut and then appends to the shortened file. Working in place
-// (rather than renaming a new file over it) keeps the node's lock and the
-// file itself the same.
+// Cutting a file's head off in place: the part to keep is written to
+// TW_$$$ (with what the cut is for) and copied back over the start of the
+// file, which is then truncated; a cut that a kill or a power cut broke
+// off is finished from TW_$$$ at the next start. The file is held deny-all
+// all the while, so a node that wants to append (or read) waits for the
+// cut and then appends to the shortened file. Working in place (rather
+// than renaming a new file over it) keeps the node's lock and the file
+// itself the same.
 #include "nodeevents/trim.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -16,6 +20,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
+#include "platform/head_cut.h"
 
 namespace tw {
 
@@ -26,87 +31,105 @@ constexpr size_t kChatBlock = 16384;
 constexpr size_t kLogRecordSize = 72;
 constexpr size_t kLogBlock = 200 * kLogRecordSize;
 
+// The kinds of file a cut's journal names.
+enum CutKind { kChatCut = 0, kLogCut = 1 };
+
 // Opens a host file for the cut with one attempt: a node that holds it
 // now has it back tomorrow.
-bool OpenForCut(Monitor& m, const std::string& recordPath, SharedFile& f) {
-  std::string path = ResolvePath(m, recordPath);
-  return !path.empty() && f.Open(path, ShareMode::ReadWriteDenyWrite, FileRetry{0, 0}) == kDosOk;
+bool OpenForCut(const std::string& path, SharedFile& f) {
+  return !path.empty() && f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk;
 }
 
-bool TakeBuffer(std::vector<uint8_t>& buf, size_t n) {
+// Room for the part to keep; false when there is not enough memory.
+bool TakeBuffer(std::string& buf, int64_t n) {
   try {
-    buf.resize(n);
+    buf.resize(static_cast<size_t>(n));
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
 }
 
-// Copies from..end of in to the start of out in blocks; the bytes copied,
-// -1 when in could not be read. A write that fails is fatal error 7.
-int64_t CopyTail(Monitor& m, const SharedFile& in, int64_t from, SharedFile& out, std::vector<uint8_t>& buf) {
-  int64_t done = 0;
-  for (;;) {
-    int64_t got = in.ReadAt(from + done, buf.data(), buf.size());
-    if (got < 0) return -1;
-    if (got == 0) return done;
-    if (!out.WriteAt(done, buf.data(), static_cast<size_t>(got))) FatalError(m, 7);
-    done += got;
-  }
+// Moves the log reader's place with a cut of node's log.
+void Follow(Monitor& m, const HeadCut& cut) {
+  if (cut.kind == kLogCut) LogWasCut(m, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
 }
 
-// Keeps the bytes of f from keepFrom on; false when f could not be read
-// (it is then unchanged). Every failure of TW_$$$, and any failure once f
-// is being overwritten, is fatal error 7.
-bool CutHead(Monitor& m, SharedFile& f, int64_t keepFrom, std::vector<uint8_t>& buf) {
-  SharedFile temp;
-  if (temp.Create(kTempFile, m.platform.retry) != kDosOk) FatalError(m, 7);
-  const int64_t kept = CopyTail(m, f, keepFrom, temp, buf);
-  if (kept >= 0) {
-    if (CopyTail(m, temp, 0, f, buf) != kept || !f.Truncate(kept)) FatalError(m, 7);
-  }
-  temp.Close();
-  if (DeleteFile(kTempFile) != kDosOk) FatalError(m, 7);
-  return kept >= 0;
+// Keeps the bytes of f (file name at path) from keepFrom on, the kept
+// part in kept; false when f could not be read (it is then unchanged).
+// Every failure of TW_$$$, and any failure once f is being overwritten,
+// is fatal error 7; what TW_$$$ holds then is finished at the next start.
+bool CutHead(Monitor& m, SharedFile& f, const std::string& name, const std::string& path, int node, CutKind kind,
+             int64_t keepFrom, std::string& kept, size_t block) {
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  const HeadCut cut{name, ec ? path : absolute, node, kind, keepFrom};
+  int err = 0;
+  const CutEnd end = CutFileHead(f, cut, kept, kTempFile, block, err);
+  if (end == CutEnd::Failed) FatalError(m, 7);
+  if (end == CutEnd::Done) Follow(m, cut);
+  return end == CutEnd::Done;
 }
 
 }  // namespace
 
+bool FinishInterruptedTrim(Monitor& m) {
+  HeadCut cut;
+  int err = 0;
+  switch (FinishPendingCut(kTempFile, RetryFor(m), cut, err)) {
+    case PendingCut::None: return true;
+    case PendingCut::Finished:
+      // Marked as the start-up checkpoints are, among which it is mostly seen.
+      ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+      Follow(m, cut);
+      return true;
+    case PendingCut::Failed: break;
+  }
+  ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
+                   " cannot be finished: " + FileErrorReason(err));
+  return false;
+}
+
 void TrimChatFiles(Monitor& m) {
   const int64_t max = m.cfg.chatMaxBytes;
-  if (max <= 0) return;
+  if (max <= 0 || !FinishInterruptedTrim(m)) return;
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     SharedFile f;
-    if (!OpenForCut(m, m.cfg.dataDir + "CHAT" + IntToStr(n), f)) continue;
+    const std::string name = m.cfg.dataDir + "CHAT" + IntToStr(n);
+    const std::string path = ResolvePath(m, name);
+    if (!OpenForCut(path, f)) continue;
     const int64_t size = f.Size();
     if (size <= max) continue;
-    std::vector<uint8_t> buf;
-    if (!TakeBuffer(buf, kChatBlock)) {
+    std::string kept;
+    if (!TakeBuffer(kept, max)) {
       ShowError(m, "Not enough memory to trim chat files");
       return;
     }
     ShowStatus(m, "Trimming chat file for node #" + IntToStr(n));
-    CutHead(m, f, size - max, buf);
+    CutHead(m, f, name, path, n, kChatCut, size - max, kept, kChatBlock);
   }
 }
 
 void TrimLogFiles(Monitor& m) {
   const int64_t max = m.cfg.logMaxLines;
-  if (max <= 0) return;
+  if (max <= 0 || !FinishInterruptedTrim(m)) return;
   const int count = std::min<int>(m.nodes.nodeCount, static_cast<int>(m.cfg.logFiles.size()));
   for (int n = 1; n <= count; ++n) {
     SharedFile f;
-    if (!OpenForCut(m, m.cfg.logFiles[static_cast<size_t>(n - 1)], f)) continue;
-    const int64_t records = f.RecordCount(kLogRecordSize);
-    if (records <= max) continue;
+    const std::string& name = m.cfg.logFiles[static_cast<size_t>(n - 1)];
+    const std::string path = ResolvePath(m, name);
+    if (!OpenForCut(path, f)) continue;
+    const int64_t size = f.Size();
+    const int64_t records = size / static_cast<int64_t>(kLogRecordSize);
+    if (size < 0 || records <= max) continue;
     ShowStatus(m, "Trimming Brelm log file for node #" + IntToStr(n));
-    std::vector<uint8_t> buf;
-    if (!TakeBuffer(buf, kLogBlock)) {
+    const int64_t keepFrom = (records - max) * static_cast<int64_t>(kLogRecordSize);
+    std::string kept;
+    if (!TakeBuffer(kept, size - keepFrom)) {
       ShowError(m, "Not enough memory to trim log files");
       return;
     }
-    const int64_t removed = records - max;
-    if (CutHead(m, f, removed * static_cast<int64_t>(kLogRecordSize), buf)) LogWasCut(m, n, removed);
+    CutHead(m, f, name, path, n, kLogCut, keepFrom, kept, kLogBlock);
   }
 }
 

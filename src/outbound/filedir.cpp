@@ -59,12 +59,12 @@ int32_t FindFile(Monitor& m, const std::string& name) {
   int32_t found = -1;
   for (int64_t first = 0; found == -1; first += kBlockRecords) {
     int64_t got = index.ReadRecords(first, kFileIndexRecordSize, kBlockRecords, block.data());
-    if (got < 0) FatalError(m, 2);
+    if (got < 0) FatalFileError(m, index);
     if (got == 0) break;
     // The whole block is examined, so the last match in it wins.
     for (int64_t i = 0; i < got; ++i) {
       if (GetU16(block.data(), static_cast<size_t>(i) * kFileIndexRecordSize) != h) continue;
-      if (dir.ReadRecords(first + i, FileRecord::kSize, 1, rec.data()) != 1) FatalError(m, 2);
+      if (dir.ReadRecords(first + i, FileRecord::kSize, 1, rec.data()) != 1) FatalFileError(m, dir);
       if (GetShortString(rec.data(), 0, 12) == wanted) found = static_cast<int32_t>(first + i);
     }
     if (got < kBlockRecords) break;

@@ -68,7 +68,7 @@ void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& by
   SetDataFileName(m, kFileQueue, QueueFileName(m, node));
   SharedFile f;
   if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
-  if (!f.Append(buf.data(), buf.size())) FatalError(m, 2);
+  if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m, f);
   f.Close();
 }
 

@@ -18,6 +18,7 @@
 #include "core/own_files.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
+#include "nodeevents/trim.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
 #include "stats/stats.h"
@@ -40,7 +41,7 @@ int64_t CountRecords(Monitor& m, int fileNo) {
   SharedFile f;
   if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
   int64_t n = f.RecordCount(static_cast<size_t>(DataFileRecordSize(fileNo)));
-  if (n < 0) FatalError(m, 2);
+  if (n < 0) FatalFileError(m, f);
   return n;
 }
 
@@ -49,7 +50,7 @@ void CheckHostConfig(Monitor& m) {
   if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(m, 2);
   if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) {
     NoteShortFile(m, f, 0, 1, HostConfigRecord::kSize);
-    FatalError(m, 2);
+    FatalFileError(m, f);
   }
   if (m.hostCfg.FormatMark() != 'B') {
     NoteFileCause(m, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
@@ -76,7 +77,7 @@ std::string CheckUserFile(Monitor& m, int64_t& count) {
   std::array<uint8_t, UserRecord::kSize> raw{};
   if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) {
     NoteShortFile(m, f, 0, 1, UserRecord::kSize);
-    FatalError(m, 2);
+    FatalFileError(m, f);
   }
   UserRecord rec;
   rec.Load(raw.data());
@@ -107,15 +108,15 @@ void CheckNodesFile(Monitor& m) {
   if (!OpenDataFile(m, kFileNodes, true, f)) {
     if (!CreateDataFile(m, kFileNodes, f)) FatalError(m, 2);
     for (int64_t n = 0; n < want; ++n) {
-      if (!f.WriteRecord(n, HostNodeRecord::kSize, cleared.data())) FatalError(m, 2);
+      if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
     }
     forced = true;
   }
   int64_t have = f.RecordCount(HostNodeRecord::kSize);
-  if (have < 0) FatalError(m, 2);
+  if (have < 0) FatalFileError(m, f);
   CheckLine(m, !(have < want || forced), have < want || forced ? "Forced to create missing Nodes records." : "Nodes file OK.");
   for (; have < want; ++have) {
-    if (!f.WriteRecord(have, HostNodeRecord::kSize, cleared.data())) FatalError(m, 2);
+    if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
   }
 }
 
@@ -128,7 +129,8 @@ bool CheckQueues(Monitor& m) {
     bool open = OpenDataFile(m, kFileQueue, true, f);
     if (n == m.nodes.ownNode) {
       // The monitor's own queue starts empty at every start.
-      if (open ? !f.Truncate(0) : !CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+      if (!open && !CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+      if (open && !f.Truncate(0)) FatalFileError(m, f);
     } else if (!open) {
       if (!CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
       repaired = true;
@@ -148,7 +150,7 @@ void CheckLogs(Monitor& m) {
     }
     if (!open) FatalError(m, 2);
     int64_t size = f.RecordCount(kLogRecordSize);
-    if (size < 0) FatalError(m, 2);
+    if (size < 0) FatalFileError(m, f);
     m.logmon.positions[static_cast<size_t>(n)] = static_cast<int32_t>(size);
   }
   CheckLine(m, true, "All log files OK.");
@@ -177,6 +179,8 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
     m.outbound.savedUserCount = GetI32(raw.data(), kSavedUsersAt);
     m.outbound.savedStateLoaded = true;
     m.logmon.positionsSet = true;
+    // A cut broken off since the places were saved moves them with it.
+    FinishInterruptedTrim(m);
     FollowNodeLogs(m, true);
     return;
   }
@@ -184,23 +188,16 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
   m.outbound.savedUserCount = static_cast<int32_t>(userCount);
   m.outbound.savedStateLoaded = true;
   m.logmon.positionsSet = true;
+  FinishInterruptedTrim(m);
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
 // A text longer than the event window is shown on as many lines as it
 // needs, broken at blanks, the later lines indented, so that no path is cut.
 void ShowBroken(Monitor& m, int colour, const std::string& text) {
-  constexpr size_t kWidth = 76;
-  std::string rest = text, indent;
-  while (!rest.empty()) {
-    size_t cut = rest.size();
-    if (indent.size() + rest.size() > kWidth) {
-      const size_t room = kWidth - indent.size();
-      cut = rest.rfind(' ', room);
-      if (cut == std::string::npos || cut == 0) cut = room;
-    }
-    ShowLine(m, Chr(colour) + indent + rest.substr(0, cut));
-    rest = TrimLeftBlanksTabs(rest.substr(cut));
+  std::string indent;
+  for (const std::string& line : WrapAtBlanks(text, 74)) {
+    ShowLine(m, Chr(colour) + indent + line);
     indent = "  ";
   }
 }
@@ -222,7 +219,7 @@ void AppendIndex(Monitor& m, SharedFile& dir, std::string& index, int64_t from, 
   index.reserve(static_cast<size_t>(end) * kFileIndexRecordSize);
   for (int64_t first = from; first < end; first += kBlock) {
     int64_t want = std::min(kBlock, end - first);
-    if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalError(m, 2);
+    if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalFileError(m, dir);
     for (int64_t i = 0; i < want; ++i) {
       auto r = FileIndexRecord(in.data() + static_cast<size_t>(i) * FileRecord::kSize);
       index.append(reinterpret_cast<const char*>(r.data()), r.size());
@@ -239,9 +236,9 @@ std::string ReadIndex(Monitor& m) {
     return {};
   }
   const int64_t have = f.RecordCount(kFileIndexRecordSize);
-  if (have < 0) FatalError(m, 2);
+  if (have < 0) FatalFileError(m, f);
   std::string bytes(static_cast<size_t>(have) * kFileIndexRecordSize, '\0');
-  if (f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalError(m, 2);
+  if (f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m, f);
   return bytes;
 }
 
@@ -252,7 +249,7 @@ void UpdateFileIndex(Monitor& m) {
   SharedFile dir;
   if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
   const int64_t files = dir.RecordCount(FileRecord::kSize);
-  if (files < 0) FatalError(m, 2);
+  if (files < 0) FatalFileError(m, dir);
   const bool existed = FileExists(DataFilePath(m, kFileFileIndex));
   std::string index = ReadIndex(m);
   const std::string before = index;

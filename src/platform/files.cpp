@@ -66,19 +66,25 @@ int OpenErrorToDos(int e) {
 }
 
 // Opens path and takes the share lock, retrying while another holder has
-// it. Returns a DosError; fd is set only on success.
-int OpenLocked(const std::string& path, int flags, short lockType, const FileRetry& retry, int& fdOut) {
+// it. Returns a DosError; fd is set only on success, errOut on a failure
+// (the errno of the open or the lock, EAGAIN for a lock that stayed taken,
+// 0 for a file that is no regular file and no folder).
+int OpenLocked(const std::string& path, int flags, short lockType, const FileRetry& retry, int& fdOut, int& errOut) {
   int fd;
   // Non-blocking only for the open itself, so that a FIFO in a data
   // file's place cannot hang the open.
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenErrorToDos(errno);
+  if (fd < 0) {
+    errOut = errno;
+    return OpenErrorToDos(errOut);
+  }
   // Only a regular file holds records: a directory, a device or a FIFO
   // where a data file belongs is that file's error, as on DOS.
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    errOut = S_ISDIR(st.st_mode) ? EISDIR : 0;
     ::close(fd);
     return kDosAccessDenied;
   }
@@ -100,37 +106,53 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
     }
     if (!wait) {
       ::close(fd);
+      errOut = r;
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }
     SleepMs(retry.delayMs);
   }
 }
 
-bool WriteAll(int fd, int64_t offset, const char* p, size_t n) {
+// Writes all n bytes at offset; 0 or the errno of the write that failed.
+int WriteAll(int fd, int64_t offset, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(offset));
     if (w < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
-    if (w == 0) return false;
+    if (w == 0) return ENOSPC;
     p += w;
     n -= static_cast<size_t>(w);
     offset += w;
   }
-  return true;
+  return 0;
+}
+
+int TruncateFd(int fd, int64_t size) {
+  int r;
+  do {
+    r = ::ftruncate(fd, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : errno;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
 SharedFile::~SharedFile() { Close(); }
 
-SharedFile::SharedFile(SharedFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+SharedFile::SharedFile(SharedFile&& o) noexcept : fd_(o.fd_), error_(o.error_) { o.fd_ = -1; }
 
 SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = o.fd_;
+    error_ = o.error_;
     o.fd_ = -1;
   }
   return *this;
@@ -138,18 +160,20 @@ SharedFile& SharedFile::operator=(SharedFile&& o) noexcept {
 
 int SharedFile::Open(const std::string& path, ShareMode mode, const FileRetry& retry) {
   Close();
-  if (mode == ShareMode::ReadDenyWrite) return OpenLocked(path, O_RDONLY, F_RDLCK, retry, fd_);
-  if (mode == ShareMode::ReadWriteDenyWrite) return OpenLocked(path, O_RDWR, F_RDLCK, retry, fd_);
-  return OpenLocked(path, O_RDWR, F_WRLCK, retry, fd_);
+  error_ = 0;
+  if (mode == ShareMode::ReadDenyWrite) return OpenLocked(path, O_RDONLY, F_RDLCK, retry, fd_, error_);
+  if (mode == ShareMode::ReadWriteDenyWrite) return OpenLocked(path, O_RDWR, F_RDLCK, retry, fd_, error_);
+  return OpenLocked(path, O_RDWR, F_WRLCK, retry, fd_, error_);
 }
 
 int SharedFile::Create(const std::string& path, const FileRetry& retry) {
   Close();
+  error_ = 0;
   // Truncating only once the lock is held keeps a file that someone else
   // has open intact when the create fails.
-  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd_);
+  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd_, error_);
   if (r != kDosOk) return r;
-  if (::ftruncate(fd_, 0) != 0) {
+  if (!Truncate(0)) {
     Close();
     return kDosGeneralFailure;
   }
@@ -165,7 +189,11 @@ void SharedFile::Close() {
 
 int64_t SharedFile::Size() const {
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  if (fd_ < 0) return -1;
+  if (::fstat(fd_, &st) != 0) {
+    error_ = errno;
+    return -1;
+  }
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -177,6 +205,7 @@ int64_t SharedFile::ReadAt(int64_t offset, void* buf, size_t n) const {
     ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (r < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       return -1;
     }
     if (r == 0) break;
@@ -187,24 +216,46 @@ int64_t SharedFile::ReadAt(int64_t offset, void* buf, size_t n) const {
 
 bool SharedFile::WriteAt(int64_t offset, const void* buf, size_t n) {
   if (fd_ < 0 || offset < 0) return false;
-  return WriteAll(fd_, offset, static_cast<const char*>(buf), n);
+  const int err = WriteAll(fd_, offset, static_cast<const char*>(buf), n);
+  if (err != 0) error_ = err;
+  return err == 0;
+}
+
+bool SharedFile::WriteAtEnd(int64_t end, const void* buf, size_t n) {
+  if (WriteAt(end, buf, n)) return true;
+  // Half a record at the end would shift every record appended after it.
+  // The write's own reason is what the caller reports.
+  const int err = error_;
+  Truncate(end);
+  error_ = err;
+  return false;
 }
 
 bool SharedFile::Append(const void* buf, size_t n) {
   // The share lock keeps other writers out, so the end found here stays
   // the end until the write is done.
-  int64_t end = Size();
-  if (end < 0) return false;
-  return WriteAll(fd_, end, static_cast<const char*>(buf), n);
+  const int64_t end = Size();
+  return end >= 0 && WriteAtEnd(end, buf, n);
+}
+
+bool SharedFile::AppendRecord(const void* buf, size_t recordSize) {
+  const int64_t size = Size();
+  if (size < 0 || recordSize == 0) return false;
+  return WriteAtEnd(size - size % static_cast<int64_t>(recordSize), buf, recordSize);
 }
 
 bool SharedFile::Truncate(int64_t size) {
   if (fd_ < 0 || size < 0) return false;
-  int r;
-  do {
-    r = ::ftruncate(fd_, static_cast<off_t>(size));
-  } while (r != 0 && errno == EINTR);
-  return r == 0;
+  const int err = TruncateFd(fd_, size);
+  if (err != 0) error_ = err;
+  return err == 0;
+}
+
+bool SharedFile::Sync() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) == 0) return true;
+  error_ = errno;
+  return false;
 }
 
 int64_t SharedFile::RecordCount(size_t recordSize) const {
@@ -255,23 +306,27 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, int* 
   if (fd < 0) {
     err = errno;
   } else {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        err = w < 0 ? errno : ENOSPC;
-        break;
-      }
-      done += static_cast<size_t>(w);
-    }
+    err = WriteAll(fd, 0, bytes.data(), bytes.size());
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) ::unlink(tmp.c_str());
+    // The new name is on the disk only once the folder is.
+    if (err == 0) err = SyncFolderOf(path);
   }
   if (errnoOut) *errnoOut = err;
   return err == 0 ? kDosOk : OpenErrorToDos(err);
+}
+
+int SyncFolderOf(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err == EINVAL ? 0 : err;
 }
 
 int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
@@ -290,9 +345,7 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
   const int e = errno;
   if (e != ENOENT || !creating) return e;
   // A new file: whether its folder exists and takes new files.
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? e : errno;
+  return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0 ? e : errno;
 }
 
 std::string FileErrorReason(int err) {
@@ -337,23 +390,32 @@ bool ReadTextLines(const std::string& path, const FileRetry& retry, std::vector<
   return true;
 }
 
-int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry) {
-  int fd = -1;
-  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd);
-  if (r != kDosOk) return r;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  int64_t end = ok ? static_cast<int64_t>(st.st_size) : 0;
-  // A line written after a closing ^Z would be invisible to DOS readers,
-  // so the ^Z is written over, as DOS appends do.
-  if (ok && end > 0) {
+int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry, int* errnoOut) {
+  int fd = -1, err = 0;
+  int r = OpenLocked(path, O_RDWR | O_CREAT, F_WRLCK, retry, fd, err);
+  if (r == kDosOk) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    const int64_t size = err == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    int64_t end = size;
+    // A line written after a closing ^Z would be invisible to DOS readers,
+    // so the ^Z is written over, as DOS appends do.
     char last = 0;
-    if (::pread(fd, &last, 1, static_cast<off_t>(end - 1)) == 1 && last == kCtrlZ) --end;
+    if (err == 0 && end > 0 && ::pread(fd, &last, 1, static_cast<off_t>(end - 1)) == 1 && last == kCtrlZ) --end;
+    const std::string text = line + "\r\n";
+    if (err == 0) {
+      err = WriteAll(fd, end, text.data(), text.size());
+      if (err != 0) {
+        // What part of the line got out is cut off again, and the ^Z put back.
+        TruncateFd(fd, end);
+        if (end < size) WriteAll(fd, end, &kCtrlZ, 1);
+      }
+    }
+    ::close(fd);
+    r = err == 0 ? kDosOk : kDosGeneralFailure;
   }
-  std::string text = line + "\r\n";
-  ok = ok && WriteAll(fd, end, text.data(), text.size());
-  ::close(fd);
-  return ok ? kDosOk : kDosGeneralFailure;
+  if (errnoOut) *errnoOut = err;
+  return r;
 }
 
 }  // namespace tw

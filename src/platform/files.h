@@ -69,9 +69,20 @@ class SharedFile {
   int64_t ReadAt(int64_t offset, void* buf, size_t n) const;
   // Writes n bytes at offset; false on error or short write.
   bool WriteAt(int64_t offset, const void* buf, size_t n);
-  // Writes n bytes at the current end.
+  // Writes n bytes at the current end. A write that fails part-way is cut
+  // back off, so the file keeps its old end and no torn piece of it.
   bool Append(const void* buf, size_t n);
+  // Appends one record after the last whole record, as Append: a torn
+  // record that another writer left at the end is written over, so the
+  // records after it keep their places.
+  bool AppendRecord(const void* buf, size_t recordSize);
   bool Truncate(int64_t size);
+  // Flushes what was written to the disk.
+  bool Sync();
+  // The errno of the last call on this file that failed: the open (EAGAIN
+  // when the share lock stayed taken), a size, read, write, truncate or
+  // flush; 0 when none did or a read was only short.
+  int Error() const { return error_; }
 
   // Record helpers over fixed-size records.
   int64_t RecordCount(size_t recordSize) const;
@@ -81,7 +92,10 @@ class SharedFile {
 
  private:
   friend class FileView;
+  // Writes n bytes at end; a failure cuts the file back to end.
+  bool WriteAtEnd(int64_t end, const void* buf, size_t n);
   int fd_ = -1;
+  mutable int error_ = 0;
 };
 
 // A read-only view of a file's first bytes, for scans that look at a few
@@ -105,10 +119,16 @@ class FileView {
 };
 
 // Replaces the whole file with bytes: they are written to a temporary file
-// in the same folder, flushed and renamed over the old one, so a failed
-// write (a full disk, a kill) never leaves a short or empty file behind.
-// Returns a DosError; errnoOut, when given, receives the system's reason.
+// in the same folder, flushed and renamed over the old one, and the folder
+// is flushed too, so a failed write (a full disk, a kill) never leaves a
+// short or empty file behind and a power cut brings back neither the old
+// file nor none. Returns a DosError; errnoOut, when given, receives the
+// errno of the call that failed.
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut = nullptr);
+// Flushes the folder that holds path (its entries: a rename, a new or a
+// deleted file); 0 or the errno. A file system that cannot flush a folder
+// counts as done.
+int SyncFolderOf(const std::string& path);
 
 // Why an open of path failed, asked again without the share lock: the
 // errno of the open (for a new file: of its folder), EISDIR for a folder,
@@ -126,8 +146,9 @@ bool FileExists(const std::string& path);
 // Text files. Reading accepts CR LF or LF line ends; writing uses CR LF.
 // Reads all lines (share mode deny-write); false when the file cannot be opened.
 bool ReadTextLines(const std::string& path, const FileRetry& retry, std::vector<std::string>& lines);
-// Appends one line with CR LF, creating the file when it is missing.
-// Returns a DosError.
-int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry);
+// Appends one line with CR LF, creating the file when it is missing. A
+// write that fails leaves the file as it was. Returns a DosError;
+// errnoOut, when given, receives the errno of the call that failed.
+int AppendTextLine(const std::string& path, const std::string& line, const FileRetry& retry, int* errnoOut = nullptr);
 
 }  // namespace tw

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/cp437.h"
 
 namespace tw {
 
@@ -156,12 +155,24 @@ size_t DecodeEscape(std::string_view s, bool final, std::vector<int>& keys) {
   return 1;
 }
 
-void EmitLetter(char32_t cp, std::vector<int>& keys) {
-  const int c = UnicodeToCp437(cp);
-  if (c >= 0x80) keys.push_back(c);
+// Where typed letters go: the keys and the count of refused ones.
+struct LetterSink {
+  std::vector<int>& keys;
+  const CodePage& page;
+  int* refused;
+};
+
+// A letter becomes its byte in the code page. A C1 control is dropped; a
+// letter the code page lacks, or has only among its control bytes (a typed
+// smiley), is refused: it never becomes a wrong byte or a control key.
+void EmitLetter(char32_t cp, LetterSink& out) {
+  if (cp < 0xA0) return;
+  const int c = out.page.ByteOf(cp);
+  if (c >= 0x80) out.keys.push_back(c);
+  else if (out.refused != nullptr) ++*out.refused;
 }
 
-size_t DecodeUtf8(std::string_view s, bool final, std::vector<int>& keys) {
+size_t DecodeUtf8(std::string_view s, bool final, LetterSink& letters) {
   const auto lead = static_cast<unsigned char>(s[0]);
   size_t len = 0;
   char32_t cp = 0;
@@ -176,7 +187,7 @@ size_t DecodeUtf8(std::string_view s, bool final, std::vector<int>& keys) {
     cp = (cp << 6) | (b & 0x3F);
   }
   if (i < len) return final ? s.size() : 0;
-  EmitLetter(cp, keys);
+  EmitLetter(cp, letters);
   return len;
 }
 
@@ -210,7 +221,9 @@ int AltScanCode(unsigned char c) {
   }
 }
 
-size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys) {
+size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys, const CodePage& page,
+                  int* refused) {
+  LetterSink letters{keys, page, refused};
   size_t pos = 0;
   while (pos < bytes.size()) {
     const std::string_view rest = bytes.substr(pos);
@@ -221,8 +234,8 @@ size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int
     } else if (b == 0x7F || b == 0x08) {
       keys.push_back(8);
     } else if (b >= 0x80) {
-      if (utf8) used = DecodeUtf8(rest, final, keys);
-      else EmitLetter(b, keys);
+      if (utf8) used = DecodeUtf8(rest, final, letters);
+      else EmitLetter(b, letters);
     } else {
       keys.push_back(b);
     }
@@ -236,7 +249,7 @@ int PendingWaitMs(std::string_view rest) { return rest == "\x1b" ? 30 : 100; }
 
 void KeyReader::Decode(bool final) {
   std::vector<int> out;
-  const size_t used = DecodeKeys(pending_, final, utf8_, out);
+  const size_t used = DecodeKeys(pending_, final, utf8_, out, page_, &refused_);
   pending_.erase(0, used);
   if (final) pending_.clear();
   keys_.insert(keys_.end(), out.begin(), out.end());

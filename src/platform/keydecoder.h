@@ -12,7 +12,10 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/codepage.h"
 
 namespace tw {
 
@@ -21,8 +24,11 @@ namespace tw {
 // or UTF-8 letter that may still be growing is left unused at the end; when
 // final (its wait is over) everything is used: a lone Esc is 27, Esc and a
 // key are Alt and the key, a broken sequence is dropped. With utf8 off,
-// bytes from 0x80 are read as Latin-1. Letters outside CP437 are dropped.
-size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys);
+// bytes from 0x80 are read as Latin-1. A letter is its byte in the board's
+// code page; one the code page lacks gives no key and is counted in
+// refused (when given), so that it can be answered with the bell.
+size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int>& keys,
+                  const CodePage& page = CodePage::Default(), int* refused = nullptr);
 // How long to wait for the rest of an unfinished input: 30 ms after a lone
 // Esc, 100 ms inside a begun sequence.
 int PendingWaitMs(std::string_view rest);
@@ -41,13 +47,16 @@ class ByteSource {
 // Reads keys from a byte source, waiting for the rest of begun sequences.
 class KeyReader {
  public:
-  KeyReader(ByteSource& source, bool utf8) : source_(source), utf8_(utf8) {}
+  KeyReader(ByteSource& source, bool utf8, const CodePage& page = CodePage::Default())
+      : source_(source), utf8_(utf8), page_(page) {}
   // Waits up to timeoutMs (negative: no limit) for input; true when a key
   // is queued.
   bool Fill(int timeoutMs);
   bool HasKey() const { return !keys_.empty(); }
   // The next PC code; only when HasKey.
   int Take();
+  // Letters refused since the last call (the code page lacks them).
+  int TakeRefused() { return std::exchange(refused_, 0); }
   void SetUtf8(bool on) { utf8_ = on; }
 
  private:
@@ -55,6 +64,8 @@ class KeyReader {
 
   ByteSource& source_;
   bool utf8_;
+  const CodePage& page_;
+  int refused_ = 0;
   std::string pending_;
   std::deque<int> keys_;
 };

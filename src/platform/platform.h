@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/dospath.h"
 #include "platform/files.h"
@@ -21,6 +22,9 @@ struct Platform {
   // Whether the monitor watches the host's files for changes, so that its
   // waits end when a node writes; tests that step passes by hand leave it off.
   bool watchFiles = false;
+  // The board's code page (TW_CODEPAGE) for the web mirror's glyphs and
+  // texts, and why the setting was not taken ("" when it was).
+  CodePageChoice codePage{};
 };
 
 }  // namespace tw

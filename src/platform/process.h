@@ -1,12 +1,37 @@
-// Child programs, started without a shell.
+// Child programs: started without a shell, or through the command
+// interpreter when the script names COMSPEC.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dospath.h"
 
 namespace tw {
+
+// One piece of a parameter text: the script's own text, or a literal piece
+// (text that came from callers or files), which is only ever data.
+struct ParamPiece {
+  std::string text;
+  bool literal = false;
+};
+
+// A parameter text in pieces, in order; neighbouring bytes of one kind
+// share a piece.
+struct ParamText {
+  std::vector<ParamPiece> pieces;
+
+  ParamText() = default;
+  // All of it the caller's own text.
+  ParamText(std::string own);  // NOLINT: a plain text is a parameter text
+  ParamText(const char* own);  // NOLINT
+  // Adds bytes at the end.
+  void Append(std::string_view bytes, bool literal);
+  // The bytes of every piece, joined.
+  std::string Joined() const;
+};
 
 class ProcessRunner {
  public:
@@ -14,17 +39,20 @@ class ProcessRunner {
   // Runs program with the parameter text split at blanks (no shell) and
   // waits for it. The name COMSPEC starts the command interpreter (the
   // environment's COMSPEC, else /bin/sh) with the parameter text as one
-  // command line; a leading "/C" is accepted. The console is handed to the
-  // child in its normal mode and taken back after; a stop request while it
-  // runs ends it (SIGTERM, then SIGKILL after a second). Returns the DOS
-  // error of the start: 0 = it ran, 2 = not found.
-  virtual int Run(const std::string& program, const std::string& params) = 0;
+  // command line; a leading "/C" is accepted, and every literal piece is
+  // one literal word part of it, however the text around it quotes
+  // (BuildShellCommand). The child runs in a process group of its own;
+  // the console is handed to it in its normal mode (with the terminal's
+  // foreground) and taken back after. A stop request while it runs ends
+  // the group: SIGTERM, and SIGKILL a second later or as soon as the child
+  // is gone. Returns the DOS error of the start: 0 = it ran, 2 = not found.
+  virtual int Run(const std::string& program, const ParamText& params) = 0;
 };
 
 class RealProcessRunner : public ProcessRunner {
  public:
   RealProcessRunner(Console& console, EnvLookup env) : console_(console), env_(std::move(env)) {}
-  int Run(const std::string& program, const std::string& params) override;
+  int Run(const std::string& program, const ParamText& params) override;
 
  private:
   Console& console_;

@@ -113,4 +113,9 @@ std::string ScreenModel::Dump() const {
   return out;
 }
 
+int ScreenModel::LeftOutRow() const {
+  if (spare_ != 0) return spare_;
+  return CursorRow() == kScreenRows ? 1 : kScreenRows;
+}
+
 }  // namespace tw

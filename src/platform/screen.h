@@ -62,6 +62,15 @@ class ScreenModel {
   int CursorCol() const { return x1_ + cx_ - 1; }
   int CursorRow() const { return y1_ + cy_ - 1; }
 
+  // The row a terminal of 24 rows leaves out; the cells stay 80x25 for
+  // everything else. A program that keeps a row empty names it (the
+  // monitor: the empty bottom row of its event window). With 0, the
+  // default, it is the bottom row, or the top row while the cursor stands
+  // on the bottom row (text that scrolls the full screen up loses its
+  // oldest line).
+  void SetSpareRow(int row) { spare_ = row >= 1 && row <= kScreenRows ? row : 0; }
+  int LeftOutRow() const;
+
   // Bells written since the last TakeBells.
   int TakeBells() { int b = bells_; bells_ = 0; return b; }
 
@@ -87,6 +96,7 @@ class ScreenModel {
   uint8_t attr_ = 0x07;
   CursorShape shape_ = CursorShape::Underline;
   int bells_ = 0;
+  int spare_ = 0;
 };
 
 }  // namespace tw

@@ -33,14 +33,38 @@ struct TerminalGlobals {
   size_t undoLen = 0;
   bool atexitDone = false;
   bool handlersInstalled = false;
-  struct sigaction old[32] = {};
+  struct sigaction old[NSIG] = {};
 };
 
 TerminalGlobals g;
 
-constexpr int kStopSignals[] = {SIGTERM, SIGHUP};
+// A kill -INT or -QUIT from outside is a stop request like SIGTERM: raw
+// mode turns off only the keys that would send them.
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT};
+// A write to a closed pipe or past the file size limit fails with its
+// error (EPIPE, EFBIG), which the program handles, instead of ending it.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+// Every other signal that would end the program; the real-time signals
+// (SIGRTMIN to SIGRTMAX) too. These end it as they would, but with the
+// terminal given back first.
+constexpr int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                                  SIGPWR,  SIGSYS,  SIGTRAP, SIGXCPU,   SIGSTKFLT};
+
+// Calls f for every signal that ends the program without a handler of its own.
+template <typename F>
+void ForEachEndingSignal(F&& f) {
+  for (int s : kCrashSignals) f(s);
+  for (int s : kEndingSignals) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
+
+// Keeps errno as the interrupted code had it, whatever the handler calls.
+struct KeepErrno {
+  int saved = errno;
+  ~KeepErrno() { errno = saved; }
+};
 
 void Wake() {
   if (g.wakeWrite >= 0) {
@@ -64,17 +88,20 @@ void UndoTerminal() {
 }
 
 void OnStop(int) {
+  KeepErrno keep;
   g.stop = 1;
   Wake();
 }
 
 void OnOther(int sig) {
+  KeepErrno keep;
   if (sig == SIGWINCH) g.resized = 1;
   else g.continued = 1;
   Wake();
 }
 
 void OnCrash(int sig) {
+  KeepErrno keep;
   UndoTerminal();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -92,8 +119,9 @@ void Install(int sig, void (*handler)(int)) {
 
 void InstallHandlers() {
   for (int s : kStopSignals) Install(s, OnStop);
-  for (int s : kCrashSignals) Install(s, OnCrash);
+  ForEachEndingSignal([](int s) { Install(s, OnCrash); });
   for (int s : kOtherSignals) Install(s, OnOther);
+  for (int s : kIgnoredSignals) Install(s, SIG_IGN);
   g.handlersInstalled = true;
   if (!g.atexitDone) {
     std::atexit(AtExit);
@@ -104,8 +132,9 @@ void InstallHandlers() {
 void RemoveHandlers() {
   if (!g.handlersInstalled) return;
   for (int s : kStopSignals) sigaction(s, &g.old[s], nullptr);
-  for (int s : kCrashSignals) sigaction(s, &g.old[s], nullptr);
+  ForEachEndingSignal([](int s) { sigaction(s, &g.old[s], nullptr); });
   for (int s : kOtherSignals) sigaction(s, &g.old[s], nullptr);
+  for (int s : kIgnoredSignals) sigaction(s, &g.old[s], nullptr);
   g.handlersInstalled = false;
 }
 
@@ -173,12 +202,14 @@ int MsSince(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(const TerminalOptions& options) : options_(options) {
+TerminalConsole::TerminalConsole(const TerminalOptions& options)
+    : options_(options), page_(options.codePage ? *options.codePage : CodePage::Default()) {
   const char* term = options.term ? options.term : std::getenv("TERM");
   caps_.linuxConsole = term && strcmp(term, "linux") == 0;
   caps_.utf8 = options.utf8 < 0 ? LocaleIsUtf8() : options.utf8 == 1;
+  caps_.page = &page_;
   source_ = std::make_unique<FdByteSource>(options.inFd, inputClosed_);
-  reader_ = std::make_unique<KeyReader>(*source_, caps_.utf8);
+  reader_ = std::make_unique<KeyReader>(*source_, caps_.utf8, page_);
   if (g.wakeRead >= 0) {
     error_ = "the terminal is already in use by another console";
     return;
@@ -249,7 +280,7 @@ void TerminalConsole::QuerySize() {
     cols_ = ws.ws_col;
     rows_ = ws.ws_row;
   }
-  small_ = cols_ < kScreenCols || rows_ < kScreenRows;
+  small_ = cols_ < kMinTerminalCols || rows_ < kMinTerminalRows;
   noticeShown_ = false;
   fullRepaint_ = true;
 }
@@ -281,11 +312,16 @@ void TerminalConsole::Present() {
     }
     return;  // the model keeps its damage for the repaint once enlarged
   }
+  // A row left out on a 24-row terminal can change (the saver, a program
+  // whose text reaches the bottom): the picture is then drawn afresh.
+  const Placement place = PlaceScreen(screen_, cols_, rows_);
+  if (place != placed_) fullRepaint_ = true;
+  placed_ = place;
   std::string out;
   if (fullRepaint_) out += "\x1b[0m\x1b[2J";
-  std::string rows = RenderRows(screen_, caps_, fullRepaint_);
+  std::string rows = RenderRows(screen_, caps_, fullRepaint_, place);
   if (!rows.empty()) out += "\x1b[?25l" + rows;
-  std::string cursor = RenderCursor(screen_, caps_);
+  std::string cursor = RenderCursor(screen_, caps_, place);
   if (!out.empty() || cursor != lastCursor_) out += cursor;
   lastCursor_ = cursor;
   if (screen_.TakeBells() > 0 || bellDue_) out += '\a';
@@ -299,17 +335,23 @@ void TerminalConsole::PresentIfDue() {
   if (MsSince(lastPresent_) >= 40) Present();
 }
 
+bool TerminalConsole::FillKeys(int timeoutMs) {
+  const bool got = reader_->Fill(timeoutMs);
+  if (reader_->TakeRefused() > 0) bellDue_ = true;
+  return got;
+}
+
 bool TerminalConsole::KeyPressed() {
   if (reader_->HasKey()) return true;
   if (!active_) return false;
-  return reader_->Fill(0);
+  return FillKeys(0);
 }
 
 int TerminalConsole::ReadKey() {
   while (!reader_->HasKey()) {
     if (!active_ || StopRequested()) return 27;
     Present();
-    reader_->Fill(-1);
+    FillKeys(-1);
   }
   return reader_->Take();
 }
@@ -329,7 +371,7 @@ WaitEnd TerminalConsole::WaitFor(int hundredths, std::span<const int> fds) {
       if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
     const int r = poll(p.data(), p.size(), left > 0 ? static_cast<int>(left) : 0);
     if (r < 0 && errno != EINTR) return WaitEnd::Timeout;
-    if (r > 0 && (p[0].revents | p[1].revents) != 0 && reader_->Fill(0)) return WaitEnd::Key;
+    if (r > 0 && (p[0].revents | p[1].revents) != 0 && FillKeys(0)) return WaitEnd::Key;
     for (size_t i = 2; r > 0 && i < p.size(); ++i)
       if (p[i].revents != 0) return WaitEnd::Ready;
     if (left <= 0) return WaitEnd::Timeout;

@@ -4,10 +4,13 @@
 // all of it undone on every way out (Restore, the destructor, exit, the stop
 // and crash signals).
 //
-// Stop requests: SIGTERM and SIGHUP only set a flag; the program polls
-// StopRequested() (or the static StopSignalled()) and runs its orderly stop.
-// WaitForKey returns early when one arrives, and ReadKey returns Esc (27).
-// A closed input (the terminal went away) counts as a stop request too.
+// Stop requests: SIGTERM, SIGHUP, SIGINT and SIGQUIT only set a flag; the
+// program polls StopRequested() (or the static StopSignalled()) and runs
+// its orderly stop. WaitForKey returns early when one arrives, and ReadKey
+// returns Esc (27). A closed input (the terminal went away) counts as a
+// stop request too. SIGPIPE and SIGXFSZ are ignored, so that the write
+// fails with its error; every other signal that ends the program gives
+// the terminal back first. The handlers leave errno as they found it.
 //
 // Only one TerminalConsole may be active at a time: the signal handlers need
 // the saved terminal state in one process-wide place.
@@ -34,6 +37,8 @@ struct TerminalOptions {
   int utf8 = -1;
   // The terminal type; nullptr reads TERM. "linux" is the Linux console.
   const char* term = nullptr;
+  // The board's code page for glyphs and typed letters; nullptr is 437.
+  const CodePage* codePage = nullptr;
 };
 
 class TerminalConsole : public Console {
@@ -49,6 +54,8 @@ class TerminalConsole : public Console {
   const std::string& Error() const { return error_; }
   // Whether glyphs go out as UTF-8 (else as ASCII stand-ins).
   bool Utf8() const { return caps_.utf8; }
+  // The code page of glyphs and typed letters.
+  const CodePage& Page() const { return page_; }
   // Whether SIGTERM or SIGHUP arrived since the start.
   static bool StopSignalled();
 
@@ -69,8 +76,12 @@ class TerminalConsole : public Console {
   bool EnterRaw();
   void HandleSignals();
   void QuerySize();
+  // Waits for input as KeyReader::Fill; a letter the code page lacks rings
+  // the bell with the next drawing.
+  bool FillKeys(int timeoutMs);
 
   TerminalOptions options_;
+  CodePage page_;
   TermCaps caps_;
   ScreenModel screen_;
   std::unique_ptr<ByteSource> source_;
@@ -84,6 +95,7 @@ class TerminalConsole : public Console {
   bool noticeShown_ = false;
   bool inputClosed_ = false;
   int cols_ = kScreenCols, rows_ = kScreenRows;
+  Placement placed_;  // where the last frame stood on the terminal
   std::string lastCursor_;
   bool bellDue_ = false;
   std::chrono::steady_clock::time_point lastPresent_{};

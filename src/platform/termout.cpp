@@ -1,7 +1,5 @@
 #include "platform/termout.h"
 
-#include "platform/cp437.h"
-
 namespace tw {
 
 int AnsiColor(int pcColor) {
@@ -30,15 +28,29 @@ void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps) {
 }
 
 void AppendGlyph(std::string& out, uint8_t ch, const TermCaps& caps) {
-  if (caps.utf8) AppendUtf8(out, Cp437ToUnicode(ch));
-  else out += Cp437ToAscii(ch);
+  if (caps.utf8) AppendUtf8(out, caps.page->Glyph(ch));
+  else out += caps.page->Ascii(ch);
 }
 
-std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool full) {
+Placement PlaceScreen(const ScreenModel& screen, int cols, int rows) {
+  Placement p;
+  p.fits = cols >= kMinTerminalCols && rows >= kMinTerminalRows;
+  if (p.fits && rows < kScreenRows) p.leftOut = screen.LeftOutRow();
+  return p;
+}
+
+int TerminalRow(const Placement& p, int row) {
+  if (p.leftOut == 0 || row < p.leftOut) return row;
+  return row == p.leftOut ? 0 : row - 1;
+}
+
+std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool full, const Placement& place) {
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {
     if (!full && !screen.RowDamaged(row)) continue;
-    out += "\x1b[" + std::to_string(row) + ";1H";
+    const int termRow = TerminalRow(place, row);
+    if (termRow == 0) continue;
+    out += "\x1b[" + std::to_string(termRow) + ";1H";
     int attr = -1;
     for (int col = 1; col <= kScreenCols; ++col) {
       const Cell& c = screen.At(col, row);
@@ -52,10 +64,11 @@ std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool ful
   return out;
 }
 
-std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps) {
+std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps, const Placement& place) {
   const CursorShape shape = screen.GetCursorShape();
-  if (shape == CursorShape::Hidden) return "\x1b[?25l";
-  std::string out = "\x1b[" + std::to_string(screen.CursorRow()) + ";" + std::to_string(screen.CursorCol()) + "H";
+  const int termRow = TerminalRow(place, screen.CursorRow());
+  if (shape == CursorShape::Hidden || termRow == 0) return "\x1b[?25l";
+  std::string out = "\x1b[" + std::to_string(termRow) + ";" + std::to_string(screen.CursorCol()) + "H";
   if (caps.linuxConsole) out += shape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
   else out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
   out += "\x1b[?25h";
@@ -65,11 +78,12 @@ std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps) {
 std::string RenderSmallNotice(int cols, int rows) {
   std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
   out += "The window is " + std::to_string(cols) + "x" + std::to_string(rows) + ".\r\n";
-  out += "Tarnwick needs at least 80x25:\r\nplease make it larger.";
+  out += "Tarnwick needs at least " + std::to_string(kMinTerminalCols) + "x" + std::to_string(kMinTerminalRows) +
+         ":\r\nplease make it larger.";
   return out;
 }
 
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours) {
+std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours, const CodePage& page) {
   auto trimmed = [&](int r) {
     std::string t = screen.RowText(r);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -89,7 +103,7 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool col
     for (size_t i = 0; i < t.size(); ++i) {
       const int a = screen.At(static_cast<int>(i) + 1, r).attr;
       if (colours && a != attr) AppendAttr(out, static_cast<uint8_t>(attr = a), TermCaps{});
-      AppendUtf8(out, Cp437ToUnicode(static_cast<unsigned char>(t[i])));
+      AppendUtf8(out, page.Glyph(static_cast<unsigned char>(t[i])));
     }
     if (colours && attr >= 0) out += "\x1b[0m";
     out += '\n';

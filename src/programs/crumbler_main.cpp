@@ -15,7 +15,8 @@ const char kHelp[] =
     "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
     "the current folder, from which Tarnwick picks the cookies of its screen\n"
     "saver and of the JOKE function. Lines longer than 72 characters are cut;\n"
-    "a UTF-8 text is turned into the PC character set.\n"
+    "a UTF-8 text is turned into the board's PC code page, TW_CODEPAGE (437 by\n"
+    "default, 850, 865, 866, ...), a character it lacks into \"?\".\n"
     "\n"
     "Exit codes: 0 done, 1 an error, 64 an unknown option.\n"
     "\n"
@@ -33,5 +34,6 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("CRUMBLER", kHelp, args); code >= 0) return code;
-  return tw::RunCrumbler(args, Out);
+  const tw::CodePageChoice codePage = tw::BoardCodePage(tw::SystemEnv(), "CRUMBLER");
+  return tw::RunCrumbler(args, codePage.page, Out);
 }

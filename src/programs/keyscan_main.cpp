@@ -15,7 +15,9 @@ const char kHelp[] =
     "\n"
     "Shows, for each key you press, how a Tarnwick script writes it (for\n"
     "&PRESSKEYS and #FKEY): an extended key as ^@ and its scan-code character,\n"
-    "a control key as ^ and its letter. Enter quits. It needs a terminal.\n"
+    "a control key as ^ and its letter. Enter quits. It needs a terminal. A\n"
+    "letter shows in the board's code page, TW_CODEPAGE (437 by default, 850,\n"
+    "865, 866, ...).\n"
     "\n"
     "Exit codes: 0 done, 1 no terminal, 64 an unknown option.\n"
     "\n"
@@ -28,7 +30,10 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("keyscan", kHelp, args); code >= 0) return code;
-  tw::TerminalConsole console;
+  const tw::CodePageChoice codePage = tw::BoardCodePage(tw::SystemEnv(), "keyscan");
+  tw::TerminalOptions options;
+  options.codePage = &codePage.page;
+  tw::TerminalConsole console(options);
   if (!console.Ok()) {
     std::fprintf(stderr, "keyscan: %s\n", console.Error().c_str());
     return 1;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/cmdline.h"
-#include "platform/cp437.h"
+#include "platform/codepage.h"
 #include "utils/tarnsweep/tarnsweep.h"
 
 namespace {
@@ -29,14 +29,14 @@ const char kHelp[] =
     "  --help     this text\n"
     "  --version  the version\n";
 
-// Console text is in the PC code page; line ends and backspaces act.
-void Out(const std::string& s) {
+// Console text is in the board's code page; line ends and backspaces act.
+void Out(const tw::CodePage& page, const std::string& s) {
   std::string u;
   for (unsigned char c : s) {
     if (c < 0x80)
       u += static_cast<char>(c);
     else
-      tw::AppendUtf8(u, tw::Cp437ToUnicode(c));
+      u += page.ToUtf8(std::string(1, static_cast<char>(c)));
   }
   std::fwrite(u.data(), 1, u.size(), stdout);
   std::fflush(stdout);
@@ -47,5 +47,8 @@ void Out(const std::string& s) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const int code = tw::AnswerCommonOptions("Tarnsweep", kHelp, args); code >= 0) return code;
-  return tw::RunTarnsweep(args, tw::SweepIo{Out, tw::SystemEnv(), tw::FileRetry{}, isatty(STDOUT_FILENO) == 1});
+  const tw::EnvLookup env = tw::SystemEnv();
+  const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnsweep");
+  const auto out = [&](const std::string& s) { Out(codePage.page, s); };
+  return tw::RunTarnsweep(args, tw::SweepIo{out, env, tw::FileRetry{}, isatty(STDOUT_FILENO) == 1});
 }

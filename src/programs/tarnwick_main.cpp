@@ -26,9 +26,9 @@ constexpr char kUsage[] =
     "The SysOp console for the Brelm BBS. Start it in the folder that holds its\n"
     "configuration TW_CFG (made with TW_CFG); its own files are kept there.\n"
     "The script file and up to four start-up words are optional; a script file\n"
-    "whose name begins with - goes after --. Alt-X quits; SIGTERM and SIGHUP\n"
-    "stop it the same orderly way. The SysOp's manual is TARNWICK.DOC (in\n"
-    "share/doc/tarnwick when installed).\n"
+    "whose name begins with - goes after --. Alt-X quits; SIGTERM, SIGHUP,\n"
+    "SIGINT and SIGQUIT stop it the same orderly way. The SysOp's manual is\n"
+    "TARNWICK.DOC (in share/doc/tarnwick when installed).\n"
     "\n"
     "Exit codes:\n"
     "  0     quit, or the status printed\n"
@@ -56,7 +56,8 @@ constexpr char kUsage[] =
     "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
     "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
     "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
-    "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n";
+    "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
+    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n";
 
 int BadOption(const std::string& option) {
   std::fprintf(stderr, "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
@@ -87,22 +88,25 @@ int main(int argc, char** argv) {
     case tw::CommandLineRequest::BadOption: return BadOption(args[0]);
     case tw::CommandLineRequest::Run: break;
   }
-  tw::TerminalConsole console;
+  tw::EnvLookup env = tw::SystemEnv();
+  const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnwick");
+  tw::TerminalOptions options;
+  options.codePage = &codePage.page;
+  tw::TerminalConsole console(options);
   if (!console.Ok()) {
     std::fprintf(stderr, "Tarnwick: %s\n", console.Error().c_str());
     return 1;
   }
   tw::RealClock clock;
-  tw::EnvLookup env = tw::SystemEnv();
   // TW_SOUND: auto (the sound device, else the terminal bell), alsa, bell or off.
   std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, true};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, true, codePage};
   int code = tw::RunMonitor(args, platform);
   console.Restore();
   // What a stop other than a normal quit left on the screen (the
   // configuration error, a fatal error with the lines before it) stays
   // readable, as it would on a PC's screen.
-  if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false).c_str(), stdout);
+  if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false, false, codePage.page).c_str(), stdout);
   return code;
 }

@@ -22,23 +22,26 @@ int main(int argc, char** argv) {
     std::fputs(tw::ParameterErrorText().c_str(), stdout);
     return 1;
   }
-  tw::TerminalConsole console;
+  tw::EnvLookup env = tw::SystemEnv();
+  const tw::CodePageChoice codePage = tw::BoardCodePage(env, "TW_CFG");
+  tw::TerminalOptions options;
+  options.codePage = &codePage.page;
+  tw::TerminalConsole console(options);
   if (!console.Ok()) {
     std::fprintf(stderr, "TW_CFG: %s\n", console.Error().c_str());
     return 1;
   }
   tw::RealClock clock;
-  tw::EnvLookup env = tw::SystemEnv();
   // TW_SOUND chooses the speaker as it does for the monitor.
   std::unique_ptr<tw::Speaker> speaker = tw::ChooseSpeaker(env("TW_SOUND").value_or("auto"), console);
   tw::RealProcessRunner runner(console, env);
-  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env};
+  tw::Platform platform{console, clock, *speaker, runner, tw::FileRetry{}, env, false, codePage};
   int code = tw::RunConfigProgram(args, platform);
   // The last frame carries what is still due, such as the bell of an error.
   console.Present();
   console.Restore();
   // An error leaves the whole screen readable; otherwise its last line
   // (saved, quit, bye) says how the program ended.
-  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true).c_str(), stdout);
+  std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true, codePage.page).c_str(), stdout);
   return code;
 }

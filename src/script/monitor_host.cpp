@@ -26,7 +26,7 @@ bool MonitorScriptHost::StopRequested() {
   return spent >= kTerminateScriptHundredths;
 }
 
-int MonitorScriptHost::RunProgram(const std::string& program, const std::string& params) {
+int MonitorScriptHost::RunProgram(const std::string& program, const ParamText& params) {
   m_.platform.console.Present();
   int err = m_.platform.process.Run(program, params);
   m_.Screen().DamageAll();

@@ -14,7 +14,7 @@ class MonitorScriptHost : public ScriptHost {
   void ShowLine(const std::string& colouredText) override;
   void Fatal(int code) override;
   bool StopRequested() override;
-  int RunProgram(const std::string& program, const std::string& params) override;
+  int RunProgram(const std::string& program, const ParamText& params) override;
   int AppendLineToFile(const std::string& dosName, const std::string& line) override;
   void StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) override;
   void SendToNode(int node, int kind, const std::string& text) override;

@@ -16,13 +16,18 @@
 // ("Expand error (%Bnn)"), which disconnects the script; a value that grows
 // instead ends by itself when the working copy reaches 255 characters.
 //
-// Run limit: counting lines alone does not end a run whose line feeds
-// itself (a variable holding a command and a reference to itself, put
-// into the copy again by every command, so the line never ends). A run
-// is therefore bounded by all the work it does: lines, commands and
-// replacements, each with its own limit; the working copy never exceeds
-// 255 bytes, so the bytes moved are bounded with them. Going beyond any
-// of them is error 13, the eternal loop.
+// Run limit: a run ends after 10,000 lines with error 13, the eternal
+// loop. Counting lines alone does not end a line that feeds itself (a
+// variable holding a command and a reference to itself, put into the copy
+// again by every command, so the line never ends), so the work is bounded
+// as well, far above what the line limit lets through: a line's working
+// copy holds at most 255 bytes, so at most 63 commands that go on (%C""
+// is the shortest) and as many references in each of two rounds. One line
+// may run 10,000 commands and do 100,000 replacements; a run as many as
+// 255 and 510 for each of its 10,000 lines. Beyond any of these is error
+// 13 too; only a line that keeps feeding itself, or a deliberate chain of
+// variables that expand into ever more commands, gets there. The working
+// copy never exceeds 255 bytes, so the bytes moved are bounded with them.
 //
 // Outside text: event texts and sources from the BBS (every event but
 // #STARTUP, #TIME, #SECS, #TERMINATE, #FKEY, #INPUT and #LOCAL), the words
@@ -30,7 +35,10 @@
 // them are marked as outside text. When such a value is expanded into a
 // command line its "^", "%" and double quotes stand for themselves, so a
 // BBS user cannot start commands, end quoted strings or reference
-// variables through a node message.
+// variables through a node message. Its bytes stay marked through the
+// expansion: in the parameters of a D command they are literal pieces,
+// which the command interpreter only ever gets as data, whatever quotes
+// the script puts around them (platform/shell_command.h).
 #pragma once
 
 #include <array>
@@ -52,14 +60,18 @@ inline constexpr int kCommandLineLength = 80;
 inline constexpr int kWordCount = 20;
 inline constexpr int kWordLength = 30;
 inline constexpr int kMaxLinesPerRun = 10000;
-inline constexpr int kMaxReplacements = 1000;
-inline constexpr int kMaxCommandsPerRun = 100000;
-inline constexpr int kMaxReplacementsPerRun = 1000000;
+inline constexpr int kMaxReplacements = 1000;  // in one %Bnn or %Nnn step
+inline constexpr int kMaxCommandsPerLine = 10000;
+inline constexpr int kMaxReplacementsPerLine = 100000;
+inline constexpr int kMaxCommandsPerRun = kMaxLinesPerRun * 255;
+inline constexpr int kMaxReplacementsPerRun = kMaxLinesPerRun * 510;
 
-// The work one run has done so far.
+// The work one run, and its current line, have done so far.
 struct RunBudget {
   int commands = 0;
   int replacements = 0;
+  int lineCommands = 0;
+  int lineReplacements = 0;
 };
 // Memory the script may take; the loader checks its needs against it.
 inline constexpr int kScriptMemoryBudget = 65536;

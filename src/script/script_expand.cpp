@@ -10,22 +10,29 @@ namespace {
 
 bool IsRunLetter(char c) { return c != 0 && std::strchr("CDGIJOQSU", c) != nullptr; }
 
-void EscapeStep(std::string& s) {
+void EscapeStep(WorkingCopy& c) {
+  const std::string& s = c.text;
   if (s.find("^^") == std::string::npos && s.find("%%") == std::string::npos) return;
-  std::string out;
-  out.reserve(s.size());
+  WorkingCopy out;
+  out.text.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (i + 1 < s.size() && s[i] == '^' && s[i + 1] == '^') {
-      out += kCaretHolder;
-      ++i;
-    } else if (i + 1 < s.size() && s[i] == '%' && s[i + 1] == '%') {
-      out += kPercentHolder;
-      ++i;
-    } else {
-      out += s[i];
-    }
+    const bool pair = i + 1 < s.size() && (s[i] == '^' || s[i] == '%') && s[i + 1] == s[i];
+    out.text += pair ? (s[i] == '^' ? kCaretHolder : kPercentHolder) : s[i];
+    out.outside += pair ? static_cast<char>(c.outside[i] | c.outside[i + 1]) : c.outside[i];
+    if (pair) ++i;
   }
-  s = out;
+  c = std::move(out);
+}
+
+// Puts value in place of count bytes at at, marked as outside or not, and
+// cuts the copy to 255 bytes.
+void Splice(WorkingCopy& c, size_t at, size_t count, const std::string& value, bool outside) {
+  c.text.replace(at, count, value);
+  c.outside.replace(at, count, value.size(), outside ? 1 : 0);
+  if (c.text.size() > 255) {
+    c.text.resize(255);
+    c.outside.resize(255);
+  }
 }
 
 bool TwoDigits(const std::string& s, size_t at, int& value) {
@@ -38,17 +45,17 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 
 // Replaces every %<letter>nn before the next command, searching again from
 // the start after each replacement. Returns 0 or errorCode.
-int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCode, bool& usedOutside,
-                RunBudget& budget, bool quoteOutside) {
+int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCode, RunBudget& budget) {
   const std::string key = std::string("%") + letter;
   for (int count = 0;; ++count) {
-    size_t end = NextCommandStart(s);
-    size_t at = s.find(key);
+    size_t end = NextCommandStart(c.text);
+    size_t at = c.text.find(key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
-    if (++budget.replacements > kMaxReplacementsPerRun) return 13;
+    if (++budget.replacements > kMaxReplacementsPerRun || ++budget.lineReplacements > kMaxReplacementsPerLine)
+      return 13;
     int n = 0;
-    if (!TwoDigits(s, at + 2, n)) return errorCode;
+    if (!TwoDigits(c.text, at + 2, n)) return errorCode;
     std::string value;
     bool outside = false;
     if (letter == 'B') {
@@ -60,12 +67,7 @@ int ReplaceStep(const ScriptEngine& e, std::string& s, char letter, int errorCod
       value = e.words[static_cast<size_t>(n - 1)];
       outside = e.wordsOutside;
     }
-    if (outside) {
-      value = AsLiteral(value);
-      if (quoteOutside) value = ShellQuoted(value);
-      usedOutside = true;
-    }
-    s = Cut(s.substr(0, at) + value + s.substr(at + 4), 255);
+    Splice(c, at, 4, outside ? AsLiteral(value) : value, outside);
   }
 }
 
@@ -93,25 +95,31 @@ std::string AsLiteral(const std::string& value) {
   return r;
 }
 
-std::string ShellQuoted(const std::string& value) {
-  std::string r = "'";
-  for (char c : value) {
-    if (c == '\'') r += "'\\''";
-    else r += c;
-  }
-  return r + "'";
-}
-
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget, bool quoteOutside) {
+int ExpandCommand(const ScriptEngine& e, WorkingCopy& copy, RunBudget& budget) {
   for (int round = 0; round < 3; ++round) {
     EscapeStep(copy);
-    if (!ConvertControlCodes(copy)) return 2;
+    if (!ConvertControlCodes(copy.text, &copy.outside)) return 2;
     if (round == 2) break;
-    if (int err = ReplaceStep(e, copy, 'B', 1, usedOutside, budget, quoteOutside)) return err;
-    if (int err = ReplaceStep(e, copy, 'N', 15, usedOutside, budget, quoteOutside)) return err;
+    if (int err = ReplaceStep(e, copy, 'B', 1, budget)) return err;
+    if (int err = ReplaceStep(e, copy, 'N', 15, budget)) return err;
   }
   return 0;
 }
+
+WorkingCopy WorkingCopy::Part(size_t from, size_t count) const {
+  WorkingCopy p;
+  if (from >= text.size()) return p;
+  p.text = text.substr(from, count);
+  p.outside = outside.substr(from, count);
+  return p;
+}
+
+void WorkingCopy::DropFront(size_t count) {
+  text.erase(0, count);
+  outside.erase(0, count);
+}
+
+bool WorkingCopy::AnyOutside() const { return outside.find('\x01') != std::string::npos; }
 
 namespace {
 
@@ -148,11 +156,19 @@ bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out
     }
     if (!closed) return false;
     out.strings.push_back(Restore(value));
+    out.at.push_back(open + 1);
     pos = i + 1;
     if (k == 0 && withOp) out.op = pos < text.size() ? text[pos] : '\0';
   }
   out.rest = text.substr(pos);
   return true;
+}
+
+ParamText ArgumentPieces(const WorkingCopy& text, const CommandArgs& args, size_t k) {
+  ParamText p;
+  const std::string& value = args.strings[k];
+  for (size_t i = 0; i < value.size(); ++i) p.Append(value.substr(i, 1), text.outside[args.at[k] + i] != 0);
+  return p;
 }
 
 }  // namespace tw

@@ -6,9 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "script/script_engine.h"
 
 namespace tw {
+
+// A command line's working copy: its bytes and, byte by byte, whether it
+// came from outside text (1) or from the script (0).
+struct WorkingCopy {
+  std::string text;
+  std::string outside;  // one 0 or 1 per byte of text
+
+  explicit WorkingCopy(std::string own = {}) : text(std::move(own)), outside(text.size(), 0) {}
+  // The bytes from index from (from 0) on, count of them at most.
+  WorkingCopy Part(size_t from, size_t count = std::string::npos) const;
+  // Removes the first count bytes.
+  void DropFront(size_t count);
+  // True when any byte came from outside text.
+  bool AnyOutside() const;
+};
 
 // Index (from 0) of the next command of the copy: the first "%" after the
 // copy's first character that is followed by C, D, G, I, J, O, Q, S or U;
@@ -23,20 +39,16 @@ size_t CommandTextEnd(const std::string& copy);
 // it stay codes.)
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
-// %Nnn in three rounds. Returns 0 or the error code (1, 2, 15, or 13 when
-// the run's replacements are used up); sets usedOutside when outside text
-// went into the command. quoteOutside puts every outside value in shell
-// quotes, for a command line that the command interpreter will read.
-int ExpandCommand(const ScriptEngine& e, std::string& copy, bool& usedOutside, RunBudget& budget,
-                  bool quoteOutside = false);
-// The value as one word of a shell command line: in single quotes, each
-// single quote of its own written as '\''.
-std::string ShellQuoted(const std::string& value);
+// %Nnn in three rounds, marking the bytes that outside values put in.
+// Returns 0 or the error code (1, 2, 15, or 13 when the run's replacements
+// are used up).
+int ExpandCommand(const ScriptEngine& e, WorkingCopy& copy, RunBudget& budget);
 
-// The quoted strings of a command, the operator after the first one, and
-// the text after the last one.
+// The quoted strings of a command, where each begins in the command's
+// text, the operator after the first one, and the text after the last one.
 struct CommandArgs {
   std::vector<std::string> strings;
+  std::vector<size_t> at;
   char op = 0;
   std::string rest;
 };
@@ -47,5 +59,8 @@ struct CommandArgs {
 // character after the first string is the operator, and the next string's
 // quote is looked for from it on. False when a quote is missing.
 bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out);
+// String k (from 0) of a command of several strings in pieces, its bytes
+// from outside text literal, as the command's text marks them.
+ParamText ArgumentPieces(const WorkingCopy& text, const CommandArgs& args, size_t k);
 
 }  // namespace tw

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process.h"
+
 namespace tw {
 
 class ScriptHost {
@@ -29,9 +31,10 @@ class ScriptHost {
   // --- Commands D, O and I ---
   // Runs program with the parameter text split at blanks, without a shell;
   // only the name COMSPEC starts the command interpreter with the
-  // parameters as its command line. Waits for it; returns the DOS error
-  // of the start (0 = it ran).
-  virtual int RunProgram(const std::string& program, const std::string& params) = 0;
+  // parameters as its command line, in which the literal pieces (outside
+  // text) are only ever data. Waits for it; returns the DOS error of the
+  // start (0 = it ran).
+  virtual int RunProgram(const std::string& program, const ParamText& params) = 0;
   // Appends line and a line end to the file with the DOS name dosName,
   // creating it when missing; 0 when done, any other value on failure.
   virtual int AppendLineToFile(const std::string& dosName, const std::string& line) = 0;

@@ -29,10 +29,12 @@ class LineRunner {
 
   // Runs the commands of the current line.
   Step RunLine() {
-    std::string copy = Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255);
-    while (!copy.empty()) {
+    WorkingCopy copy(Cut(e_.entries[static_cast<size_t>(e_.currentLine - 1)].command, 255));
+    budget_.lineCommands = budget_.lineReplacements = 0;
+    while (!copy.text.empty()) {
       if (host_.StopRequested()) return {Next::End, 0};
-      if (++budget_.commands > kMaxCommandsPerRun) return Fail(13, false);
+      if (++budget_.commands > kMaxCommandsPerRun || ++budget_.lineCommands > kMaxCommandsPerLine)
+        return Fail(13, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -67,37 +69,23 @@ class LineRunner {
     return Fail(6, false);
   }
 
-  Step RunCommand(std::string& copy) {
+  Step RunCommand(WorkingCopy& copy) {
     static const std::string kLetters = "BCDGIJNOQSU";
-    if (copy.size() < 2 || kLetters.find(copy[1]) == std::string::npos) return Fail(8, false);
-    if (copy[0] != '%') return Fail(7, false);
-    bool outside = false;
-    const std::string unexpanded = copy;
-    if (int err = ExpandCommand(e_, copy, outside, budget_)) return Fail(err, false);
-    const char letter = copy.size() >= 2 ? copy[1] : '\0';
-    const size_t end = CommandTextEnd(copy);
-    std::string text = copy.size() > 2 ? copy.substr(2, end - 2) : std::string();
-    copy = copy.substr(end);
-    const bool last = copy.empty();
-    if (letter == 'D' && outside) text = CommandLineText(unexpanded, text);
-    return Execute(letter, text, outside, last);
+    if (copy.text.size() < 2 || kLetters.find(copy.text[1]) == std::string::npos) return Fail(8, false);
+    if (copy.text[0] != '%') return Fail(7, false);
+    if (int err = ExpandCommand(e_, copy, budget_)) return Fail(err, false);
+    const char letter = copy.text.size() >= 2 ? copy.text[1] : '\0';
+    const size_t end = CommandTextEnd(copy.text);
+    const WorkingCopy text = copy.Part(2, end > 2 ? end - 2 : 0);
+    copy.DropFront(end);
+    return Execute(letter, text, copy.text.empty());
   }
 
-  // A D command that starts the command interpreter with values from
-  // outside in its command line: the same command expanded again with
-  // those values shell-quoted, so that they can only ever be words.
-  // The script's own text stays shell syntax.
-  std::string CommandLineText(std::string unexpanded, const std::string& text) {
+  Step Execute(char letter, const WorkingCopy& text, bool last) {
     CommandArgs a;
-    if (!ParseArgs(text, 2, false, a) || a.strings[0] != "COMSPEC") return text;
-    bool outside = false;
-    if (ExpandCommand(e_, unexpanded, outside, budget_, true) != 0) return text;
-    return unexpanded.size() > 2 ? unexpanded.substr(2, CommandTextEnd(unexpanded) - 2) : std::string();
-  }
-
-  Step Execute(char letter, const std::string& text, bool outside, bool last) {
-    CommandArgs a;
-    auto args = [&](int count, bool withOp) { return ParseArgs(text, count, withOp, a); };
+    auto args = [&](int count, bool withOp) { return ParseArgs(text.text, count, withOp, a); };
+    // A value built from outside text is outside text itself.
+    const bool outside = text.AnyOutside();
     Step s;
     int n = 0;
     switch (letter) {
@@ -108,7 +96,7 @@ class LineRunner {
       case 'D':
         if (!args(2, false)) return Fail(10, last);
         if (!Variable(a.rest, n, s, last)) return s;
-        SetScriptVariable(e_, n, IntToStr(host_.RunProgram(a.strings[0], a.strings[1])));
+        SetScriptVariable(e_, n, IntToStr(host_.RunProgram(a.strings[0], ArgumentPieces(text, a, 1))));
         return s;
       case 'G':
         if (!args(3, true)) return Fail(10, last);

@@ -50,23 +50,29 @@ bool IsControlLetter(char c) {
   return (u >= 64 && u <= 93) || u == 95;
 }
 
-bool ConvertControlCodes(std::string& s) {
+bool ConvertControlCodes(std::string& s, std::string* marks) {
   if (s.find('^') == std::string::npos) return true;
-  std::string out;
+  std::string out, outMarks;
   out.reserve(s.size());
+  auto keep = [&](size_t from) {
+    s = out + s.substr(from);
+    if (marks) *marks = outMarks + marks->substr(from);
+  };
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '^') {
       out += s[i];
+      if (marks) outMarks += (*marks)[i];
       continue;
     }
     if (i + 1 >= s.size() || !IsControlLetter(s[i + 1])) {
-      s = out + s.substr(i);
+      keep(i);
       return false;
     }
     out += static_cast<char>(static_cast<unsigned char>(s[i + 1]) - 64);
+    if (marks) outMarks += static_cast<char>((*marks)[i] | (*marks)[i + 1]);
     ++i;
   }
-  s = out;
+  keep(s.size());
   return true;
 }
 

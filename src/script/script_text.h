@@ -41,8 +41,9 @@ std::optional<int32_t> ScriptNumber(const std::string& s);
 bool IsControlLetter(char c);
 // Converts every caret + control letter into its control code. A caret
 // followed by anything else fails: returns false and leaves s as far as
-// converted.
-bool ConvertControlCodes(std::string& s);
+// converted. marks, when given, holds one byte per byte of s and is kept
+// in step: a code is marked when its caret or its letter was.
+bool ConvertControlCodes(std::string& s, std::string* marks = nullptr);
 
 // Text of script error code (1..17).
 std::string ScriptErrorText(int code);

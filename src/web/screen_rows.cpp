@@ -1,7 +1,5 @@
 #include "web/screen_rows.h"
 
-#include "platform/cp437.h"
-
 #if TW_HAVE_WEB
 #include <nlohmann/json.hpp>
 #endif
@@ -25,13 +23,13 @@ bool SameRow(const std::array<Cell, kScreenCols>& a, const std::array<Cell, kScr
   return true;
 }
 
-nlohmann::json RowRuns(const std::array<Cell, kScreenCols>& row) {
+nlohmann::json RowRuns(const std::array<Cell, kScreenCols>& row, const CodePage& page) {
   nlohmann::json runs = nlohmann::json::array();
   size_t i = 0;
   while (i < row.size()) {
     const uint8_t attr = row[i].attr;
     std::string text;
-    for (; i < row.size() && row[i].attr == attr; ++i) AppendUtf8(text, Cp437ToUnicode(row[i].ch));
+    for (; i < row.size() && row[i].attr == attr; ++i) AppendUtf8(text, page.Glyph(row[i].ch));
     runs.push_back(nlohmann::json::array({attr, text}));
   }
   return runs;
@@ -39,18 +37,18 @@ nlohmann::json RowRuns(const std::array<Cell, kScreenCols>& row) {
 
 }  // namespace
 
-std::string RowsEvent(const ScreenCells& now, const ScreenCells* before) {
+std::string RowsEvent(const ScreenCells& now, const ScreenCells* before, const CodePage& page) {
   nlohmann::json rows = nlohmann::json::array();
   for (size_t r = 0; r < now.size(); ++r)
     if (before == nullptr || !SameRow(now[r], (*before)[r]))
-      rows.push_back({{"r", r + 1}, {"s", RowRuns(now[r])}});
+      rows.push_back({{"r", r + 1}, {"s", RowRuns(now[r], page)}});
   if (rows.empty()) return "";
   return "data: " + nlohmann::json{{"rows", rows}}.dump() + "\n\n";
 }
 
 #else
 
-std::string RowsEvent(const ScreenCells&, const ScreenCells*) { return ""; }
+std::string RowsEvent(const ScreenCells&, const ScreenCells*, const CodePage&) { return ""; }
 
 #endif
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/screen.h"
 
 namespace tw {
@@ -16,7 +17,7 @@ ScreenCells CopyCells(const ScreenModel& s);
 // The event with every row of now that differs from before (every row
 // when before is null), "" when none does. Each row goes as its number and
 // its runs of one attribute: {"rows":[{"r":1,"s":[[attr,"text"],...]},...]},
-// the text in UTF-8 with the code page's glyphs.
-std::string RowsEvent(const ScreenCells& now, const ScreenCells* before);
+// the text in UTF-8 with the code page's glyphs, as the terminal shows them.
+std::string RowsEvent(const ScreenCells& now, const ScreenCells* before, const CodePage& page = CodePage::Default());
 
 }  // namespace tw

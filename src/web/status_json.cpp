@@ -5,7 +5,6 @@
 #include "core/monitor.h"
 #include "core/program_exit.h"
 #include "platform/folder_lock.h"
-#include "platform/cp437.h"
 #include "stats/stats.h"
 
 #if TW_HAVE_WEB
@@ -22,10 +21,8 @@ int64_t WebClockSeconds(const LocalTime& t) {
   return days * 86400 + SecondsSinceMidnight(t);
 }
 
-std::string JsonText(const std::string& cp437) {
-  std::string out;
-  for (unsigned char c : TrimRightBlanks(PlainText(cp437))) AppendUtf8(out, Cp437ToUnicode(c));
-  return out;
+std::string JsonText(const std::string& pc, const CodePage& page) {
+  return page.ToUtf8(TrimRightBlanks(PlainText(pc)));
 }
 
 #if TW_HAVE_WEB
@@ -39,17 +36,18 @@ constexpr const char* kCounterKeys[10] = {"visitors",        "filesUploaded",  "
                                           "activeMinutes",   "fileAreaMinutes"};
 
 nlohmann::json Nodes(Monitor& m, bool fromFiles) {
+  const CodePage& page = m.platform.codePage.page;
   nlohmann::json nodes = nlohmann::json::array();
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     const HostNodeRecord& h = m.nodes.Host(n);
     const NodeState& s = m.nodes.State(n);
     nodes.push_back({{"node", n},
                      {"own", n == m.nodes.ownNode},
-                     {"user", JsonText(h.userName)},
+                     {"user", JsonText(h.userName, page)},
                      {"online", s.userOn},
                      {"speed", h.speed},
                      {"statusCode", h.status},
-                     {"status", JsonText(s.statusText)},
+                     {"status", JsonText(s.statusText, page)},
                      {"lsc", fromFiles ? nlohmann::json() : nlohmann::json(s.lsc.elapsed)},
                      {"lac", fromFiles ? nlohmann::json() : nlohmann::json(s.lac.elapsed)}});
   }
@@ -57,6 +55,7 @@ nlohmann::json Nodes(Monitor& m, bool fromFiles) {
 }
 
 nlohmann::json LastCallersJson(const Monitor& m) {
+  const CodePage& page = m.platform.codePage.page;
   // An entry is "HH:MM name", a local caller's name led by ':'.
   nlohmann::json list = nlohmann::json::array();
   const LastCallers& lc = m.outbound.lastCallers;
@@ -65,7 +64,7 @@ nlohmann::json LastCallersJson(const Monitor& m) {
     std::string name = Copy(e, 7, 255);
     const bool local = !name.empty() && name[0] == ':';
     if (local) name.erase(0, 1);
-    list.push_back({{"time", JsonText(Copy(e, 1, 5))}, {"user", JsonText(name)}, {"local", local}});
+    list.push_back({{"time", JsonText(Copy(e, 1, 5), page)}, {"user", JsonText(name, page)}, {"local", local}});
   }
   return list;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/datetime.h"
+#include "platform/codepage.h"
 
 namespace tw {
 
@@ -13,9 +14,9 @@ struct Monitor;
 
 // Seconds on the monitor's clock since 1 Jan 2000, for the uptime.
 int64_t WebClockSeconds(const LocalTime& t);
-// Text from the monitor's code page as UTF-8 for JSON: bytes 0 to 15
-// become blanks, the others their glyphs; trailing blanks are cut.
-std::string JsonText(const std::string& cp437);
+// Text in the board's code page as UTF-8 for JSON: bytes 0 to 15 become
+// blanks, the others the code page's characters; trailing blanks are cut.
+std::string JsonText(const std::string& pc, const CodePage& page);
 // The status document of the running monitor, or (fromFiles) the one that
 // Tarnwick --status --json reads from the board's files: there "uptime",
 // "sounds" and the nodes' "lsc" and "lac" are null, as only a running

@@ -126,7 +126,7 @@ void PushScreen(WebServer& w) {
     return;
   }
   const ScreenCells now = CopyCells(w.m.Screen());
-  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr);
+  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr, w.m.platform.codePage.page);
   w.last = now;
   w.haveLast = true;
   const int64_t t = NowSeconds(w.m);
@@ -230,7 +230,7 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
   // The streams already open get what changed up to now first, so that
   // the new one's whole screen and everybody's later changes agree.
   PushScreen(w);
-  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr),
+  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr, w.m.platform.codePage.page),
                              NowSeconds(w.m)});
   Stream& s = w.streams.back();
   if (!w.haveLast) {

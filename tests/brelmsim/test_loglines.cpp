@@ -1,6 +1,7 @@
 // The host's log texts must land on the monitor's classification rules they
-// are meant for: each rule is a fragment at a position, tested in order,
-// the first that holds deciding.
+// are meant for. Each text is classified by the monitor's own rule chain,
+// and the rule is told by what the monitor does with it: the text shown and
+// its level, the counters fed, the login marks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,69 +12,10 @@
 #include "common/bytestr.h"
 #include "logmon/log_follow.h"
 #include "logmon/logmon_fixture.h"
+#include "stats/stats.h"
 
 namespace tw::sim {
 namespace {
-
-int RuleOf(const std::string& e, bool userOn = false) {
-  auto at = [&e](const char* f, int p) { return Pos(f, e) == p; };
-  auto has = [&e](const char* f) { return Pos(f, e) > 0; };
-  const int len = static_cast<int>(e.size());
-  if (at("Command", 1)) return 1;
-  if (at("Rest", 1)) return 2;
-  if (at("bulletin", 11)) return 3;
-  if (at("------------", 1) && !userOn) return 4;
-  if (at("Result=", 1) && CharAt(e, 8) != '0') return 5;
-  if (at("or key", 11)) return 6;
-  if (at("ing for", 6) && !has("keywo")) return 7;
-  if (at("ble hac", 6)) return 8;
-  if (at("red fi", 5)) return 9;
-  if (at("ame ch", 2)) return 10;
-  if (at("rd fai", 7)) return 11;
-  if (has(" recovere")) return 12;
-  if (has(" replace")) return 13;
-  if (has(" kille")) return 14;
-  if (has(" moved t")) return 15;
-  if (at("LED:", 4)) return 16;
-  if (at("**EJ", 1)) return 17;
-  if (at("recycl", 7)) return 18;
-  if (at("ploa", 2)) return 19;
-  if (at("nLoa", 4)) return 20;
-  if (has("ges dum")) return 21;
-  if (at(" - NEW", 7)) return 22;
-  if (at("RRI", 3)) return 23;
-  if (at("Adde", 1)) return 24;
-  if (at("c/G", 3)) return 25;
-  if (at("Ppe", 3)) return 26;
-  if (at("VENT:", 11)) return 27;
-  if (at("ned fr", 6)) return 28;
-  if (at("led Do", 4)) return 29;
-  if (at("Addres", 1)) return 30;
-  if (at("ined ", 3)) return 31;
-  if (at("leep ", 2)) return 32;
-  if (at("led Up", 4)) return 33;
-  if (at("* Erro", 3)) return 34;
-  if (at("* Scri", 3)) return 35;
-  if (at("Set acce", 1)) return 36;
-  if (at("ultij", 2)) return 37;
-  if (at("ed joi", 6)) return 38;
-  if (at("* Menu ", 3)) return 39;
-  if (at("ator p", 5)) return 40;
-  if (at("lias u", 2)) return 41;
-  if (at("ting ch", 7)) return 42;
-  if (at("xtrac", 2)) return 43;
-  if (at("le ret", 3)) return 44;
-  if (Pos(" left", e) > 0 && Pos(" left", e) == len - 4 && has("essag") && !has("New user ")) return 45;
-  if (has("sages rea")) return 46;
-  if (at("pening DOO", 2)) return 47;
-  if (at("me in fi", 3)) return 48;
-  if (at("ogin: ", 2)) return 49;
-  if (at("ogout: ", 2)) return 50;
-  if (at("me used ", 3)) return 51;
-  if (at("ad name i", 2)) return 52;
-  if (at("yped fro", 2)) return 53;
-  return 54;
-}
 
 struct Case {
   std::string text;
@@ -145,79 +87,118 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-TEST(LogLines, EveryKindLandsOnItsRule) {
+// What each rule of the monitor's chain does with a line of node 2: the
+// start of the text it shows ("" nothing, nullptr the entry text itself)
+// and its level, the counters it feeds, where it leaves the node of the
+// last login (9 before, 2 after a login, 0 after a logout), and the start
+// of a line it shows at once.
+struct Rule {
+  const char* shows = "";
+  int level = 0;
+  std::set<int> counts{};
+  int loginNode = 9;
+  const char* atOnce = "";
+};
+
+const Rule& RuleMeant(int rule) {
+  static const std::map<int, Rule> rules{
+      {2, {"Illegal command: ", 3}}, {3, {"Reading ", 1}}, {4, {"Connect detected", 0}},
+      {5, {"Dos error #", 3}}, {6, {"Scanning for ", 2}}, {7, {"Scanning for ", 2}},
+      {8, {"Hacker warning \"", 0, {7}}}, {9, {"Entered file area", 1}}, {10, {"Name change", 0}},
+      {11, {"Password failed: ", 3}}, {12, {"Recovered a message", 1}}, {13, {"Replaced a message", 1}},
+      {14, {"Killed a message", 1}}, {15, {"Moved a message", 1}}, {16, {"Killed ", 3}},
+      {17, {"Ejected by Brelm", 3}}, {18, {"Recycling the node !", 3}}, {19, {"", 0, {1}}},
+      {20, {"DL File: ", 3, {2}}}, {21, {"Dumped ", 2, {3, 6}}}, {22, {"Repeated login", 3}},
+      {23, {"Carrier lost", 1}}, {24, {"Added: ", 1}}, {25, {"Viewing: ", 1}}, {26, {"ZIPing HOLD", 1}},
+      {27, {"Event: ", 3}}, {28, {nullptr, 1}}, {29, {"DL Aborted: ", 2}}, {30, {nullptr, 1}},
+      {31, {nullptr, 1}}, {32, {"Fell asleep..", 1}}, {33, {"UL Aborted: ", 2}}, {34, {"Script error: ", 10}},
+      {35, {"Script error: ", 10}}, {36, {"\x0F" "Axs in ", 10}}, {37, {nullptr, 0}}, {38, {nullptr, 0}},
+      {39, {"Menu ", 3}}, {40, {"Wants to chat with SysOp", 2}}, {41, {nullptr, 1}},
+      {42, {"Wants to chat with node", 10}}, {43, {nullptr, 1}}, {44, {"Deleted file: ", 3}},
+      {45, {"", 0, {5}}}, {46, {"", 0, {6}}}, {47, {"", 0, {4}}}, {48, {"", 0, {9}}},
+      {49, {"", 0, {0}, 2}}, {50, {"", 0, {}, 0}}, {51, {"", 0, {8}}},
+      {52, {"", 0, {}, 9, "#2  EXTract error: "}}, {53, {"Typed from HOLD: ", 1}}};
+  static const Rule nothing;  // 1, 54 and a connect line while a user is on
+  auto it = rules.find(rule);
+  return it == rules.end() ? nothing : it->second;
+}
+
+class LogLines : public test::LogMonFixture {
+ protected:
+  void SetUp() override {
+    LogMonFixture::SetUp();
+    // The host's conferences as brelmsim names them, for its message lines.
+    const auto& confs = Conferences();
+    m.hostCfg.SetHighestConference(static_cast<uint16_t>(confs.size() - 1));
+    for (size_t c = 0; c < confs.size(); ++c) m.hostCfg.SetConferenceName(static_cast<int>(c), confs[c].name);
+  }
+  // Whether the monitor does with the text, read now on node 2, what the
+  // rule is meant to do.
+  ::testing::AssertionResult LandsOn(const std::string& text, int rule) {
+    const Rule& want = RuleMeant(rule);
+    m.logmon.lastLoginNode = 9;
+    uint16_t before[10];
+    for (int c = 0; c < 10; ++c) before[c] = TodayValue(m, c);
+    const int mark = Mark();
+    const Classified r = ClassifyLogLine(m, text, "10:00 " + text, 2, false);
+    std::set<int> counted;
+    for (int c = 0; c < 10; ++c)
+      if (TodayValue(m, c) != before[c]) counted.insert(c);
+    const std::vector<std::string> atOnce = Since(mark);
+    const std::string shows = want.shows ? want.shows : text;
+    auto fail = [&]() { return ::testing::AssertionFailure() << "\"" << text << "\" is not rule " << rule << ": "; };
+    if (shows.empty() ? !r.display.empty() : r.display.compare(0, shows.size(), shows) != 0)
+      return fail() << "it shows \"" << r.display << "\"";
+    if (r.level != want.level) return fail() << "level " << int(r.level);
+    if (counted != want.counts) {
+      std::string fed;
+      for (int c : counted) fed += " " + std::to_string(c);
+      return fail() << "it feeds the counters" << (fed.empty() ? " none" : fed);
+    }
+    if (m.logmon.lastLoginNode != want.loginNode) return fail() << "last login node " << int(m.logmon.lastLoginNode);
+    const size_t lines = *want.atOnce ? 1 : 0;
+    if (atOnce.size() != lines || (lines == 1 && atOnce[0].rfind(want.atOnce, 0) != 0))
+      return fail() << atOnce.size() << " lines shown at once" << (atOnce.empty() ? "" : ": " + atOnce[0]);
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(LogLines, EveryKindLandsOnItsRule) {
   std::set<int> rules;
   for (const auto& c : Cases()) {
     rules.insert(c.rule);
-    EXPECT_EQ(RuleOf(c.text), c.rule) << c.text;
+    EXPECT_TRUE(LandsOn(c.text, c.rule));
     EXPECT_LE(c.text.size(), 64u) << "cut by the 70-character log record: " << c.text;
   }
-  EXPECT_EQ(RuleOf(logline::Connect(2400), true), 54) << "a connect line while a user is on";
   EXPECT_EQ(rules.size(), 54u) << "every rule has a host text";
+  m.nodes.State(2).userOn = true;
+  EXPECT_TRUE(LandsOn(logline::Connect(2400), 54)) << "a connect line while a user is on";
 }
 
-// The same texts through the monitor's own classifier: the text shown (its
-// start, or all of it for the rules that show the entry itself) and the
-// level of each rule.
-class LogLinesInMonitor : public test::LogMonFixture {};
-
-TEST_F(LogLinesInMonitor, EveryKindIsClassifiedAsMeant) {
-  struct Shown {
-    const char* start;  // nullptr: the entry text itself
-    int level;
-  };
-  const std::map<int, Shown> shown{
-      {2, {"Illegal command: ", 3}}, {3, {"Reading ", 1}}, {4, {"Connect detected", 0}},
-      {5, {"Dos error #", 3}}, {6, {"Scanning for ", 2}}, {7, {"Scanning for ", 2}},
-      {8, {"Hacker warning \"", 0}}, {9, {"Entered file area", 1}}, {10, {"Name change", 0}},
-      {11, {"Password failed: ", 3}}, {12, {"Recovered a message", 1}}, {13, {"Replaced a message", 1}},
-      {14, {"Killed a message", 1}}, {15, {"Moved a message", 1}}, {16, {"Killed ", 3}},
-      {17, {"Ejected by Brelm", 3}}, {18, {"Recycling the node !", 3}}, {20, {"DL File: ", 3}},
-      {21, {"Dumped ", 2}}, {22, {"Repeated login", 3}}, {23, {"Carrier lost", 1}},
-      {24, {"Added: ", 1}}, {25, {"Viewing: ", 1}}, {26, {"ZIPing HOLD", 1}}, {27, {"Event: ", 3}},
-      {28, {nullptr, 1}}, {29, {"DL Aborted: ", 2}}, {30, {nullptr, 1}}, {31, {nullptr, 1}},
-      {32, {"Fell asleep..", 1}}, {33, {"UL Aborted: ", 2}}, {34, {"Script error: ", 10}},
-      {35, {"Script error: ", 10}}, {36, {"\x0F" "Axs in ", 10}}, {37, {nullptr, 0}},
-      {38, {nullptr, 0}}, {39, {"Menu ", 3}}, {40, {"Wants to chat with SysOp", 2}},
-      {41, {nullptr, 1}}, {42, {"Wants to chat with node", 10}}, {43, {nullptr, 1}},
-      {44, {"Deleted file: ", 3}}, {53, {"Typed from HOLD: ", 1}}};
-  for (const auto& c : Cases()) {
-    Classified r = ClassifyLogLine(m, c.text, "10:00 " + c.text, 2, false);
-    auto it = shown.find(c.rule);
-    if (it == shown.end()) {
-      EXPECT_EQ(r.display, "") << c.text;
-      continue;
-    }
-    std::string start = it->second.start ? it->second.start : c.text;
-    EXPECT_EQ(r.display.substr(0, start.size()), start) << c.text;
-    EXPECT_EQ(static_cast<int>(r.level), it->second.level) << c.text;
-  }
-}
-
-TEST(LogLines, TextsThatCarryNamesStayOnTheirRule) {
+TEST_F(LogLines, TextsThatCarryNamesStayOnTheirRule) {
   for (const auto& c : Conferences()) {
-    EXPECT_EQ(RuleOf(logline::MessageLeft(c.name, 123)), 45) << c.name;
-    EXPECT_EQ(RuleOf(logline::Joined(c.name)), 31) << c.name;
-    EXPECT_EQ(RuleOf(logline::SetAccess(c.name, "Kristin Hovland", "RWUD")), 36) << c.name;
+    EXPECT_TRUE(LandsOn(logline::MessageLeft(c.name, 123), 45));
+    EXPECT_TRUE(LandsOn(logline::Joined(c.name), 31));
+    EXPECT_TRUE(LandsOn(logline::SetAccess(c.name, "Kristin Hovland", "RWUD"), 36));
   }
   Rng rng(7);
   for (const auto& name : UserNames(80, rng)) {
     std::string remote = logline::Login(name, 28800), local = logline::Login(name, 0);
-    EXPECT_EQ(RuleOf(remote), 49) << remote;
-    EXPECT_EQ(RuleOf(local), 49) << local;
+    EXPECT_TRUE(LandsOn(remote, 49));
+    EXPECT_TRUE(LandsOn(local, 49));
     // A local login ends with "(loc" and three more characters.
     EXPECT_EQ(Pos("(loc", local), static_cast<int>(local.size()) - 6) << local;
-    EXPECT_EQ(RuleOf(logline::Logout(name)), 50) << name;
+    EXPECT_TRUE(LandsOn(logline::Logout(name), 50));
     EXPECT_NE(name.back(), '.') << "the log record loses trailing full stops";
   }
   for (int i = 0; i < 200; ++i) {
     std::string f = RandomFileName(rng);
     EXPECT_LE(f.size(), 12u) << f;
-    EXPECT_EQ(RuleOf(logline::Upload('Z', f, 1234567)), 19) << f;
+    EXPECT_TRUE(LandsOn(logline::Upload('Z', f, 1234567), 19));
     // The monitor takes the name from character 15 up to the blank before "(".
     std::string up = logline::Upload('X', f, 99);
     EXPECT_EQ(Copy(up, 15, Pos("(", up) - 16), f);
-    EXPECT_EQ(RuleOf(logline::Download('X', f, 1234567)), 20) << f;
+    EXPECT_TRUE(LandsOn(logline::Download('X', f, 1234567), 20));
   }
 }
 

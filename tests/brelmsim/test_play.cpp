@@ -24,6 +24,8 @@ std::vector<std::string> LogTexts(const sim::HostTree& tree, int node) {
 // A fast play against a stand-in monitor that invites every caller to a
 // chat: callers log in and out in pairs of notices, accept the invitation
 // by chatting with the monitor's node, and nobody is left on at the end.
+// The play ends once a caller has entered the chat; its time is only a
+// bound that a caller who never takes up the invitation reaches.
 TEST(Play, CallersComeChatAndGo) {
   test::TempDir dir;
   sim::HostTree tree = test::BuildSmallHostTree(dir.Path());
@@ -47,7 +49,7 @@ TEST(Play, CallersComeChatAndGo) {
       HostNodeRecord h;
       if (files.ReadNode(n, h) && h.status == 6 && h.argument == tree.ownNode) chatted.insert(n);
     }
-    return false;
+    return !chatted.empty();
   };
   std::vector<size_t> historyLines(static_cast<size_t>(tree.nodeCount + 1));
   for (int n = 1; n <= tree.nodeCount; ++n)
@@ -55,7 +57,7 @@ TEST(Play, CallersComeChatAndGo) {
   sim::PlayOptions o;
   o.seed = 11;
   o.speed = 30;
-  o.seconds = 4;
+  o.seconds = 60;
   std::ostringstream out;
   EXPECT_EQ(sim::Play(files, o, out, monitor), 0);
   monitor(0);

@@ -172,7 +172,7 @@ TEST_F(PlayerTest, CommandLineOneShots) {
   EXPECT_EQ(sim::RunCommand({"login", dir.Path(), "4", "Bj\xC3\xB8rn", "Dahl"}, out, err, noStop), 0)
       << err.str();
   EXPECT_EQ(files.UserCount(), 6) << "typed at a UTF-8 terminal, the name is the host's Bj\x9Brn Dahl";
-  EXPECT_EQ(sim::FromTerminal("\xC3\x86\xC3\x98\xC3\x85 \xE2\x82\xAC \x9B"), "\x92\x9D\x8F ? \x9B");
+  EXPECT_EQ(sim::FromTerminal("\xC3\x86\xC3\x98\xC3\x85 \xE2\x82\xAC \x9B", tree.Page()), "\x92\x9D\x8F ? \x9B");
   EXPECT_EQ(sim::RunCommand({"status", dir.Path(), "2"}, out, err, noStop), 2);
   EXPECT_EQ(sim::RunCommand({"frobnicate"}, out, err, noStop), 2);
   out.str("");

@@ -34,6 +34,16 @@ TEST(ByteStr, DeleteInsertCutPad) {
   EXPECT_EQ(PadCut("ab", 4), "ab  ");
 }
 
+TEST(ByteStr, WrapAtBlanks) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(WrapAtBlanks("one two three", 7), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapAtBlanks("one two three", 8), (Lines{"one two", "three"}));
+  EXPECT_EQ(WrapAtBlanks("  lead  and  gaps ", 6), (Lines{"lead", "and", "gaps"}));
+  EXPECT_EQ(WrapAtBlanks("abcdefghij k", 4), (Lines{"abcd", "efgh", "ij k"}));
+  EXPECT_EQ(WrapAtBlanks("", 10), Lines{});
+  EXPECT_EQ(WrapAtBlanks("   ", 10), Lines{});
+}
+
 TEST(ByteStr, UpCaseNationalMapsTheEightLetters) {
   const std::pair<int, int> cases[] = {{'a', 'A'}, {'z', 'Z'}, {129, 154}, {130, 144}, {132, 142}, {134, 143},
                                        {135, 128}, {145, 146}, {148, 153}, {155, 157}, {131, 131}, {'1', '1'}};

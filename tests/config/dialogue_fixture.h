@@ -22,7 +22,7 @@ namespace tw::test {
 // The configuration program starts no programs.
 class NoRunner : public ProcessRunner {
  public:
-  int Run(const std::string&, const std::string&) override { return 2; }
+  int Run(const std::string&, const ParamText&) override { return 2; }
 };
 
 class AnsweringConsole : public HeadlessConsole {

@@ -66,6 +66,10 @@ TEST_F(PanelTest, NodeLineFieldsAndColours) {
   EXPECT_EQ(Fg(15, row), 14);
   EXPECT_EQ(Fg(41, row), 3);
   EXPECT_EQ(Fg(43, row), 10);
+  // A longer status is cut to its 30 columns; column 73 stays blank.
+  M().nodes.State(1).statusText = "Writing a message to all the users of the board";
+  DrawNodeLine(M(), 1);
+  EXPECT_EQ(Row(row, 43, 31), "Writing a message to all the u ");
 
   struct Case {
     int16_t speed;

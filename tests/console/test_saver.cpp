@@ -82,6 +82,22 @@ TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
   EXPECT_NE(ScreenText().find("before"), std::string::npos);
 }
 
+// A terminal of 24 rows leaves out the event window's empty bottom row,
+// and while the saver's letters fly over rows 1 to 24 the empty prompt row.
+TEST_F(SaverTest, TheRowAShortTerminalLeavesOutIsAlwaysEmpty) {
+  const int h = m.nodes.eventBottom;
+  EXPECT_EQ(m.Screen().LeftOutRow(), h);
+  EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(h)), "");
+  Idle();
+  ASSERT_TRUE(SaverShowing(m));
+  EXPECT_EQ(m.Screen().LeftOutRow(), 25);
+  EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(25)), "");
+  hp.console.PushKeys("a");
+  RunPass(m);
+  EXPECT_EQ(m.Screen().LeftOutRow(), h);
+  EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(h)), "");
+}
+
 TEST_F(SaverTest, NoSaverWhileAUserIsOn) {
   m.nodes.State(1).userOn = true;
   Idle();

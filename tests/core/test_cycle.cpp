@@ -60,11 +60,17 @@ TEST_F(CycleTest, QueuedKeysFollowTypedKeysAndAQueuedZeroIsAnExtendedKey) {
   RunPass(m);
   EXPECT_TRUE(m.screen.scroll.mode);
   EXPECT_TRUE(m.core.pendingKeys.empty());
-  // Typed End comes before the queued Up of the same pass.
+  const int oneUp = m.screen.scroll.view;
+  m.core.pendingKeys = std::string("\0H", 2);
+  RunPass(m);
+  ASSERT_NE(m.screen.scroll.view, oneUp);
+  // Typed End comes before the queued Up of the same pass: back to the
+  // newest line, then one up again.
   hp.console.PushExtended(79);
   m.core.pendingKeys = std::string("\0H", 2);
   RunPass(m);
   EXPECT_TRUE(m.screen.scroll.mode) << "End was handled first, then the queued Up";
+  EXPECT_EQ(m.screen.scroll.view, oneUp) << "End was handled, then the queued Up";
 }
 
 TEST_F(CycleTest, AStopRequestEndsInAnOrderlyStop) {

@@ -87,7 +87,7 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
                                     "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
-  EXPECT_EQ(test::ExitCodeOf([&] { ReloadHostTable(m); }), 2);
+  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
   EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
                                     ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);

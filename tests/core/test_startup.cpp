@@ -166,16 +166,36 @@ TEST_F(StartupTest, CheckpointsBannerAndOwnNodePublished) {
   EXPECT_EQ(NodeRecord(cfg, 3).status, 5);
 }
 
+// A TW_CODEPAGE that names no code page is said among the checkpoints, in
+// lines of the window's width, just above the banner; the monitor goes on.
+TEST_F(StartupTest, ABadCodePageIsNamedAndTheMonitorGoesOn) {
+  test::WriteMinimalTree(dir.Path());
+  hp.platform.codePage = ChooseCodePage("xyz");
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  std::string said;
+  size_t banner = 0, first = 0;
+  const auto lines = test::RecordedLines(m);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = Visible(lines[i]);
+    if (t.find("TW_CODEPAGE=xyz") != std::string::npos) first = i;
+    if (first != 0 && banner == 0) said += " " + t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    if (t.find("Tarnwick v1.0") != std::string::npos) banner = i;
+    EXPECT_LE(t.size(), 76u) << t;
+  }
+  ASSERT_NE(first, 0u) << "no line names TW_CODEPAGE";
+  EXPECT_LT(banner - first, 6u) << said;
+  for (const char* accepted : {"437", "850", "865", "866", "Going on with 437."})
+    EXPECT_NE(said.find(accepted), std::string::npos) << accepted << " in " << said;
+  EXPECT_EQ(m.platform.codePage.page.Number(), 437);
+}
+
 TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   test::WriteMinimalTree(dir.Path());
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   test::WriteFileBytes("TW_LAS", "");
-  try {
-    FatalError(m, 7);
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 7);
-  }
+  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(m, 7); }), 7);
   EXPECT_EQ(ReadFileBytes("TW_LAS"), "") << "TW_LAS is written only after the cycle began";
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"

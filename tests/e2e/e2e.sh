@@ -1,34 +1,58 @@
 #!/usr/bin/env bash
 # End-to-end scenarios: the real Tarnwick and brelmsim binaries, the monitor
-# in an 80x25 tmux pane on a private socket, the host played by brelmsim.
+# in a tmux pane (80x25 unless a scenario says otherwise) on a private
+# socket, the host played by brelmsim.
 #
-#   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG]
+#   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG [KEYSCAN]]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web.
-# Exit 0 passed, 1 failed, 77 skipped
-# (tmux missing). Every expectation polls the screen for up to 20 seconds.
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
+# sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
+# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync. Exit 0 passed, 1 failed,
+# 77 skipped (tmux missing, or what the scenario needs: it says what). Every expectation
+# polls the screen for up to 20 seconds.
 set -uo pipefail
 
 scenario=${1:?scenario}
 tarnwick=$(realpath "${2:?Tarnwick binary}")
 brelmsim=$(realpath "${3:?brelmsim binary}")
 twcfg=${4:+$(realpath "$4")}
+keyscan=${5:+$(realpath "$5")}
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
   exit 77
 fi
 
+# skip_without COMMAND: the scenario needs the command.
+skip_without() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  echo "$1 is not installed: $scenario skipped"
+  exit 77
+}
+
+# The full disk is a small tmpfs, mounted in a mount namespace of our own
+# (unshare -rm, as root or where the kernel lets users have one); where
+# that is refused, a file size limit stands in for it.
+disk=limit
+if [ "$scenario" = full_disk ] && [ -z "${TW_E2E_NAMESPACE:-}" ]; then
+  if unshare -rm true 2>/dev/null; then
+    TW_E2E_NAMESPACE=1 exec unshare -rm bash "$0" "$@"
+  fi
+  echo "unshare -rm is refused here (no user or mount namespaces): full_disk uses a file size limit instead"
+fi
+
 work=$(mktemp -d /tmp/tw-e2e-XXXXXX)
 tree=$work/tree
 sock=tw-e2e-$$
+[ -n "${TW_E2E_NAMESPACE:-}" ] && export TMUX_TMPDIR=$work
 tmx=(tmux -L "$sock" -f /dev/null)
 sim=
 
 cleanup() {
   [ -n "$sim" ] && kill "$sim" 2>/dev/null
   "${tmx[@]}" kill-server 2>/dev/null
+  mountpoint -q "$tree" 2>/dev/null && umount "$tree"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,18 +92,54 @@ expect_re() {
 
 # start_monitor [SCRIPT [FIRST]]: starts the monitor in the pane, with the
 # script file (a name in the tree's monitor folder) as its argument when
-# given, and waits for the text FIRST (the first checkpoint line unless
+# given and not empty, and waits for the text FIRST (the first checkpoint line unless
 # told); its exit code goes to $work/rc.
 monitor_env=()  # more -e NAME=VALUE for the monitor
+pane_cols=80 pane_rows=25
+monitor_before=  # shell commands run in the pane before the monitor
+monitor_via=     # a command that runs the monitor (strace ...)
+monitor_after=   # shell commands run in the pane after it ended
 start_monitor() {
   local args=
-  [ $# -gt 0 ] && args=" '$1'"
-  "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+  [ -n "${1:-}" ] && args=" '$1'"
+  "${tmx[@]}" new-session -d -s tw -x "$pane_cols" -y "$pane_rows" \
     -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "${monitor_env[@]}" -c "$tree/monitor" \
-    "'$tarnwick'$args; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
-    fail "tmux could not start"
+    "$monitor_before$monitor_via'$tarnwick'$args; echo \$? > '$work/rc'; ${monitor_after}sleep 600" \; \
+    set-option -g escape-time 10 >/dev/null || fail "tmux could not start"
   expect "${2:-Brelm config file OK.}"
 }
+
+# pane_pid NAME: the process NAME that the pane runs (below its shell and
+# any command that runs it), empty when there is none.
+pane_pid() {
+  local todo next p
+  todo=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}' 2>/dev/null)
+  while [ -n "$todo" ]; do
+    next=
+    for p in $todo; do
+      [ "$(cat "/proc/$p/comm" 2>/dev/null)" = "$1" ] && { echo "$p"; return; }
+      next="$next $(cat /proc/$p/task/*/children 2>/dev/null)"
+    done
+    todo=$next
+  done
+}
+
+# The rows of the screen joined, so a line longer than a row reads whole
+# (blanks are left out of both: a row's last blank is not captured).
+joined_has() { screen | tr -d '\n ' | grep -qF -- "$(tr -d ' ' <<<"$1")"; }
+
+# set_trim_now MAX_LINES: TW_CFG trims the logs to MAX_LINES lines at the
+# current minute, so the first minute check of a monitor started now cuts
+# them; it waits for a minute with time enough left in it.
+set_trim_now() {
+  while [ "$(date +%-S)" -gt 45 ]; do sleep 1; done
+  printf '%s' "$(date +%H:%M)" | dd of="$tree/monitor/TW_CFG" bs=1 seek=3104 conv=notrunc status=none
+  printf "$(printf '\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) 0 0)" |
+    dd of="$tree/monitor/TW_CFG" bs=1 seek=3113 conv=notrunc status=none
+}
+
+# own_status: the status byte of the monitor's own node record.
+own_status() { od -An -tu1 -N1 -j $(((own - 1) * 130)) "$tree/drive_c/BBS/NODES.BRL" | tr -d ' '; }
 
 # Alt-X ends the monitor with exit code 0; its own node then reads status 5.
 quit_monitor() {
@@ -87,7 +147,7 @@ quit_monitor() {
   eventually 20 test -s "$work/rc" || fail "the monitor did not end after Alt-X"
   [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after Alt-X"
   local status
-  status=$(od -An -tu1 -N1 -j $(((own - 1) * 130)) "$tree/drive_c/BBS/NODES.BRL" | tr -d ' ')
+  status=$(own_status)
   [ "$status" = 5 ] || fail "own node record has status $status after the stop, not 5"
 }
 
@@ -106,10 +166,41 @@ enter_until() {
   fail "not reached with Enter: $1"
 }
 
+# row N: line N of the pane.
+row() { screen | sed -n "${1}p"; }
+# cols N FROM COUNT: COUNT characters of line N from column FROM.
+cols() { row "$1" | LC_ALL=C.UTF-8 sed -E "s/^.{$(($2 - 1))}(.{0,$3}).*/\1/;t;s/.*//"; }
+# row_is N TEXT: line N of the pane, trailing blanks cut, is TEXT.
+row_is() { [ "$(row "$1" | sed 's/ *$//')" = "$2" ]; }
+# row_has N TEXT: line N of the pane holds TEXT.
+row_has() { row "$1" | grep -qF -- "$2"; }
+
+# http PATH [HEADER...]: one request to the web mirror on $port over bash's
+# own TCP, its whole reply.
+http() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '%s\r\n' "GET $1 HTTP/1.0" "Host: 127.0.0.1:$port" "${@:2}" "" >&3
+  timeout 5 cat <&3
+  exec 3<&-
+}
+
 own=3
 # Four nodes and at most 50 files keep every checkpoint line on the screen
 # once the start-up is over (the heading above them scrolls away).
-"$brelmsim" init "$tree" --nodes 4 --own "$own" --files 40 --seed 5 >/dev/null || fail "brelmsim init failed"
+init_args=()
+case $scenario in
+  full_disk)
+    mkdir "$tree"
+    if [ -n "${TW_E2E_NAMESPACE:-}" ] && mount -t tmpfs -o size=2m tmpfs "$tree" 2>/dev/null; then
+      disk=tmpfs
+    else
+      echo "a tmpfs cannot be mounted here: full_disk uses a file size limit instead"
+    fi
+    ;;
+  trim_cut) init_args=(--log-lines 1300) ;;
+esac
+"$brelmsim" init "$tree" --nodes 4 --own "$own" --files 40 --seed 5 "${init_args[@]}" >/dev/null ||
+  fail "brelmsim init failed"
 
 case $scenario in
   startup)
@@ -276,21 +367,23 @@ case $scenario in
     # The SysOp invites the caller on the current node (C, then Y at the
     # prompt); the caller enters the chat and types; the SysOp answers and
     # ends it with ESC, or the caller drops out of it.
+    # The caller who drops out is met on an 80x24 terminal.
+    drop=
+    [ "$scenario" = chat_drop ] && drop=--drop pane_rows=24
     start_monitor
     expect "Hit F1 to see Main menu help"
-    drop=
-    [ "$scenario" = chat_drop ] && drop=--drop
     "$brelmsim" scenario "$tree" chat 2 --name "Rita Remote" --for 20 $drop >"$work/chat.log" 2>&1 &
     sim=$!
     expect "Rita Remote entered the system at"
     "${tmx[@]}" send-keys -t tw c
-    sleep 0.5
+    expect "Send chat request to current node? [Y/N]:"
     "${tmx[@]}" send-keys -t tw y
-    if ! eventually 10 grep -qF "invited" "$work/chat.log"; then
-      echo "the chat request keys are not in this build: skipped"
-      exit 77
-    fi
+    eventually 20 grep -qF "invited" "$work/chat.log" ||
+      fail "the invitation did not reach the caller: $(cat "$work/chat.log")"
     expect "Chat session with Rita Remote"
+    eventually 20 row_has 1 "Chat session with Rita Remote" || fail "the chat window has no title on row 1"
+    # Three nodes in the panel: the window reaches down to row 13.
+    eventually 20 row_has 13 "╚════" || fail "the chat window has no bottom on row 13: $(row 13)"
     expect "Hello SysOp, thanks for the invitation!"
     if [ -z "$drop" ]; then
       "${tmx[@]}" send-keys -t tw -l "Hi Rita, welcome to the chat"
@@ -344,9 +437,10 @@ case $scenario in
     # A SysOp's first set-up: no TW_CFG yet, the dialogue answered from the
     # start to S, then the monitor starting on the file it wrote.
     [ -n "$twcfg" ] || fail "the config scenario needs the TW_CFG binary"
+    # On a Norwegian board (865), in an 80x24 terminal.
     rm -f "$tree/monitor/TW_CFG"
-    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 24 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e TW_CODEPAGE=865 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
       "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
@@ -364,7 +458,7 @@ case $scenario in
     expect "Enter the Tarnwick node number in your system (1-4): 3"
     enter_until "Enter the name of your BBS:"
     expect "Enter the name of your BBS: Brelm Harbour"
-    "${tmx[@]}" send-keys -t tw "Tarn Test" Enter
+    "${tmx[@]}" send-keys -t tw "Tarn Bjørn" Enter
     enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     expect "[R]econfigure [Q]uit [S]ave (R/Q/S):"
     "${tmx[@]}" send-keys -t tw S
@@ -372,8 +466,9 @@ case $scenario in
     [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
     expect "Saving configuration now!"
     [ "$(stat -c %s "$tree/monitor/TW_CFG")" = 3834 ] || fail "TW_CFG is not one 3834-byte record"
-    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2975 count=9 2>/dev/null)
-    [ "$name" = "Tarn Test" ] || fail "the BBS name in TW_CFG is '$name'"
+    name=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2974 count=11 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    # The length 10 and "Tarn Bj", o-slash as the byte 155, "rn".
+    [ "$name" = 0a5461726e20426a9b726e ] || fail "the BBS name in TW_CFG is $name"
     "${tmx[@]}" kill-session -t tw
     rm -f "$work/rc"
     start_monitor
@@ -410,22 +505,25 @@ case $scenario in
     ;;
 
   stop_in_script)
-    # Every character of the #STARTUP line starts a run of 9000 lines in
-    # each of 20 entries: minutes of work. A SIGTERM ends it all the same,
-    # within a second or two, with the orderly stop.
+    # Each of 240 entries caught by #STARTUP counts to 9000 (minutes of
+    # work in all) and first adds a line to BUSY.RUN, the sign that the
+    # script runs. A SIGTERM ends it all the same, within a second or two,
+    # with the orderly stop, long before the last entry.
     {
-      printf '%s\n' 1 21 0
-      for _ in $(seq 20); do printf '%s\n' '?' '%S"0"11%J"!L"'; done
+      printf '%s\n' 2 241 0 BUSY.RUN
+      for _ in $(seq 240); do printf '%s\n' '#STARTUP' '%S"0"11%O"running"12%J"!L"'; done
       printf '%s\n' '!L' '%U"%B11"+"1"11%G"%B11"<"9000""!L"%Q'
     } >"$tree/monitor/BUSY.TWS"
     start_monitor BUSY.TWS
-    sleep 2
+    eventually 20 test -s "$tree/monitor/BUSY.RUN" || fail "the script gave no sign of running at #STARTUP"
     pane=$("${tmx[@]}" display-message -p -t tw '#{pane_pid}')
     pid=$(cut -d' ' -f1 "/proc/$pane/task/$pane/children" 2>/dev/null)
     [ -n "$pid" ] || fail "the monitor is not running"
     kill -TERM "$pid"
     eventually 3 test -s "$work/rc" || fail "the monitor did not end within 3 s of SIGTERM"
     [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM"
+    runs=$(wc -l <"$tree/monitor/BUSY.RUN")
+    [ "$runs" -lt 240 ] || fail "the script had run to its end before the SIGTERM"
     ;;
 
   web)
@@ -435,7 +533,7 @@ case $scenario in
     start_monitor
     expect_re "Web mirror (on http://127.0.0.1:|not started)"
     if on_screen -F "built without libmicrohttpd"; then
-      echo "this Tarnwick was built without the web mirror: skipped"
+      echo "libmicrohttpd is not installed (Debian libmicrohttpd-dev): the web mirror was not built: skipped"
       quit_monitor
       exit 77
     fi
@@ -445,13 +543,6 @@ case $scenario in
     key=$tree/monitor/TW_HTTP.KEY
     [ "$(stat -c %a "$key")" = 600 ] || fail "TW_HTTP.KEY has mode $(stat -c %a "$key"), not 600"
     token=$(head -n1 "$key")
-    # http PATH [HEADER...]: one request over bash's own TCP, its whole reply.
-    http() {
-      exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-      printf '%s\r\n' "GET $1 HTTP/1.0" "Host: 127.0.0.1:$port" "${@:2}" "" >&3
-      timeout 5 cat <&3
-      exec 3<&-
-    }
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     reply=$(http /status "Authorization: Bearer $token")
@@ -463,6 +554,156 @@ case $scenario in
     grep -q 'Kari' <<<"$reply" && fail "a reply without the token names a user"
     reply=$(http "/?token=$token")
     grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
+    quit_monitor
+    ;;
+
+  sizes)
+    # 80x24, the size of a new xterm, ssh session or tmux window: the event
+    # window's empty bottom row (19 here, with three nodes in the panel) is
+    # left out, everything else keeps its place, one row higher below it.
+    pane_cols=80 pane_rows=24
+    monitor_env=(-e TW_SOUND=off)
+    start_monitor sample.scr
+    expect "Hit F1 to see Main menu help"
+    letters_are() {
+      local i=1 l
+      for l in "$@"; do
+        [ "$(cols $i 78 3)" = "$l" ] || return 1
+        i=$((i + 1))
+      done
+    }
+    eventually 20 letters_are "[U]" "[L]" "[D]" "[C]" "[T]" "[R]" "[N]" "[I]" || fail "the main menu's letters are not whole"
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "the panel header is not on row 19"
+    row_has 20 "#1  Local" && row_has 21 "#2  Local" && row_has 22 "#4  Local" || fail "the node lines are not on rows 20 to 22"
+    eventually 20 row_has 23 "Main Menu (F1 = Help)" || fail "the clock line is not on row 23"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    eventually 20 row_has 21 "14400M Kari Holm" || fail "node 2's line does not show the caller"
+    eventually 20 row_has 23 "Kari Holm entered the system" || fail "the ticker is not on the clock line"
+    # The prompt line is the last row; a menu's help screen is whole.
+    "${tmx[@]}" send-keys -t tw F3 i
+    eventually 20 row_is 24 "Show info for which user: KARI HOLM" || fail "the prompt is not on row 24: $(row 24)"
+    "${tmx[@]}" send-keys -t tw C-y Enter
+    eventually 20 row_is 24 "" || fail "the prompt did not close"
+    "${tmx[@]}" send-keys -t tw F3
+    expect "Tarnwick User menu overview:"
+    expect "F5 : Other menu       [R] Read user resum"
+    eventually 20 letters_are "[I]" "[C]" "[U]" "[W]" "[R]" "[F]" "[A]" || fail "the user menu's letters are not whole"
+    # The statistics box over the event window, rows 1 to 8.
+    "${tmx[@]}" send-keys -t tw F2 b
+    eventually 20 row_has 1 "Since 00:00, ESC=exit" || fail "the statistics box has no title on row 1"
+    eventually 20 row_has 8 "╚════" || fail "the statistics box has no bottom on row 8: $(row 8)"
+    row 2 | grep -qE "Visitors +: 1" || fail "the box does not count the visitor: $(row 2)"
+    "${tmx[@]}" send-keys -t tw Escape F1
+
+    # Resized while callers come and go: every size is drawn at once, and
+    # the monitor goes on answering the caller on node 4 all the time.
+    "$brelmsim" scenario "$tree" remote 4 --name "Ola Remote" --for 60 >"$work/r4.log" 2>&1 &
+    sim=$!
+    resize() { "${tmx[@]}" resize-window -t tw -x "$1" -y "$2" || fail "tmux cannot resize to $1x$2"; }
+    resize 80 25
+    eventually 20 row_has 20 "At  #  Speed  Name" || fail "80x25: the panel header is not on row 20"
+    eventually 20 row_has 24 "Main Menu (F1 = Help)" || fail "80x25: the clock line is not on row 24"
+    resize 80 24
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24 again: the panel header is not on row 19"
+    resize 60 20
+    expect "The window is 60x20."
+    expect "Tarnwick needs at least 80x24:"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    "$brelmsim" login "$tree" 1 Ingrid Berg --speed 9600 || fail "brelmsim login failed"
+    resize 100 30
+    expect "Ingrid Berg entered the system at"
+    eventually 20 row_has 20 "At  #  Speed  Name" || fail "100x30: the panel header is not on row 20"
+    eventually 20 row_has 21 "9600 M Ingrid Berg" || fail "100x30: node 1's line does not show the caller"
+    for r in $(seq 1 30); do
+      [ -z "$(cols "$r" 81 20 | tr -d ' ')" ] || fail "100x30: text right of the picture on row $r: $(row "$r")"
+    done
+    for r in $(seq 26 30); do row_is "$r" "" || fail "100x30: text below the picture on row $r: $(row "$r")"; done
+    resize 132 43
+    eventually 20 row_has 24 "Main Menu (F1 = Help)" || fail "132x43: the clock line is not on row 24"
+    for r in $(seq 26 43); do row_is "$r" "" || fail "132x43: text below the picture on row $r"; done
+    resize 80 24
+    eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24 at last: the panel header is not on row 19"
+    eventually 20 row_has 23 "Main Menu (F1 = Help)" || fail "80x24 at last: the clock line is not on row 23"
+    wait "$sim" || fail "the caller on node 4 was not answered through the resizes: $(cat "$work/r4.log")"
+    sim=
+    grep -qF 'Todays statistics since 00:00' "$work/r4.log" || fail "no STAT T answer: $(cat "$work/r4.log")"
+    "${tmx[@]}" send-keys -t tw F2 b
+    eventually 20 row_has 2 "Visitors" || fail "the statistics box did not open"
+    row 2 | grep -qE "Visitors +: 3" || fail "the logins during the resizes are not counted: $(row 2)"
+    "${tmx[@]}" send-keys -t tw Escape
+    quit_monitor
+    ;;
+
+  codepage | codepage_437)
+    # A Norwegian board: Bjørn Dahl is stored with the byte 155, which is
+    # o-slash in code page 865 and a cent sign in 437.
+    if [ "$scenario" = codepage ]; then
+      page=865 name="Bjørn Dahl"
+    else
+      page=437 name="Bj¢rn Dahl"
+    fi
+    pane_cols=80 pane_rows=24
+    monitor_env=(-e "TW_CODEPAGE=$page" -e TW_SOUND=off -e TW_HTTP=127.0.0.1:0)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 "Bjørn" Dahl --speed 14400 || fail "brelmsim login failed"
+    expect "$name entered the system at"
+    eventually 20 row_has 21 "14400M $name" || fail "node 2's line does not show $name: $(row 21)"
+    if ! on_screen -F "built without libmicrohttpd"; then
+      port=$(screen | sed -n 's|.*Web mirror on http://127.0.0.1:\([0-9]*\)/.*|\1|p' | head -n1)
+      [ -n "$port" ] || fail "no port in the mirror's start-up line"
+      token=$(head -n1 "$tree/monitor/TW_HTTP.KEY")
+      reply=$(http /status "Authorization: Bearer $token")
+      grep -qF "\"user\": \"$name\"" <<<"$reply" || fail "$name is not in /status: $reply"
+    fi
+    if [ "$scenario" = codepage ]; then
+      # Typed at User I, "bjørn dahl" finds the record; a letter the code
+      # page lacks is refused with the bell and never reaches the prompt.
+      "${tmx[@]}" set-option -g monitor-bell on \; set-option -g bell-action any >/dev/null
+      "${tmx[@]}" new-window -d -t tw:1 'sleep 600'
+      "${tmx[@]}" send-keys -t tw:0 F3 i
+      eventually 20 row_has 24 "Show info for which user:" || fail "no User I prompt"
+      "${tmx[@]}" send-keys -t tw:0 C-y
+      "${tmx[@]}" send-keys -t tw:0 -l "bj€rn"
+      eventually 20 row_is 24 "Show info for which user: BJRN" || fail "the euro sign reached the prompt: $(row 24)"
+      bell=$("${tmx[@]}" display-message -p -t tw:0 '#{window_bell_flag}')
+      [ "$bell" = 1 ] || fail "the refused letter rang no bell"
+      "${tmx[@]}" send-keys -t tw:0 C-y
+      "${tmx[@]}" send-keys -t tw:0 -l "bjørn dahl"
+      eventually 20 row_is 24 "Show info for which user: BJØRN DAHL" || fail "the typed name is not on the prompt: $(row 24)"
+      "${tmx[@]}" send-keys -t tw:0 Enter
+      expect "Member of       :"
+      on_screen -F "Invalid user name" && fail "bjørn dahl was not found"
+      "${tmx[@]}" send-keys -t tw:0 PageUp
+      expect_re "User name +:.+Bjørn Dahl"
+      "${tmx[@]}" send-keys -t tw:0 End
+      # CRUMBLER makes the board's bytes of a UTF-8 cookie text: 865, 866.
+      printf 'Bj\303\270rn og \303\205se\n\320\237\321\200\320\270\320\262\320\265\321\202\n' >"$work/cookies.txt"
+      (cd "$work" && TW_CODEPAGE=865 "$(dirname "$tarnwick")/CRUMBLER" cookies.txt >/dev/null) || fail "CRUMBLER failed"
+      [ "$(dd if="$work/TW_COO" bs=1 skip=1 count=10 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 426a9b726e206f67208f ] ||
+        fail "CRUMBLER under 865 wrote $(od -An -tx1 "$work/TW_COO" | head -2)"
+      (cd "$work" && TW_CODEPAGE=866 "$(dirname "$tarnwick")/CRUMBLER" cookies.txt >/dev/null) || fail "CRUMBLER failed"
+      [ "$(dd if="$work/TW_COO" bs=1 skip=74 count=6 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 8fe0a8a2a5e2 ] ||
+        fail "CRUMBLER under 866 wrote $(od -An -tx1 "$work/TW_COO" | head -12)"
+    fi
+    quit_monitor
+    ;;
+
+  codepage_bad)
+    # A value that is no code page is named with the accepted ones, by the
+    # monitor and by CRUMBLER; both go on with 437.
+    monitor_env=(-e TW_CODEPAGE=865x)
+    start_monitor "" "TW_CODEPAGE=865x is no code page Tarnwick knows; it takes 437,"
+    expect "Going on with 437."
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 "Bjørn" Dahl --speed 14400 || fail "brelmsim login failed"
+    expect "Bj¢rn Dahl entered the system at"
+    printf 'Bj\303\270rn\n' >"$work/cookies.txt"
+    err=$(cd "$work" && TW_CODEPAGE=865x "$(dirname "$tarnwick")/CRUMBLER" cookies.txt 2>&1 >/dev/null) || fail "CRUMBLER failed"
+    grep -qF "CRUMBLER: TW_CODEPAGE=865x is no code page Tarnwick knows; it takes 437," <<<"$err" ||
+      fail "CRUMBLER does not name the setting: $err"
+    [ "$(dd if="$work/TW_COO" bs=1 skip=1 count=5 2>/dev/null)" = "Bj?rn" ] || fail "CRUMBLER did not go on with 437"
     quit_monitor
     ;;
 
@@ -478,13 +719,265 @@ case $scenario in
     [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
     expect "Error #2!  Error in file #18"
     # The line is longer than a row; the rows are read joined.
-    joined_has() { screen | tr -d '\n' | grep -qF -- "$1"; }
     eventually 20 joined_has "C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory" ||
       fail "the line below the error does not name the path and the reason"
     joined_has "check TW_DRIVE_C ($missing is not a folder)" || fail "the line below the error does not name TW_DRIVE_C"
     detail="C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($missing is not a folder)"
     grep -qF "  $detail" "$tree/monitor/TW_LOG.TXT" ||
       fail "TW_LOG.TXT lacks the line: $detail; it holds: $(cat "$tree/monitor/TW_LOG.TXT")"
+    ;;
+
+  fatal_unlocks)
+    # A text for node 1 that its queue cannot take (the file size limit
+    # ends the write part-way; the shell ignores SIGXFSZ as well): the
+    # fatal error lets go of the queue before its stop runs, the stop's
+    # own text for node 1 fails at once, and no torn record stays behind.
+    q=$tree/drive_c/BBS/MSGQ/MSGQ1
+    # ulimit -f counts KiB: 977 KiB hold 12992 records and 64 bytes more.
+    head -c $((12992 * 77)) /dev/zero >"$q"
+    printf '%s\n' 2 1 TW_MSG '' '#TERMINATE' '%O"&SENDMSG 1 Bye for now"11%Q' >"$tree/monitor/BYE.TWS"
+    monitor_before="trap '' XFSZ; ulimit -f 977; "
+    start_monitor BYE.TWS
+    expect "Hit F1 to see Main menu help"
+    inode=$(stat -c %i "$q")
+    "$brelmsim" login "$tree" 1 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Error #2!  Error in file #3"
+    began=$SECONDS
+    # Nothing holds node 1's queue all through the stop: its 2 s pause,
+    # #TERMINATE, the state files.
+    while [ ! -s "$work/rc" ] && [ $((SECONDS - began)) -lt 30 ]; do
+      if grep -q ":$inode " /proc/locks; then fail "node 1's queue is locked during the stop: $(grep ":$inode " /proc/locks)"; fi
+      sleep 0.05
+    done
+    [ -s "$work/rc" ] || fail "the stop did not end within 30 s"
+    [ $((SECONDS - began)) -le 10 ] || fail "the stop took $((SECONDS - began)) s"
+    [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
+    [ "$(stat -c %s "$q")" = $((12992 * 77)) ] || fail "MSGQ1 holds $(stat -c %s "$q") bytes, not whole records"
+    joined_has "MSGQ1: File too large" || fail "the reason of the failed write is not shown"
+    ;;
+
+  full_disk)
+    # The BBS and the monitor folder on a 2 MiB file system (or, where none
+    # can be mounted, under a file size limit of 300 bytes). Full before
+    # the first start: the start names the file it could not write and
+    # why, and why TW_LOG.TXT could not take the lines. Full before Alt-X:
+    # the stop names TW_LAS, TW_STA and TW_SAV, each with its reason, keeps
+    # their old versions whole and ends with the error.
+    if [ "$disk" = tmpfs ]; then
+      reason="No space left on device"
+      fill() { dd if=/dev/zero of="$tree/fill$1" bs=4k status=none 2>/dev/null || true; }
+    else
+      reason="File too large"
+      prlimit --version >/dev/null 2>&1 || skip_without prlimit
+    fi
+    # The log up to the end of its page, so that a line more needs a new one.
+    head -c 4096 /dev/zero | tr '\0' x >"$tree/monitor/TW_LOG.TXT"
+    if [ "$disk" = tmpfs ]; then fill 1; else monitor_via="prlimit --fsize=300 "; fi
+    start_monitor
+    eventually 20 test -s "$work/rc" || fail "the monitor did not stop on the full disk"
+    [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc") at a start on a full disk, not 2"
+    expect_re "Error #2!  Error in file #[0-9]+"
+    joined_has "$tree/monitor/TW_" || fail "the own file that failed is not named"
+    [ "$(screen | tr -d '\n ' | grep -o "${reason// /}" | wc -l)" -ge 2 ] || fail "the reasons are not: $reason"
+    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $reason" || fail "the log's reason is not $reason"
+    "${tmx[@]}" kill-session -t tw
+    rm -f "$work/rc" "$tree/fill1"
+    monitor_via=
+
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    for f in TW_LAS TW_STA TW_SAV; do cp "$tree/monitor/$f" "$work/$f.old"; done
+    if [ "$disk" = tmpfs ]; then fill 2; else prlimit --pid "$(pane_pid Tarnwick)" --fsize=300; fi
+    "${tmx[@]}" send-keys -t tw M-x
+    eventually 30 test -s "$work/rc" || fail "the monitor did not end after Alt-X"
+    [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc") after Alt-X on a full disk, not 2"
+    for n in 10 8 19; do expect "Error #2!  Error in file #$n"; done
+    for f in TW_LAS TW_STA TW_SAV; do
+      joined_has "$f, mapped to $tree/monitor/$f: $reason" || fail "$f is not named with the reason $reason"
+      cmp -s "$tree/monitor/$f" "$work/$f.old" || fail "$f is not its old version"
+    done
+    joined_has "TW_LOG.TXT, mapped to $tree/monitor/TW_LOG.TXT: $reason" || fail "the log's reason is not $reason"
+    [ "$(stat -c %s "$tree/monitor/TW_LOG.TXT")" = 4096 ] || fail "TW_LOG.TXT holds a torn line"
+    ;;
+
+  signals)
+    # Signals from outside, each to a monitor of its own. SIGINT and
+    # SIGQUIT stop it in order (exit 0, the state files written, its node
+    # record at status 5); SIGPIPE and SIGXFSZ are ignored; SIGUSR1,
+    # SIGUSR2 and SIGALRM end it, giving the terminal back first. After
+    # each, the pane's terminal modes are those from before the start, the
+    # alternate screen is left and the cursor shown.
+    monitor_before="stty -a >'$work/stty.before'; "
+    monitor_after="stty -a >'$work/stty.after'; "
+    for sig in INT QUIT USR1 USR2 ALRM PIPE XFSZ; do
+      rm -f "$work/rc" "$work/stty.after"
+      start_monitor
+      expect "Hit F1 to see Main menu help"
+      touch -d @0 "$tree/monitor/TW_LAS" "$tree/monitor/TW_STA" "$tree/monitor/TW_SAV"
+      pid=$(pane_pid Tarnwick)
+      [ -n "$pid" ] || fail "the monitor is not running"
+      kill -s "$sig" "$pid"
+      case $sig in
+        PIPE | XFSZ)
+          sleep 1
+          [ -s "$work/rc" ] && fail "SIG$sig ended the monitor with $(cat "$work/rc")"
+          quit_monitor
+          ;;
+        INT | QUIT)
+          eventually 20 test -s "$work/rc" || fail "the monitor did not end after SIG$sig"
+          [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIG$sig, not 0"
+          [ "$(own_status)" = 5 ] || fail "own node record has status $(own_status) after SIG$sig, not 5"
+          for f in TW_LAS TW_STA TW_SAV; do
+            [ "$(stat -c %Y "$tree/monitor/$f")" != 0 ] || fail "$f was not written after SIG$sig"
+          done
+          ;;
+        *)
+          eventually 20 test -s "$work/rc" || fail "the monitor did not end after SIG$sig"
+          want=$((128 + $(kill -l "$sig")))
+          [ "$(cat "$work/rc")" = "$want" ] || fail "exit code $(cat "$work/rc") after SIG$sig, not $want"
+          ;;
+      esac
+      eventually 5 test -s "$work/stty.after" || fail "no terminal modes after SIG$sig"
+      diff "$work/stty.before" "$work/stty.after" >/dev/null ||
+        fail "SIG$sig changed the terminal modes: $(diff "$work/stty.before" "$work/stty.after")"
+      [ "$("${tmx[@]}" display-message -p -t tw '#{alternate_on}')" = 0 ] || fail "SIG$sig left the alternate screen on"
+      [ "$("${tmx[@]}" display-message -p -t tw '#{cursor_flag}')" = 1 ] || fail "SIG$sig left the cursor hidden"
+      "${tmx[@]}" kill-session -t tw
+    done
+    ;;
+
+  signals_tools)
+    # The same for the other programs in raw mode: TW_CFG and keyscan end
+    # on SIGINT, SIGQUIT and SIGUSR1 and go on after SIGPIPE, and the
+    # terminal is as it was before each start.
+    [ -n "$twcfg" ] && [ -n "$keyscan" ] || fail "signals_tools needs the TW_CFG and keyscan binaries"
+    for prog in TW_CFG keyscan; do
+      for sig in INT QUIT USR1 PIPE; do
+        rm -f "$work/rc" "$work/stty.before" "$work/stty.after"
+        if [ "$prog" = TW_CFG ]; then
+          cmd="'$twcfg' 'C:\\BBS\\BRELM.CFG'" first="Do you want to read this information now" last=C-c
+        else
+          cmd="'$keyscan'" first="Press any key to see the scan-code" last=Enter
+        fi
+        "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+          -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+          "stty -a >'$work/stty.before'; $cmd; echo \$? >'$work/rc'; stty -a >'$work/stty.after'; sleep 600" \; \
+          set-option -g escape-time 10 >/dev/null || fail "tmux could not start $prog"
+        expect "$first"
+        pid=$(pane_pid "$prog")
+        [ -n "$pid" ] || fail "$prog is not running"
+        kill -s "$sig" "$pid"
+        if [ "$sig" = PIPE ]; then
+          sleep 1
+          [ -s "$work/rc" ] && fail "SIGPIPE ended $prog with $(cat "$work/rc")"
+          "${tmx[@]}" send-keys -t tw "$last"
+        fi
+        eventually 20 test -s "$work/stty.after" || fail "$prog did not end after SIG$sig"
+        diff "$work/stty.before" "$work/stty.after" >/dev/null ||
+          fail "SIG$sig to $prog changed the terminal modes: $(diff "$work/stty.before" "$work/stty.after")"
+        [ "$("${tmx[@]}" display-message -p -t tw '#{alternate_on}')" = 0 ] || fail "SIG$sig left $prog's alternate screen on"
+        [ "$("${tmx[@]}" display-message -p -t tw '#{cursor_flag}')" = 1 ] || fail "SIG$sig left the cursor hidden"
+        "${tmx[@]}" kill-session -t tw
+      done
+    done
+    ;;
+
+  trim_cut)
+    # The daily cut of node 1's log (1300 lines, 1000 kept), killed through
+    # strace (a SIGKILL) at a block of the copy over the log's start, at
+    # its truncation and at the removal of TW_$$$: the next start finishes
+    # the cut, naming the log, and the log holds each kept line once. A
+    # program that appends under the read/write deny-write share mode
+    # while the cut runs waits for it, and its line is kept.
+    skip_without strace
+    skip_without python3
+    # (A path filter and injection work only without --seccomp-bpf. The
+    # sanitizers' leak check does not run under ptrace.)
+    monitor_env=(-e ASAN_OPTIONS=detect_leaks=0)
+    log=$tree/drive_c/BBS/LOGS/callers1
+    journal=$tree/monitor/TW_\$\$\$
+    cp "$log" "$work/log.orig"
+    tail -c $((1000 * 72)) "$work/log.orig" >"$work/log.kept"
+    # The monitor names TW_$$$ relative to its folder, and so must strace.
+    for kill_at in "$log pwrite64 3" "$log ftruncate 1" "TW_\$\$\$ unlink,unlinkat 1"; do
+      read -r path call when <<<"$kill_at"
+      cp "$work/log.orig" "$log"
+      rm -f "$journal" "$work/rc"
+      set_trim_now 1000
+      monitor_via="strace -f -o /dev/null -P '$path' -e trace=$call -e inject=$call:signal=SIGKILL:when=$when "
+      start_monitor
+      eventually 30 test -s "$work/rc" || fail "the cut was not killed at $call"
+      [ "$(cat "$work/rc")" = 137 ] || fail "the monitor ended with $(cat "$work/rc"), not killed at $call"
+      "${tmx[@]}" kill-session -t tw
+      rm -f "$work/rc"
+      monitor_via=
+      start_monitor
+      expect "Hit F1 to see Main menu help"
+      # Killed before its truncation the cut has work left, and says whose.
+      [ "$call" = pwrite64 ] && expect "Finished the interrupted trim of C:\\BBS\\LOGS\\callers1."
+      quit_monitor
+      "${tmx[@]}" kill-session -t tw
+      cmp -s "$log" "$work/log.kept" ||
+        fail "killed at $call, node 1's log holds $(($(stat -c %s "$log") / 72)) lines, not the 1000 newest once"
+      [ -e "$journal" ] && fail "killed at $call, TW_\$\$\$ is left"
+    done
+
+    # The cut pauses 3 s at its truncation; meanwhile a host program asks
+    # for the log read/write deny-write and appends a line.
+    cp "$work/log.orig" "$log"
+    rm -f "$journal" "$work/rc"
+    set_trim_now 1000
+    monitor_via="strace -f -o /dev/null -P '$log' -e trace=ftruncate -e inject=ftruncate:delay_enter=3000000 "
+    start_monitor
+    eventually 30 test -e "$journal" || fail "the cut did not begin"
+    python3 - "$log" <<'PY' || fail "the appender could not append"
+import fcntl, os, struct, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+lock = struct.pack("hhqqi4x", fcntl.F_RDLCK, os.SEEK_SET, 0x100000000, 1, 0)
+for _ in range(400):
+    try:
+        fcntl.fcntl(fd, 37, lock)  # F_OFD_SETLK: the share mode deny-write
+        break
+    except OSError:
+        time.sleep(0.05)
+else:
+    sys.exit(1)
+os.lseek(fd, 0, os.SEEK_END)
+os.write(fd, b"12:00 appended while the log was cut".ljust(70) + b"\r\n")
+PY
+    quit_monitor
+    { cat "$work/log.kept"; printf '%-70s\r\n' "12:00 appended while the log was cut"; } >"$work/log.want"
+    cmp -s "$log" "$work/log.want" || fail "the line appended during the cut is lost or misplaced ($(($(stat -c %s "$log") / 72)) lines)"
+    ;;
+
+  dir_fsync)
+    # Every file replaced whole (TW_LAS, TW_STA, TW_SAV, ...) is renamed
+    # into place and then its folder is flushed, so that a power cut
+    # brings back neither the old file nor none.
+    skip_without strace
+    skip_without python3
+    monitor_env=(-e ASAN_OPTIONS=detect_leaks=0)
+    monitor_via="strace -f --seccomp-bpf -y -o '$work/trace' -e trace=rename,renameat,renameat2,fsync "
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    quit_monitor
+    python3 - "$work/trace" "$tree/monitor" <<'PY' || fail "a rename is not followed by a flush of its folder"
+import os, re, sys
+renamed, waiting, missing = 0, None, []
+for line in open(sys.argv[1]):
+    m = re.search(r'rename(?:at2?)?\(.*"([^"]*)"(?:, \w+)?\) = 0', line)
+    if m:
+        if waiting: missing.append(waiting)
+        renamed += 1
+        waiting = os.path.realpath(os.path.join(sys.argv[2], os.path.dirname(m.group(1)) or "."))
+        continue
+    m = re.search(r'fsync\(\d+<([^>]*)>\) = 0', line)
+    if m and waiting and m.group(1) == waiting:
+        waiting = None
+if waiting: missing.append(waiting)
+print(f"{renamed} renames, {len(missing)} without a flush of their folder: {missing}")
+sys.exit(0 if renamed >= 3 and not missing else 1)
+PY
     ;;
 
   *)

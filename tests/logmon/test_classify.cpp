@@ -233,6 +233,22 @@ TEST_F(ClassifyTest, BadNameIsShownAtOnceEvenInCatchUp) {
   EXPECT_EQ(Since(mark), std::vector<std::string>{"#2  EXTract error: X.ZIP"});
 }
 
+// In catch-up every line's hour places its counts: any number below 25 is
+// an hour (a host may write the hour after midnight as 24); anything else
+// keeps the hour of the line before.
+TEST_F(ClassifyTest, CatchUpTakesTheHourOfEachLine) {
+  const struct {
+    const char* line;
+    const char* hour;
+    const char* prev;
+  } lines[] = {{"23:40 ", "23", "23"}, {"24:05 ", "24", "23"}, {"25:00 ", "24", "23"}, {"ab:10 ", "24", "23"}};
+  for (const auto& c : lines) {
+    ClassifyLogLine(m, "Command: X", c.line + std::string("Command: X"), 2, true);
+    EXPECT_EQ(m.logmon.logHour, c.hour) << c.line;
+    EXPECT_EQ(m.logmon.prevLogHour, c.prev) << c.line;
+  }
+}
+
 TEST(LogRecordLineTest, TrailingBlanksAndFullStopsGo) {
   struct C {
     const char* text;

@@ -12,6 +12,7 @@
 #include "nodeevents/node_fixture.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
+#include "script/events.h"
 
 namespace tw {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
   ShowTicker(M(), "an old \x07 text", 255);
   for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
   EXPECT_EQ(M().Screen().TakeBells(), 0);
-  EXPECT_EQ(test::ExitCodeOf([&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(M(), 7); }), 7);
   EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 
@@ -256,6 +257,62 @@ TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
     EXPECT_FALSE(M().nodes.State(1).userOn);
     EXPECT_EQ(M().nodes.State(1).lac.start, SecondsSinceMidnight(hp.clock.Now()));
     EXPECT_TRUE(M().nodes.View(1).field[1].empty());
+  }
+}
+
+// In one pass the host has already given node 1 to the next caller (a
+// local one) when the departed caller's logout and the new login arrive.
+TEST_F(IntakeTest, ALogoutTellsTheCallerOfItsLoginNotTheNextOne) {
+  test::WriteFileBytes("out.scr", "0\n1\n#LOGOUT\n%C\"LOGOUT %B02|%B03|%B04|%B06\"%Q\n");
+  LoadMonitorScript(M(), "out.scr");
+  Login(1);
+  SetHost(1, "New User", 1, 0, 0, 0);
+  Mark();
+  ClearTickers();
+  Dispatch("618" + kEtx, 1);
+  Dispatch("617" + kEtx, 1);
+  const std::vector<std::string> lines = Lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+            (std::vector<std::string>{"LOGOUT John Smith|John Smith|1|1", "#1  John Smith left the system at 12:00",
+                                      "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00", "",
+                                      "#1  New User entered the system at 12:00, Local  [R]"}));
+  EXPECT_TRUE(HasTicker("255 John Smith left the system. Time used = 0:00"));
+  const LastCallers& lc = M().outbound.lastCallers;
+  EXPECT_EQ(lc.entries[static_cast<size_t>(lc.count - 1)], "12:00 John Smith");  // a remote caller
+  EXPECT_EQ(M().nodes.State(1).userNumber, 2);
+}
+
+// A logout for a node that has no user on: never logged in, logged in on
+// an idle node, an unknown user, or a second logout.
+TEST_F(IntakeTest, ALogoutFromANodeNobodyWasOnTellsNothing) {
+  test::WriteFileBytes("out.scr", "0\n1\n#LOGOUT\n%C\"LOGOUT %B02\"%Q\n");
+  LoadMonitorScript(M(), "out.scr");
+  SetHost(2, "John Smith", 0);
+  Login(2);
+  SetHost(1, "Ghost Writer");
+  Login(1);
+  struct Case {
+    int node;
+    bool loggedOutBefore;
+  } cases[] = {{4, false}, {2, false}, {1, false}, {4, true}};
+  for (const Case& c : cases) {
+    const int node = c.node;
+    SCOPED_TRACE(node);
+    if (c.loggedOutBefore) {
+      Login(node);
+      Dispatch("618" + kEtx, node);
+    }
+    WriteFileBytes(QueuePath(node), test::QueueBytes(3, "/left over"));
+    Mark();
+    ClearTickers();
+    const int callers = M().outbound.lastCallers.count;
+    Dispatch("618" + kEtx, node);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(Tickers().empty());
+    EXPECT_EQ(M().outbound.lastCallers.count, callers);
+    EXPECT_TRUE(Queue(node).empty());
+    EXPECT_TRUE(M().nodes.View(node).field[1].empty());
   }
 }
 

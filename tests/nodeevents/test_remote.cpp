@@ -190,5 +190,21 @@ TEST_F(RemoteTest, IntakeHandsPlainMessagesToTheRemoteFunctionsFirst) {
   EXPECT_EQ(QueueTexts(1), Translated(1, {"/SysOp is OUT", "/Try later"}));
 }
 
+// Node 4 has nobody on (the host's record may still say otherwise): its
+// texts ask for nothing and are node messages, with no reply into the void.
+TEST_F(RemoteTest, OnlyANodeWithACallerOnGetsRemoteFunctions) {
+  PutHost(4, "John Smith", 0, 0, 1);
+  for (const std::string text : {"SEEK modem", "HELP", "JOKE", "STAT T", "CALL now"}) {
+    SCOPED_TRACE(text);
+    Mark();
+    DispatchQueueText(M(), text, 4);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"#4  " + text});
+    EXPECT_TRUE(QueueTexts(4).empty());
+  }
+  EXPECT_EQ(M().nodes.State(4).SeekJob().active, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/hold4/SEEK.OUT"));
+  EXPECT_FALSE(SeekStepAll(M()));
+}
+
 }  // namespace
 }  // namespace tw

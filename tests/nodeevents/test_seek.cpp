@@ -127,6 +127,15 @@ TEST_F(SeekTest, TheSysOpRecordSeesEverythingAndSkipsNothing) {
   EXPECT_NE(out.find("Closed Board:\r\n"), std::string::npos);
 }
 
+// A user number below 0 is a user not found: no conference is open to it.
+TEST_F(SeekTest, AUserNotFoundSearchesNoConference) {
+  M().nodes.State(2).userNumber = -1;
+  HandleRemoteRequest(M(), "SEEK MODEM", 2);
+  Run(2);
+  EXPECT_EQ(M().nodes.State(2).SeekJob().active, 0);
+  EXPECT_EQ(SeekOut(2), Head("MODEM") + std::string(78, '-') + "\r\n");
+}
+
 TEST_F(SeekTest, AllWordsMustMatch) {
   HandleRemoteRequest(M(), "SEEK MODEM CHEAP", 1);
   Run(1);

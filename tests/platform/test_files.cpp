@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_limit.h"
+
 namespace tw {
 namespace {
 
@@ -164,6 +166,21 @@ TEST_F(FilesTest, OpenWaitsForAnotherProcessToLetGo) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST_F(FilesTest, AWatcherThatSaysStopEndsTheWaitAsAConflict) {
+  Write("held.dat", "x");
+  SharedFile holder, waiter;
+  ASSERT_EQ(holder.Open(P("held.dat"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  FileRetry watched{1, 1000};
+  int calls = 0;
+  watched.onWait = [&calls](const std::string&, int) {
+    ++calls;
+    return false;
+  };
+  EXPECT_EQ(waiter.Open(P("held.dat"), ShareMode::ReadDenyWrite, watched), kDosAccessDenied);
+  EXPECT_EQ(calls, 1) << "the wait went on after the watcher said stop";
+  EXPECT_FALSE(waiter.IsOpen());
+}
+
 TEST_F(FilesTest, RecordsReadWriteAppendTruncate) {
   SharedFile f;
   ASSERT_EQ(f.Create(P("rec.dat"), kFastFail), kDosOk);
@@ -185,6 +202,53 @@ TEST_F(FilesTest, RecordsReadWriteAppendTruncate) {
   EXPECT_EQ(Read("rec.dat"), std::string("AAAA\0\0\0\0", 8));
   EXPECT_EQ(f.Size(), -1);
   EXPECT_FALSE(f.WriteAt(0, "x", 1));
+}
+
+TEST_F(FilesTest, AFailedAppendLeavesNoPartOfItAndKeepsItsReason) {
+  // Two whole records and a torn one that another writer left.
+  Write("q.dat", "AAAABBBBc");
+  SharedFile f;
+  ASSERT_EQ(f.Open(P("q.dat"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  EXPECT_TRUE(f.AppendRecord("CCCC", 4));
+  EXPECT_EQ(Read("q.dat"), "AAAABBBBCCCC") << "the torn record is written over";
+  EXPECT_EQ(f.Error(), 0);
+  Write("dos.txt", "old\r\n\x1a");
+  {
+    test::FileSizeLimit limit(14);  // room for two bytes more than there are
+    EXPECT_FALSE(f.AppendRecord("DDDD", 4));
+    EXPECT_EQ(f.Error(), EFBIG);
+    EXPECT_EQ(Read("q.dat"), "AAAABBBBCCCC");
+    EXPECT_FALSE(f.Append("EEEEEEEE", 8));
+    EXPECT_EQ(Read("q.dat"), "AAAABBBBCCCC");
+    int err = 0;
+    EXPECT_NE(AppendTextLine(P("dos.txt"), "a line too long for the limit", kFastFail, &err), kDosOk);
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(Read("dos.txt"), "old\r\n\x1a") << "the ^Z is put back";
+  }
+  EXPECT_TRUE(f.AppendRecord("DDDD", 4));
+  EXPECT_EQ(f.Error(), EFBIG) << "the last failure stays until the next open";
+}
+
+TEST_F(FilesTest, AFailedOpenKeepsItsReason) {
+  Write("held", "x");
+  fs::create_directory(P("folder"));
+  SharedFile holder;
+  ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
+  struct Case {
+    std::string path;
+    int want;
+  } cases[] = {{P("missing"), ENOENT}, {P("nodir/x"), ENOENT}, {P("folder"), EISDIR}, {P("held"), EAGAIN}};
+  for (const Case& c : cases) {
+    SharedFile f;
+    EXPECT_NE(f.Open(c.path, ShareMode::ReadDenyWrite, kFastFail), kDosOk) << c.path;
+    EXPECT_EQ(f.Error(), c.want) << c.path;
+  }
+  SharedFile f;
+  EXPECT_NE(f.Create(P("nodir/x"), kFastFail), kDosOk);
+  EXPECT_EQ(f.Error(), ENOENT);
+  Write("free", "x");
+  EXPECT_EQ(f.Open(P("free"), ShareMode::ReadDenyWrite, kFastFail), kDosOk);
+  EXPECT_EQ(f.Error(), 0) << "a new open starts without the old reason";
 }
 
 TEST_F(FilesTest, ReadTextLinesAcceptsDosAndUnixEnds) {

@@ -134,6 +134,36 @@ TEST(KeyDecoder, Latin1WhenNotUtf8) {
   EXPECT_EQ(keys, (std::vector<int>{130, 129}));
 }
 
+// A typed letter is its byte in the board's code page; one the code page
+// lacks gives no key and is counted, for the bell.
+TEST(KeyDecoder, LettersOfTheBoardsCodePage) {
+  const std::optional<CodePage> cp865 = CodePage::Load(865);
+  ASSERT_TRUE(cp865) << "iconv lacks CP865";
+  const struct {
+    const char* where;
+    const CodePage& page;
+    bool utf8;
+    std::string bytes;
+    std::vector<int> keys;
+    int refused;
+  } cases[] = {
+      {"o-slash under 865", *cp865, true, "bj\xc3\xb8rn \xc3\x98", {'b', 'j', 155, 'r', 'n', ' ', 157}, 0},
+      {"cent sign, which 865 lacks", *cp865, true, "a\xc2\xa2" "b", {'a', 'b'}, 1},
+      {"o-slash, which 437 lacks", CodePage::Default(), true, "\xc3\xb8\xc2\xa2", {155}, 1},
+      {"euro sign and an emoji", *cp865, true, "\xe2\x82\xac\xf0\x9f\x98\x80x", {'x'}, 2},
+      {"a smiley is no Ctrl-A", CodePage::Default(), true, "\xe2\x98\xba", {}, 1},
+      {"Latin-1 terminal under 865", *cp865, false, "\xf8\xe6\xa2", {155, 145}, 1},
+      {"a C1 control is dropped", *cp865, false, "\x85", {}, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> keys;
+    int refused = 0;
+    DecodeKeys(c.bytes, true, c.utf8, keys, c.page, &refused);
+    EXPECT_EQ(keys, c.keys) << c.where;
+    EXPECT_EQ(refused, c.refused) << c.where;
+  }
+}
+
 // Bytes arriving at given times; time passes only in Read.
 class ScriptedSource : public ByteSource {
  public:
@@ -201,6 +231,17 @@ TEST(KeyReader, KeysQueuedFromOneReadComeOutOneByOne) {
   EXPECT_EQ(reader.Take(), 'a');
   EXPECT_TRUE(reader.Fill(0));  // queued keys need no read
   EXPECT_EQ(Drain(reader), (std::vector<int>{'b', 0, 75}));
+}
+
+TEST(KeyReader, CountsTheLettersItRefused) {
+  const std::optional<CodePage> cp865 = CodePage::Load(865);
+  ASSERT_TRUE(cp865) << "iconv lacks CP865";
+  ScriptedSource src({{0, "\xc2\xa2\xc3\xb8"}});
+  KeyReader reader(src, true, *cp865);
+  ASSERT_TRUE(reader.Fill(10));
+  EXPECT_EQ(Drain(reader), std::vector<int>{155});
+  EXPECT_EQ(reader.TakeRefused(), 1);
+  EXPECT_EQ(reader.TakeRefused(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ class ProcessTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  int Run(const std::string& program, const std::string& params) {
+  int Run(const std::string& program, const ParamText& params) {
     RealProcessRunner runner(console_, [this](const std::string& name) -> std::optional<std::string> {
       auto it = vars_.find(name);
       if (it == vars_.end()) return std::nullopt;
@@ -116,6 +117,33 @@ TEST_F(ProcessTest, AStopRequestEndsTheProgram) {
   }
 }
 
+// True while the process runs: not gone, and not a zombie that its new
+// parent has yet to reap.
+bool Running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return false;
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// What the program started itself, and what ignores SIGTERM, ends with it.
+TEST_F(ProcessTest, AStopEndsTheProgramsWholeProcessGroup) {
+  const std::string pidFile = (dir_ / "pid").string();
+  console_.stopAfter = 10;
+  EXPECT_EQ(Run("COMSPEC", "/C trap '' TERM; sleep 30 & echo $! > '" + pidFile + "'; wait"), kDosOk);
+  std::ifstream in(pidFile);
+  pid_t sleeper = 0;
+  ASSERT_TRUE(in >> sleeper);
+  bool running = true;
+  for (int i = 0; i < 200 && running; ++i) {
+    running = Running(sleeper);
+    if (running) ::usleep(10000);
+  }
+  EXPECT_FALSE(running);
+  if (running) ::kill(sleeper, SIGKILL);  // leaves nothing behind
+}
+
 TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
   EXPECT_EQ(Run("COMSPEC", "/C echo hi > '" + Out() + "'"), kDosOk);
   EXPECT_EQ(ReadOut(), "hi\n");
@@ -129,6 +157,52 @@ TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
 
   // Only the exact upper-case name means the interpreter.
   EXPECT_EQ(Run("comspec", "/C echo hi"), kDosFileNotFound);
+}
+
+// Text from callers spliced into the interpreter's command line, bare, in
+// '...', in "..." and deeper: never a command, and what the child gets is
+// the value's bytes exactly.
+TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
+  const std::string values[] = {"$(touch X)", "`touch X`", "'", "\"", "\\", ";touch X", "|touch X",
+                                "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'", "\\'; touch X; '"};
+  // The script's own text on either side of the value, and what it makes
+  // of the value in the output.
+  struct Form {
+    std::string before, after, outBefore, outAfter;
+  } forms[] = {
+      {"", "", "", ""},
+      {"'", "'", "", ""},
+      {"\"", "\"", "", ""},
+      {"'a ", " b'", "a ", " b"},
+      {"\"a ", " b\"", "a ", " b"},
+      {"x", "y", "x", "y"},
+      {"$", "", "$", ""},
+      {"\"$", "\"", "$", ""},
+      {"\\", "", "", ""},
+      {"\"$(printf %s '<'\"", "\"'>')\"", "<", ">"},
+      {"\"`printf %s '<'", "'>'`\"", "<", ">"},
+  };
+  // The default interpreter and the one SysOps often name instead.
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    vars_["COMSPEC"] = shell;
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after);
+      // Every value in the form, one word each.
+      ParamText p("/C cd '" + dir_.string() + "' && printf '[%s]'");
+      std::string want;
+      for (const std::string& v : values) {
+        p.Append(" " + f.before, false);
+        p.Append(v, true);
+        p.Append(f.after, false);
+        want += "[" + f.outBefore + v + f.outAfter + "]";
+      }
+      p.Append(" > '" + Out() + "'", false);
+      ASSERT_EQ(Run("COMSPEC", p), kDosOk);
+      EXPECT_EQ(ReadOut(), want);
+      EXPECT_FALSE(fs::exists(dir_ / "X"));
+    }
+  }
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
 
+#include "platform/codepage.h"
 #include "platform/terminal.h"
 #include "platform/termout.h"
 
@@ -41,7 +45,7 @@ class Pty {
         if (n <= 0) continue;
         std::lock_guard<std::mutex> lock(mu_);
         out_.append(buf, static_cast<size_t>(n));
-        last_ = std::chrono::steady_clock::now();
+        arrived_.notify_all();
       }
     });
   }
@@ -60,17 +64,21 @@ class Pty {
     ws.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &ws);
   }
-  // All output so far, once it has been quiet for 50 ms.
+  // All the console has written so far: a marker written behind it on the
+  // terminal's side comes out after it, so its arrival means all is read.
   std::string Take() {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      std::lock_guard<std::mutex> lock(mu_);
-      if (std::chrono::steady_clock::now() - last_ >= std::chrono::milliseconds(50)) {
-        std::string s;
-        s.swap(out_);
-        return s;
-      }
-    }
+    const std::string marker = "\x1b_take " + std::to_string(++takes_) + "\x1b\\";
+    EXPECT_EQ(write(slave_, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+    std::unique_lock<std::mutex> lock(mu_);
+    size_t at = std::string::npos;
+    const bool came = arrived_.wait_for(lock, std::chrono::seconds(10), [&] {
+      at = out_.find(marker);
+      return at != std::string::npos;
+    });
+    EXPECT_TRUE(came) << "the terminal gave nothing back within 10 s";
+    std::string s = out_.substr(0, came ? at : out_.size());
+    out_.erase(0, came ? at + marker.size() : out_.size());
+    return s;
   }
 
  private:
@@ -78,8 +86,9 @@ class Pty {
   std::thread drain_;
   std::atomic<bool> stop_{false};
   std::mutex mu_;
+  std::condition_variable arrived_;
   std::string out_;
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  int takes_ = 0;
 };
 
 TerminalOptions OptionsFor(const Pty& pty, const char* term = "xterm-256color") {
@@ -209,6 +218,33 @@ TEST(TerminalConsole, SmallTerminalShowsNoticeUntilEnlarged) {
   EXPECT_EQ(con.ReadKey(), 27);
 }
 
+TEST(TerminalConsole, SignalHandlersKeepErrnoAndWriteSignalsAreIgnored) {
+  Pty pty;
+  ASSERT_TRUE(pty.Ok());
+  TerminalOptions o = OptionsFor(pty);
+  o.installHandlers = true;
+  {
+    TerminalConsole con(o);
+    ASSERT_TRUE(con.Ok()) << con.Error();
+    // A write past the file size limit or into a closed pipe fails with
+    // its error instead of ending the program.
+    raise(SIGPIPE);
+    raise(SIGXFSZ);
+    // Enough resizes, unread, to fill the wake-up pipe: from then on the
+    // handler's own write fails, and must not leave its EAGAIN behind.
+    for (int i = 0; i < 70000; ++i) raise(SIGWINCH);
+    for (int sig : {SIGWINCH, SIGTERM, SIGINT, SIGQUIT}) {
+      errno = EDOM;
+      raise(sig);
+      EXPECT_EQ(errno, EDOM) << strsignal(sig);
+    }
+    EXPECT_TRUE(con.StopRequested()) << "SIGINT and SIGQUIT from outside ask for the stop";
+  }
+  struct sigaction now {};
+  sigaction(SIGPIPE, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "the console gives the signals back as it found them";
+}
+
 TEST(TerminalConsole, RefusesWithoutATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -245,6 +281,26 @@ TEST(TerminalRenderer, AttributeSequences) {
   }
 }
 
+// Which model row a 24-row terminal leaves out: the one the program names,
+// else the bottom row, or the top one while the cursor is on the bottom row.
+TEST(TerminalRenderer, WhichRowAShortTerminalLeavesOut) {
+  ScreenModel s;
+  EXPECT_EQ(PlaceScreen(s, 80, 25), (Placement{true, 0}));
+  EXPECT_EQ(PlaceScreen(s, 132, 43), (Placement{true, 0}));
+  EXPECT_FALSE(PlaceScreen(s, 79, 43).fits);
+  EXPECT_FALSE(PlaceScreen(s, 80, 23).fits);
+  s.GotoXY(1, 10);
+  EXPECT_EQ(PlaceScreen(s, 80, 24), (Placement{true, 25}));
+  s.GotoXY(1, 25);
+  EXPECT_EQ(PlaceScreen(s, 80, 24), (Placement{true, 1})) << "text scrolling up loses its oldest line";
+  s.SetSpareRow(17);
+  const Placement p = PlaceScreen(s, 80, 24);
+  EXPECT_EQ(p, (Placement{true, 17}));
+  const int rows[][2] = {{1, 1}, {16, 16}, {17, 0}, {18, 17}, {24, 23}, {25, 24}};
+  for (const auto& r : rows) EXPECT_EQ(TerminalRow(p, r[0]), r[1]) << "model row " << r[0];
+  EXPECT_EQ(TerminalRow(Placement{true, 0}, 25), 25);
+}
+
 // What a program leaves after the terminal is restored: its rows from the
 // first to the last written one, trailing blanks cut, in their colours
 // when asked for.
@@ -269,7 +325,7 @@ TEST(TerminalRenderer, ClosingScreenText) {
 // A libvterm screen fed with what the console wrote.
 class VtScreen {
  public:
-  VtScreen() : vt_(vterm_new(25, 80)) {
+  explicit VtScreen(int rows = 25, int cols = 80) : vt_(vterm_new(rows, cols)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
@@ -286,6 +342,18 @@ class VtScreen {
     VTermPos p{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &p);
     return p;
+  }
+  // The text of a terminal row from a column on, trailing blanks cut.
+  std::string Row(int row, int fromCol = 1) const {
+    int rows = 0, cols = 0;
+    vterm_get_size(vt_, &rows, &cols);
+    std::string out;
+    for (int col = fromCol; col <= cols; ++col) {
+      const uint32_t ch = Cell(col, row).chars[0];
+      AppendUtf8(out, ch ? static_cast<char32_t>(ch) : U' ');
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
   }
 
  private:
@@ -343,6 +411,87 @@ TEST(TerminalRenderer, GlyphsAndColoursReadBackExactly) {
   EXPECT_EQ(Index(vt.Cell(79, 25).bg), 1);
   EXPECT_EQ(vt.Cursor().row, 19);
   EXPECT_EQ(vt.Cursor().col, 9);
+}
+
+// One picture on every size the issue of small and large terminals brings:
+// a 24-row terminal leaves out the spare row, a larger one has the picture
+// at its top left and nothing else, a smaller one the notice; every resize
+// draws at once in the new size.
+TEST(TerminalConsole, EveryTerminalSizeShowsThePictureWhole) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  TerminalOptions o = OptionsFor(pty);
+  o.installHandlers = true;  // to see SIGWINCH
+  TerminalConsole con(o);
+  ASSERT_TRUE(con.Ok()) << con.Error();
+  ScreenModel& s = con.Screen();
+  for (int r = 1; r <= kScreenRows; ++r) {
+    if (r == 17) continue;  // the event window's empty bottom row
+    s.GotoXY(1, r);
+    s.Write("row " + std::to_string(r));
+    if (r == kScreenRows) continue;  // its last column would scroll the screen
+    s.GotoXY(78, r);
+    s.Write("[" + std::to_string(r % 10) + "]");
+  }
+  s.SetSpareRow(17);
+  s.GotoXY(5, 25);
+  s.SetCursorShape(CursorShape::Underline);
+  const struct {
+    int cols, rows;
+  } sizes[] = {{80, 25}, {80, 24}, {60, 20}, {100, 30}, {132, 43}, {80, 24}};
+  for (const auto& size : sizes) {
+    const std::string at = std::to_string(size.cols) + "x" + std::to_string(size.rows);
+    pty.Resize(size.cols, size.rows);
+    raise(SIGWINCH);
+    con.Present();
+    VtScreen vt(size.rows, size.cols);
+    vt.Feed(pty.Take());
+    if (size.cols < 80 || size.rows < 24) {
+      EXPECT_EQ(vt.Row(1), "The window is " + at + ".") << at;
+      EXPECT_EQ(vt.Row(2), "Tarnwick needs at least 80x24:") << at;
+      continue;
+    }
+    for (int r = 1; r <= kScreenRows; ++r) {
+      if (r == 17) continue;
+      const int termRow = size.rows == 24 && r > 17 ? r - 1 : r;
+      const std::string text = "row " + std::to_string(r);
+      const std::string letters = r == kScreenRows ? "" : std::string(77 - text.size(), ' ') + "[" + std::to_string(r % 10) + "]";
+      EXPECT_EQ(vt.Row(termRow), text + letters) << at << " row " << r;
+    }
+    for (int r = 1; r <= size.rows; ++r) EXPECT_EQ(vt.Row(r, 81), "") << at << ": right of the picture, row " << r;
+    for (int r = 26; r <= size.rows; ++r) EXPECT_EQ(vt.Row(r), "") << at << ": below the picture, row " << r;
+    EXPECT_EQ(vt.Cursor().row, size.rows == 24 ? 23 : 24) << at << ": the cursor on the prompt row";
+    EXPECT_EQ(vt.Cursor().col, 4) << at;
+  }
+}
+
+// The board's code page on the terminal: its glyphs, its typed letters,
+// and the bell for a letter it lacks.
+TEST(TerminalConsole, TheBoardsCodePage) {
+  const std::optional<CodePage> cp865 = CodePage::Load(865);
+  ASSERT_TRUE(cp865) << "iconv lacks CP865";
+  for (const CodePage* page : {&CodePage::Default(), &*cp865}) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    TerminalOptions o = OptionsFor(pty);
+    o.codePage = page;
+    TerminalConsole con(o);
+    ASSERT_TRUE(con.Ok()) << con.Error();
+    con.Screen().Write("Bj\x9Brn Dahl \xc9\xcd\x01");
+    con.Present();
+    VtScreen vt;
+    vt.Feed(pty.Take());
+    EXPECT_EQ(vt.Row(1), page->Number() == 865 ? "Bjørn Dahl ╔═☺" : "Bj¢rn Dahl ╔═☺");
+
+    pty.Type("\xc3\xb8\xe2\x82\xac" "a");
+    ASSERT_TRUE(con.WaitForKey(200));
+    if (page->Number() == 865) {
+      EXPECT_EQ(con.ReadKey(), 155);
+    }
+    EXPECT_EQ(con.ReadKey(), 'a') << "the euro sign is no key";
+    con.Present();
+    EXPECT_TRUE(Contains(pty.Take(), "\a")) << "a letter the code page lacks rings the bell";
+  }
 }
 
 TEST(TerminalRenderer, AsciiStandInsWithoutUtf8) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -31,6 +32,7 @@ class FakeScriptHost : public ScriptHost {
   std::vector<std::string> shown;
   std::vector<int> fatals;
   std::vector<std::pair<std::string, std::string>> programs;
+  std::function<void(const std::string&, const ParamText&)> onRun;  // runs the program for real
   std::map<std::string, std::vector<std::string>> files;
   struct Prompt {
     std::string prompt, deflt;
@@ -66,8 +68,12 @@ class FakeScriptHost : public ScriptHost {
   void ShowLine(const std::string& t) override { shown.push_back(t); }
   void Fatal(int code) override { fatals.push_back(code); }
   bool StopRequested() override { return stopAfterShown >= 0 && static_cast<int>(shown.size()) >= stopAfterShown; }
-  int RunProgram(const std::string& p, const std::string& a) override {
-    programs.emplace_back(p, a);
+  // Literal pieces of the parameters are written in {{ }}.
+  int RunProgram(const std::string& p, const ParamText& a) override {
+    std::string text;
+    for (const ParamPiece& piece : a.pieces) text += piece.literal ? "{{" + piece.text + "}}" : piece.text;
+    programs.emplace_back(p, text);
+    if (onRun) onRun(p, a);
     return programResult;
   }
   int AppendLineToFile(const std::string& name, const std::string& line) override {

@@ -72,28 +72,34 @@ TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "bye"), lines.end());
 }
 
-TEST_F(ScriptInMonitor, ACallersNameIsOnlyEverAWordOfTheCommandLine) {
+// A hostile caller's name at login, and his node message in the single
+// quotes that a script's command line allows, reach a real shell.
+TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   Start();
   const std::string name = "x;touch pwned";  // registered by a hostile caller
   WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser(name)});
-  Load("0\n1\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n");
+  Load("0\n2\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n"
+       "#NODEMSG\n%D\"COMSPEC\"\"/C echo '%B02' >> out.txt\"9%Q\n");
   RealProcessRunner shell(hp.console, [](const std::string& v) -> std::optional<std::string> {
     if (v == "COMSPEC") return std::string("/bin/sh");
     return std::nullopt;
   });
   hp.runner.onRun = [&] {
     const std::string& run = hp.runner.runs.back();
-    const size_t bar = run.find('|');
-    shell.Run(run.substr(0, bar), run.substr(bar + 1));
+    shell.Run(run.substr(0, run.find('|')), hp.runner.lastParams);
   };
   BeginCycle(M());
   SetHost(1, name);
   DispatchQueueText(M(), std::string("617\x03", 4), 1);
-  ASSERT_EQ(hp.runner.runs.size(), 1u);
-  EXPECT_EQ(hp.runner.runs[0], "COMSPEC|/C touch 'x;touch pwned' && touch ran");
+  DispatchQueueText(M(), "hello $(touch PWNED) world", 1);
+  ASSERT_EQ(hp.runner.runs.size(), 2u);
+  EXPECT_EQ(hp.runner.runs[0], "COMSPEC|/C touch {{x;touch pwned}} && touch ran");
+  EXPECT_EQ(hp.runner.runs[1], "COMSPEC|/C echo '{{hello $(touch PWNED) world}}' >> out.txt");
   EXPECT_TRUE(std::filesystem::exists(name));
   EXPECT_TRUE(std::filesystem::exists("ran"));  // the script's own shell syntax still works
+  EXPECT_EQ(test::ReadFileBytes("out.txt"), "hello $(touch PWNED) world\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
 
 }  // namespace

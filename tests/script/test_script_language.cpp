@@ -178,16 +178,34 @@ TEST_F(Language, EndlessJumpIsStopped) {
   EXPECT_EQ(host.shown, ErrorLines("Eternal loop detected (%J or %G)", "%J\"!LOOP\""));
 }
 
+// One line to start the counter, then one line per round of the loop:
+// 9999 rounds are 10,000 lines, and a further round is an eternal loop,
+// however much work each line does (a run of lines with 11 commands or
+// 108 replacements each ends at the same line).
 TEST_F(Language, RunMayTakeTenThousandLinesButNotOneMore) {
-  // One line to start the counter, then one line per round of the loop.
-  const std::string loop = "%U\"%B11\"+\"1\"11%G\"%B11\"<\"%B12\"\"!L\"%Q";
-  for (int rounds : {9999, 10000}) {
-    ScriptEngine e;
-    FakeScriptHost h;
-    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({"", std::to_string(rounds)}, {{"#GO", "%S\"0\"11"}, {"!L", loop}})));
-    RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
-    EXPECT_EQ(e.errorCode, rounds == 9999 ? 0 : 13) << rounds;
-    EXPECT_EQ(ScriptVariable(e, 11), "9999") << rounds;
+  const std::string count = "%U\"%B11\"+\"1\"11", next = "%G\"%B11\"<\"%B12\"\"!L\"%Q";
+  const std::string commands = "%S\"\"15%S\"\"15%S\"\"15%S\"\"15%S\"\"15%S\"\"15%S\"\"15%S\"\"15%S\"\"15";
+  const std::string references = "%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15%B15";
+  struct Case {
+    std::string loop;
+    std::vector<int> rounds;
+  } cases[] = {
+      {count + next, {9999, 10000}},
+      {count + "%B13" + next, {10000}},
+      {count + "%S\"%B14%B14%B14\"15%S\"%B14%B14\"15" + next, {10000}},
+  };
+  for (const Case& c : cases) {
+    for (int rounds : c.rounds) {
+      SCOPED_TRACE(c.loop + " " + std::to_string(rounds));
+      ScriptEngine e;
+      FakeScriptHost h;
+      ASSERT_TRUE(LoadScript(e, h, true,
+                             ScriptLines({"", std::to_string(rounds), commands, references, ""},
+                                         {{"#GO", "%S\"0\"11"}, {"!L", c.loop}})));
+      RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
+      EXPECT_EQ(e.errorCode, rounds == 9999 ? 0 : 13);
+      EXPECT_EQ(ScriptVariable(e, 11), "9999");
+    }
   }
 }
 
@@ -211,7 +229,7 @@ TEST_F(Language, LineThatFeedsItselfEndsAsAnEternalLoop) {
     EXPECT_EQ(e.errorCode, c.error) << c.command;
     ASSERT_GE(h.shown.size(), 2u) << c.command;
     EXPECT_EQ(h.shown.back(), "\x0f" + c.command) << c.command;
-    EXPECT_LE(h.shown.size(), static_cast<size_t>(kMaxCommandsPerRun) + 2) << c.command;
+    EXPECT_LE(h.shown.size(), static_cast<size_t>(kMaxCommandsPerLine) + 2) << c.command;
   }
 }
 
@@ -288,18 +306,23 @@ TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
   EXPECT_EQ(host.shown, std::vector<std::string>{Shown("2")});
 }
 
-TEST_F(Language, OutsideValuesAreQuotedOnlyInTheInterpretersCommandLine) {
+// Which bytes came from outside travels with the parameters (written in
+// {{ }} by the fake), through a variable the script built from them too;
+// what the runner makes of that is the platform's test.
+TEST_F(Language, OutsideValuesReachTheRunnerAsLiteralPieces) {
   struct Case {
     std::string command, params;
   } cases[] = {
-      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo 'x;rm -rf ~' 'it'\\''s'>>log; cat"},
-      {"%B12", "/C echo 'x;rm -rf ~'"},
-      {"%D\"prog\"\"%B03\"19", "x;rm -rf ~"},  // no shell: the blanks split it anyway
+      {"%D\"COMSPEC\"\"/C echo %B03 %N02>>%B11\"19", "/C echo {{x;rm -rf ~}} {{it's}}>>log; cat"},
+      {"%B12", "/C echo {{x;rm -rf ~}}"},
+      {"%U\"[%B03]\"+\"\"13%D\"COMSPEC\"\"echo '%B13'\"19", "echo '{{[x;rm -rf ~]}}'"},
+      {"%D\"prog\"\"%B03\"19", "{{x;rm -rf ~}}"},  // no shell: the blanks split it anyway
   };
   for (const Case& c : cases) {
     ScriptEngine e;
     FakeScriptHost h;
-    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}}),
+    ASSERT_TRUE(LoadScript(e, h, true,
+                           ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}, {13, ""}}),
                                                    {{"#NODEMSG", c.command}})));
     RaiseEvent(e, h, "#NODEMSG", "says it's", "x;rm -rf ~", 2, 0, 0, 1);
     ASSERT_EQ(h.programs.size(), 1u) << c.command;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/record/config_record.h"
+#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
 #include "platform/console.h"
@@ -21,12 +22,17 @@ namespace tw::test {
 // Records the programs a monitor runs instead of running them.
 class FakeRunner : public ProcessRunner {
  public:
-  int Run(const std::string& program, const std::string& params) override {
-    runs.push_back(program + "|" + params);
+  // Literal pieces of the parameters are written in {{ }}.
+  int Run(const std::string& program, const ParamText& params) override {
+    std::string text;
+    for (const ParamPiece& p : params.pieces) text += p.literal ? "{{" + p.text + "}}" : p.text;
+    runs.push_back(program + "|" + text);
+    lastParams = params;
     if (onRun) onRun();
     return result;
   }
   std::vector<std::string> runs;
+  ParamText lastParams;
   int result = 0;
   std::function<void()> onRun;  // what happens while the program runs
 };
@@ -55,6 +61,13 @@ int ExitCodeOf(F&& f) {
     return e.code;
   }
   return -1;
+}
+
+// The same for an operation of monitor m called on its own: a fatal error
+// in it runs its stop as the main cycle would.
+template <typename F>
+int ExitCodeOf(Monitor& m, F&& f) {
+  return ExitCodeOf([&] { AtStopPoint(m, f); });
 }
 
 // The text part of a recorded event line (colour bytes removed, trailing blanks cut).

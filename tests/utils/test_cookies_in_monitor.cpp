@@ -16,7 +16,7 @@ TEST(CookiesInMonitor, TheSaverShowsACookieThatCrumblerWrote) {
   Monitor m{hp.platform};
   test::WriteMinimalTree(dir.Path());
   test::WriteFileBytes("cookies.txt", "Caf\xC3\xA9 au lait keeps the SysOp awake.\n");
-  ASSERT_EQ(RunCrumbler({"cookies.txt"}, [](const std::string&) {}), 0);
+  ASSERT_EQ(RunCrumbler({"cookies.txt"}, CodePage::Default(), [](const std::string&) {}), 0);
   StartMonitor(m);
   BeginCycle(m);
   // Ten counter pictures come first, then a cookie.

@@ -213,9 +213,11 @@ TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
     slow.push_back(fd);
     ServeWeb(*mon);
   }
-  const int passesBefore = mon->core.phase;
-  for (int i = 0; i < 13; ++i) RunPass(*mon);
-  EXPECT_EQ(mon->core.phase, passesBefore) << "a whole cycle of passes ran";
+  for (int i = 0; i < 13; ++i) {
+    const int phase = mon->core.phase;
+    RunPass(*mon);
+    EXPECT_EQ(mon->core.phase, (phase + 1) % 13) << "pass " << i << " ran to its end";
+  }
   int closed = 0;
   for (int fd : slow) {
     std::string s;

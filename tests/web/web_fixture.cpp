@@ -18,7 +18,8 @@ namespace tw::test {
 
 void WebFixture::SetUp() {
 #if !TW_HAVE_WEB
-  GTEST_SKIP() << "built without libmicrohttpd and nlohmann-json: the web mirror is not there to test";
+  GTEST_SKIP() << "libmicrohttpd or nlohmann-json is not installed (Debian libmicrohttpd-dev, nlohmann-json3-dev): "
+                  "the web mirror was not built";
 #endif
   tree = BuildSmallHostTree(dir.Path());
   EnterMonitorFolder(tree);

@@ -44,7 +44,9 @@ const std::vector<Usage>& Usages() {
        "  --linux-paths  name Linux paths in the records instead of C: paths\n"
        "  --force        build an earlier brelmsim tree in DIR again: its BBS files\n"
        "                 and the monitor's TW_ files (TW_STA, TW_SAV, ...) start afresh\n"
-       "Prints TW_DRIVE_C=<folder> on a line of its own and the monitor folder."},
+       "The names and texts of the tree are in PC code page 865 (Norwegian).\n"
+       "Prints TW_DRIVE_C=<folder> and TW_CODEPAGE=865 on lines of their own (the\n"
+       "settings to run the monitor with) and the monitor folder."},
       {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
        "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
        "callers log in and out, leave log lines, send node messages, chat with the SysOp.\n"
@@ -218,6 +220,7 @@ int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) 
   out << "Host tree built in " << tree.root << " (" << tree.nodeCount << " nodes, the monitor on node "
       << tree.ownNode << ")\n";
   if (!tree.driveC.empty()) out << "TW_DRIVE_C=" << tree.driveC << "\n";
+  out << "TW_CODEPAGE=" << tree.codePage << "\n";
   out << "Monitor folder: " << tree.monitorDir << "\n";
   return 0;
 }
@@ -252,7 +255,7 @@ int Scenario(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& e
     return BadUsage(err, u, "the node must be a caller's node of the tree");
   ScenarioOptions o;
   if (auto it = p.opt.find("--for"); it != p.opt.end()) o.seconds = std::atof(it->second.c_str());
-  if (auto it = p.opt.find("--name"); it != p.opt.end()) o.name = UnescapeText(FromTerminal(it->second));
+  if (auto it = p.opt.find("--name"); it != p.opt.end()) o.name = UnescapeText(FromTerminal(it->second, tree.Page()));
   if (auto it = p.opt.find("--seek"); it != p.opt.end()) o.seekWords = it->second;
   if (auto it = p.opt.find("--lines"); it != p.opt.end() && !Number(it->second, o.lines))
     return BadUsage(err, u, "--lines needs a number");
@@ -274,6 +277,7 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
   int node = 0;
   if (!Number(p.pos[1], node)) return BadUsage(err, u, "the node must be a number");
   HostFiles files(tree, kRetry);
+  const CodePage page = tree.Page();
   std::string rest;
   for (size_t i = 2; i < p.pos.size(); ++i) rest += (i > 2 ? " " : "") + p.pos[i];
   bool ok = false;
@@ -283,13 +287,13 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
       return BadUsage(err, u, "--speed needs a number");
     if (p.opt.count("--local")) speed = 0;
     if (rest.empty()) return BadUsage(err, u, "login needs a user name");
-    ok = HostLogin(files, node, UnescapeText(FromTerminal(rest)), speed, !p.opt.count("--no-ansi"), error);
+    ok = HostLogin(files, node, UnescapeText(FromTerminal(rest, page)), speed, !p.opt.count("--no-ansi"), error);
   } else if (cmd == "logout") {
     ok = HostLogout(files, node, error);
   } else if (cmd == "say") {
-    ok = HostSay(files, node, UnescapeText(FromTerminal(rest)), error);
+    ok = HostSay(files, node, UnescapeText(FromTerminal(rest, page)), error);
   } else if (cmd == "log") {
-    ok = files.AppendLog(node, NowHHMM(), UnescapeText(FromTerminal(rest)));
+    ok = files.AppendLog(node, NowHHMM(), UnescapeText(FromTerminal(rest, page)));
     if (!ok) error = "cannot write the log of node " + std::to_string(node);
   } else if (cmd == "status") {
     int code = 0, arg = 0;
@@ -299,7 +303,7 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
     ok = HostStatus(files, node, code, arg, error);
   } else if (cmd == "chat") {
     ok = HostChat(files, node, !p.opt.count("--leave"), error);
-    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(FromTerminal(p.opt.at("--text"))), error);
+    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(FromTerminal(p.opt.at("--text"), page)), error);
   } else if (cmd == "received") {
     std::vector<QueueRecord> fresh;
     ok = DrainToTranscript(files, node, &fresh, error);
@@ -315,12 +319,7 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
 
 }  // namespace
 
-std::string FromTerminal(const std::string& s) {
-  // The national letters of the host's code page, by their Unicode code points.
-  static const std::map<uint32_t, char> kLetters{
-      {0xE6, '\x91'}, {0xC6, '\x92'}, {0xF8, '\x9B'}, {0xD8, '\x9D'}, {0xE5, '\x86'}, {0xC5, '\x8F'},
-      {0xE4, '\x84'}, {0xC4, '\x8E'}, {0xF6, '\x94'}, {0xD6, '\x99'}, {0xFC, '\x81'}, {0xDC, '\x9A'},
-      {0xE9, '\x82'}, {0xC9, '\x90'}, {0xE7, '\x87'}, {0xC7, '\x80'}};
+std::string FromTerminal(const std::string& s, const CodePage& page) {
   std::string r;
   for (size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -340,8 +339,8 @@ std::string FromTerminal(const std::string& s) {
       r += s[i++];
       continue;
     }
-    auto it = kLetters.find(cp);
-    r += it != kLetters.end() ? it->second : '?';
+    const int b = page.ByteOf(cp);
+    r += b >= 0x80 ? static_cast<char>(b) : '?';
     i += static_cast<size_t>(extra) + 1;
   }
   return r;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace tw::sim {
 
 // Runs one command line (without the program name). stop is handed to the
@@ -14,10 +16,10 @@ namespace tw::sim {
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const std::function<bool(int waitMs)>& stop);
 
-// A text typed at a UTF-8 terminal in the host's code page: the national
-// letters become their code-page bytes, other non-ASCII letters "?", bytes
+// A text typed at a UTF-8 terminal in the host's code page: the letters
+// become their code-page bytes, letters the code page lacks "?", bytes
 // that are no UTF-8 stay as they are.
-std::string FromTerminal(const std::string& s);
+std::string FromTerminal(const std::string& s, const CodePage& page);
 // Undoes EscapeText: "\xNN" is the byte NN, "\\" a backslash.
 std::string UnescapeText(const std::string& s);
 

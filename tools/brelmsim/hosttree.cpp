@@ -47,6 +47,8 @@ EnvLookup HostTree::Env() const {
   };
 }
 
+CodePage HostTree::Page() const { return CodePage::Load(codePage).value_or(CodePage::Default()); }
+
 std::string HostTree::Resolve(const std::string& recordPath) const {
   ResolvedPath r = ResolveDosPath(recordPath, Env());
   return r.ok ? r.path : std::string();
@@ -74,7 +76,7 @@ bool SaveTreeFile(const HostTree& t, std::string& error) {
     << "\ndosPaths=" << (t.dosPaths ? 1 : 0) << "\nhostConfigPath=" << t.hostConfigPath
     << "\ndataDir=" << t.dataDir << "\nnodesFile=" << t.nodesFile << "\nqueueDir=" << t.queueDir
     << "\ntoSysOp=" << t.toSysOp << "\nlogDir=" << t.logDir << "\nholdPrefix=" << t.holdPrefix
-    << "\nbulletinDir=" << t.bulletinDir << "\nwrnDir=" << t.wrnDir << "\n";
+    << "\nbulletinDir=" << t.bulletinDir << "\nwrnDir=" << t.wrnDir << "\ncodePage=" << t.codePage << "\n";
   return WriteWholeFile(t.root + "/" + kTreeFile, s.str(), error);
 }
 
@@ -138,7 +140,7 @@ bool CopySamples(const HostTreeOptions& o, const HostTree& t, std::string& error
   // TW_COO from the cookie text, formatted as CRUMBLER does.
   std::vector<std::string> cookies;
   if (ReadTextLines(t.monitorDir + "/cookies.txt", FileRetry{10, 3}, cookies)) {
-    const std::string coo = CookieRecords(CookieLinesToCp437(cookies));
+    const std::string coo = CookieRecords(CookieLinesToCodePage(cookies, t.Page()));
     if (!WriteWholeFile(t.monitorDir + "/TW_COO", coo, error)) return false;
   }
   return true;
@@ -333,6 +335,8 @@ bool OpenHostTree(const std::string& rootIn, HostTree& t, std::string& error) {
   t.holdPrefix = kv["holdPrefix"];
   t.bulletinDir = kv["bulletinDir"];
   t.wrnDir = kv["wrnDir"];
+  // Trees made before the code page was written down hold 865 names too.
+  if (kv.count("codePage")) t.codePage = ParseInt32Or0(kv["codePage"]);
   if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount ||
       t.dataDir.empty()) {
     error = "the tree description " + root + "/" + kTreeFile + " is damaged";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/datetime.h"
+#include "platform/codepage.h"
 #include "platform/dospath.h"
 
 #ifndef TW_SAMPLES_DIR
@@ -15,6 +16,10 @@
 #endif
 
 namespace tw::sim {
+
+// The tree's BBS is a Norwegian one: its names and texts are in PC code
+// page 865, where the byte 155 is o-slash (in 437 a cent sign).
+constexpr int kTreeCodePage = 865;
 
 struct HostTreeOptions {
   int nodeCount = 4;   // 1..20, the monitor's node included
@@ -48,12 +53,15 @@ struct HostTree {
   int nodeCount = 0;
   int ownNode = 0;
   bool dosPaths = true;
+  int codePage = kTreeCodePage;  // the code page of its names and texts
   // Record paths; directories end in a separator.
   std::string hostConfigPath, dataDir, nodesFile, queueDir, toSysOp, logDir, holdPrefix,
       bulletinDir, wrnDir;
 
   // TW_DRIVE_C maps to driveC; every other name comes from the process.
   EnvLookup Env() const;
+  // The code page of the tree's names and texts (437 when iconv lacks it).
+  CodePage Page() const;
   // The Linux path of a record path ("" when it cannot be resolved).
   std::string Resolve(const std::string& recordPath) const;
 

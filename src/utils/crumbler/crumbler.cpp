@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/cp437.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -56,7 +55,7 @@ std::string CookieRecords(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& lines) {
+std::vector<std::string> CookieLinesToCodePage(const std::vector<std::string>& lines, const CodePage& page) {
   if (!IsUtf8WithNonAscii(lines)) return lines;
   std::vector<std::string> out;
   out.reserve(lines.size());
@@ -68,7 +67,9 @@ std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& line
     for (size_t i = 0; i < l.size();) {
       char32_t cp = 0;
       NextCodePoint(l, i, cp);
-      const int b = UnicodeToCp437(cp);
+      // Below 0x80 UTF-8 is the byte itself, also where the code page
+      // shows a control byte as a symbol.
+      const int b = cp < 0x80 ? static_cast<int>(cp) : page.ByteOf(cp);
       pc += b < 0 ? '?' : static_cast<char>(b);
     }
     out.push_back(pc);
@@ -76,7 +77,8 @@ std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& line
   return out;
 }
 
-int RunCrumbler(const std::vector<std::string>& args, const std::function<void(const std::string&)>& out) {
+int RunCrumbler(const std::vector<std::string>& args, const CodePage& page,
+                const std::function<void(const std::string&)>& out) {
   if (args.size() != 1) {
     out("\nUse: CRUMBLER <name_of_cookie_file>\n");
     return 1;
@@ -94,7 +96,7 @@ int RunCrumbler(const std::vector<std::string>& args, const std::function<void(c
   }
   out("\nCookie format...");
   // The whole file is replaced at once: a failed write leaves the old one.
-  if (ReplaceFileContents("TW_COO", CookieRecords(CookieLinesToCp437(lines))) != kDosOk) {
+  if (ReplaceFileContents("TW_COO", CookieRecords(CookieLinesToCodePage(lines, page))) != kDosOk) {
     out("\nCannot write TW_COO!\n");
     return 1;
   }

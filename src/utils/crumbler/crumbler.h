@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace tw {
 
 constexpr size_t kCookieRecordSize = 73;
@@ -17,14 +19,16 @@ constexpr int64_t kMaxCookies = 65535;
 // length byte, the rest of the record zero.
 std::string CookieRecords(const std::vector<std::string>& lines);
 
-// A text written by a Linux editor in UTF-8 becomes the PC code page the
-// monitor shows (a character it lacks becomes "?", a leading byte-order
-// mark is dropped); any other text is taken as it is, already in the PC
-// code page.
-std::vector<std::string> CookieLinesToCp437(const std::vector<std::string>& lines);
+// A text written by a Linux editor in UTF-8 becomes the board's code page:
+// ASCII and the control bytes (a tab, byte 1) stay as they are, a character
+// the code page lacks becomes "?", a leading byte-order mark is dropped.
+// Any other text is taken as it is, already in the PC code page.
+std::vector<std::string> CookieLinesToCodePage(const std::vector<std::string>& lines, const CodePage& page);
 
 // Runs CRUMBLER with its arguments (the program name left out) in the
-// current folder; console text goes to out. Returns the exit code.
-int RunCrumbler(const std::vector<std::string>& args, const std::function<void(const std::string&)>& out);
+// current folder, converting a UTF-8 text to page; console text goes to
+// out. Returns the exit code.
+int RunCrumbler(const std::vector<std::string>& args, const CodePage& page,
+                const std::function<void(const std::string&)>& out);
 
 }  // namespace tw

@@ -1,0 +1,59 @@
+// Cutting the head off a shared file in place, so that a kill or a power
+// cut at any moment costs nothing once the next start has finished it.
+//
+// The part to keep goes first into a journal file, whole and flushed,
+// together with what the cut is for: the file, its size then and how much
+// of its head goes. Only then is the kept part copied over the start of
+// the file, which is flushed, truncated behind it and flushed again; the
+// journal goes last. A journal found later is finished from the copy on:
+// the file becomes the kept part followed by whatever was appended to it
+// after the cut began. A file that no longer fits its journal (it was
+// truncated already, or is another file by now) is left as it is.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace tw {
+
+struct HeadCut {
+  std::string name;     // the file as its owner names it, for the screen
+  std::string path;     // its Linux path
+  int owner = 0;        // two numbers of the caller's own, kept with the
+  int kind = 0;         // journal (whose file it is, what kind of file)
+  int64_t removed = 0;  // the bytes cut off its head
+};
+
+// The points of a cut at which a test may break it off (as a kill would):
+// 1 journal written, 2 first block copied, 3 all copied and flushed,
+// 4 truncated and flushed.
+using CutStepHook = std::function<void(int step)>;
+
+enum class CutEnd {
+  Done,
+  Unread,  // the kept part could not be read: nothing was changed
+  Failed,  // the journal or the file failed (err); a journal may be left
+};
+
+// Keeps the bytes of f (open deny-all at cut.path) from cut.removed on.
+// kept, sized by the caller to the length of the part kept, takes that
+// part; the copy goes in blocks of block bytes; journal is the journal's
+// path.
+CutEnd CutFileHead(SharedFile& f, const HeadCut& cut, std::string& kept, const std::string& journal, size_t block,
+                   int& err, const CutStepHook& step = {});
+
+enum class PendingCut {
+  None,      // no journal (or none that can be read), or one with nothing
+             // left to do (now deleted)
+  Finished,  // the broken-off cut of cut.name has been finished
+  Failed,    // it could not be (err); the journal stays for a later try
+};
+
+// Finishes the cut that journal holds, if one was broken off; cut gets
+// what the journal says. The file is held deny-all, waiting as retry says.
+PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, HeadCut& cut, int& err);
+
+}  // namespace tw

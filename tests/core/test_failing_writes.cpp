@@ -1,0 +1,121 @@
+// What a write that fails leaves behind: a fatal error lets go of the
+// file it met before the stop runs, a failed append leaves no part of its
+// record, and the stop names every file it could not write, with the
+// reason the system gave.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/bytestr.h"
+#include "core/datafiles.h"
+#include "nodeevents/node_fixture.h"
+#include "outbound/queue_writer.h"
+#include "script/events.h"
+#include "support/file_limit.h"
+
+namespace tw {
+namespace {
+
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+std::string ScreenText(ScreenModel& s) {
+  std::string t;
+  for (int r = 1; r <= kScreenRows; ++r) t += TrimRightBlanks(s.RowText(r));
+  return t;
+}
+
+class FailingWrites : public test::NodesFixture {
+ protected:
+  // Node 1's host record as the BBS writes it when a user logs in there.
+  void HostLogin(int node, const std::string& name) {
+    HostNodeRecord r;
+    r.userName = name;
+    r.status = 1;
+    r.speed = 14400;
+    r.text = "NUL";
+    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
+    r.Store(reinterpret_cast<uint8_t*>(nodes.data()) + (node - 1) * HostNodeRecord::kSize);
+    WriteFileBytes(cfg.nodesFilePath, nodes);
+    WriteFileBytes(QueuePath(cfg.ownNode), test::QueueBytes(static_cast<uint16_t>(node), std::string("617\x03", 4), 1));
+  }
+};
+
+TEST_F(FailingWrites, AFailedQueueAppendLetsGoOfTheQueueBeforeTheStopAndLeavesNoTornRecord) {
+  Start();
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+  // The stop's script looks whether node 1's queue is free, then sends there.
+  WriteFileBytes("test.scr",
+                 "2\n2\nTW_MSG\n\n"
+                 "#LOGIN\n%O\"&SENDMSG %B04 Hello %B03!\"11%Q\n"
+                 "#TERMINATE\n%D\"probe\"\"\"12%O\"&SENDMSG 1 Bye\"11%Q\n");
+  LoadMonitorScript(M(), "test.scr");
+  BeginCycle(M());
+  bool probed = false, queueFree = false;
+  hp.runner.onRun = [&] {
+    SharedFile probe;
+    probed = true;
+    queueFree = probe.Open(QueuePath(1), ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk;
+  };
+  // A hundred records, and room for 30 bytes more: the greeting's record
+  // is cut short by the limit.
+  const std::string old = std::string(100 * QueueRecord::kSize, 'q');
+  WriteFileBytes(QueuePath(1), old);
+  HostLogin(1, "Kari Holm");
+  int code = -1;
+  {
+    test::FileSizeLimit limit(old.size() + 30);
+    code = ExitCode([&] {
+      for (int i = 0; i < 3; ++i) RunPass(M());
+    });
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_TRUE(probed) << "the stop's script ran";
+  EXPECT_TRUE(queueFree) << "the failed append still held node 1's queue during the stop";
+  const std::string queue = ReadFileBytes(QueuePath(1));
+  EXPECT_EQ(queue.size(), old.size()) << "the failed appends left part of a record behind";
+  EXPECT_TRUE(queue == old);
+  const std::string log = ReadFileBytes("TW_LOG.TXT");
+  EXPECT_NE(log.find("Error #2!  Error in file #3"), std::string::npos) << log;
+  EXPECT_NE(log.find("MSGQ1: File too large"), std::string::npos) << "the reason of the failed write: " << log;
+}
+
+TEST_F(FailingWrites, AnAppendAfterAnotherWritersTornRecordStartsAtTheLastWholeRecord) {
+  Start();
+  M().nodes.State(2).userOn = true;
+  const std::string whole = test::QueueBytes(1, "first") + test::QueueBytes(1, "second");
+  WriteFileBytes(QueuePath(2), whole + std::string(31, 't'));
+  SendToNode(M(), 2, 255, "third");
+  EXPECT_EQ(ReadFileBytes(QueuePath(2)).size(), 3 * QueueRecord::kSize);
+  EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(FailingWrites, AStopOnAFullDiskNamesEveryFileWithItsReasonAndEndsWithTheErrorShown) {
+  Start();
+  BeginCycle(M());
+  // TW_LAS (3280 bytes) and TW_STA (1208) pass the limit, TW_SAV (330)
+  // does not; the log is at the limit already.
+  WriteFileBytes("TW_LOG.TXT", std::string(1000, 'x'));
+  int code = -1;
+  {
+    test::FileSizeLimit limit(1000);
+    code = ExitCode([&] { Terminate(M(), 0); });
+  }
+  EXPECT_EQ(code, 2);
+  const std::string screen = ScreenText(M().Screen());
+  const std::string cwd = std::filesystem::current_path().string();
+  for (const char* shown : {"Error #2!  Error in file #10", "Error #2!  Error in file #8"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  for (const char* file : {"TW_LAS", "TW_STA"}) {
+    const std::string detail = std::string(file) + ", mapped to " + cwd + "/" + file + ": File too large";
+    EXPECT_NE(screen.find(detail), std::string::npos) << detail << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("Error in file #19"), std::string::npos) << "TW_SAV was written: " << screen;
+  EXPECT_EQ(ReadFileBytes("TW_SAV").size(), 330u);
+  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + cwd + "/TW_LOG.TXT: File too large"), std::string::npos)
+      << "the log's own reason: " << screen;
+  EXPECT_EQ(ReadFileBytes("TW_LOG.TXT"), std::string(1000, 'x')) << "no torn line in the log";
+}
+
+}  // namespace
+}  // namespace tw
