@@ -92,8 +92,9 @@ std::string NodeLines(Monitor& m) {
 }
 
 std::string ErrorLines(Monitor& m, int code) {
-  const std::string first =
-      code == kNoConfiguration ? "Config file error! Be sure to configure Tarnwick before you run it." : FatalErrorText(m, code);
+  const std::string first = code == kNoConfiguration
+                                ? "Config file error! Be sure to configure Tarnwick before you run it."
+                                : FatalErrorText(m, code);
   const std::string detail = code == kNoConfiguration ? FileErrorDetail(m) : FatalErrorDetail(m, code);
   return first + "\n" + (detail.empty() ? std::string() : detail + "\n");
 }

@@ -17,9 +17,12 @@ TEST(ConfigCheck, EachFailedCheckNamesItsFieldValueAndQuestion) {
   } cases[] = {
       {4, 3, ""},
       {20, 20, "ConstantView = 11111111111111111111: 19 nodes have a line in the node panel; at most 10 fit"},
-      {0, 1, "NodeCount = 0: it must be 1 to 20 (TW_CFG: \"Enter the total number of nodes in your system (incl Tarnwick):\")"},
+      {0, 1,
+       "NodeCount = 0: it must be 1 to 20 (TW_CFG: \"Enter the total number of nodes in your system (incl "
+       "Tarnwick):\")"},
       {21, 1, "NodeCount = 21: it must be 1 to 20"},
-      {4, 5, "OwnNode = 5: it must be 1 to NodeCount (4) (TW_CFG: \"Enter the Tarnwick node number in your system (1-4):\")"},
+      {4, 5,
+       "OwnNode = 5: it must be 1 to NodeCount (4) (TW_CFG: \"Enter the Tarnwick node number in your system (1-4):\")"},
       {4, 0, "OwnNode = 0: it must be 1 to NodeCount (4)"},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,8 @@ class BoardStatusTest : public ::testing::Test {
   void Board() {
     cfg = test::WriteMinimalTree(dir.Path());
     std::string dat, idx;
-    for (const UserRecord& u : {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Anna Berg", kAccessR | kAccessW, 7)}) {
+    for (const UserRecord& u :
+         {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Anna Berg", kAccessR | kAccessW, 7)}) {
       dat += test::RecordBytes(u);
       const uint16_t k = NameKey(UpCaseNational(u.name));
       idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};

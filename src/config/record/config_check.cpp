@@ -61,12 +61,12 @@ std::vector<ConfigProblem> CheckConfigRecord(const ConfigRecord& c) {
       found.push_back(Problem(c, ConfigQuestion::ConstantView, "ConstantView", StoredView(c),
                               IntToStr(shown) + " nodes have a line in the node panel; at most 10 fit"));
     else if (shown == 0 && c.nodeCount == 1)
-      found.push_back(Problem(c, ConfigQuestion::NodeCount, "NodeCount", "1",
-                              "the system has no node to watch besides " + own));
+      found.push_back(
+          Problem(c, ConfigQuestion::NodeCount, "NodeCount", "1", "the system has no node to watch besides " + own));
     else if (shown == 0)
-      found.push_back(Problem(c, ConfigQuestion::ConstantView, "ConstantView", StoredView(c),
-                              "no node has a line in the node panel once " + own +
-                                  " is left out; answer Y for 1 to 10 nodes"));
+      found.push_back(
+          Problem(c, ConfigQuestion::ConstantView, "ConstantView", StoredView(c),
+                  "no node has a line in the node panel once " + own + " is left out; answer Y for 1 to 10 nodes"));
   }
   if (c.scrollbackLines > kMostScrollback)
     found.push_back(Problem(c, ConfigQuestion::ScrollbackLines, "ScrollbackLines", IntToStr(c.scrollbackLines),
@@ -101,14 +101,15 @@ std::vector<std::string> HoldFolderWarnings(const ConfigRecord& c, const EnvLook
         linuxPath = std::filesystem::absolute(r.path, ec).string();
         exists = std::filesystem::is_directory(r.path, ec);
       } else if (r.unmappedDrive) {
-        linuxPath = std::string("none, drive ") + r.unmappedDrive + ": is not mapped (TW_DRIVE_" + r.unmappedDrive + ")";
+        linuxPath =
+            std::string("none, drive ") + r.unmappedDrive + ": is not mapped (TW_DRIVE_" + r.unmappedDrive + ")";
       }
     }
     if (exists) continue;
     const std::string question = TrimRightBlanks(QuestionText(ConfigQuestion::HoldDir, n));
     warnings.push_back("Warning: the HOLD folder of node #" + IntToStr(n) + ", " + (dos.empty() ? "(none)" : dos) +
-                       ", does not exist (Linux path " + (linuxPath.empty() ? "none" : linuxPath) + "); TW_CFG asks \"" +
-                       question + "\"");
+                       ", does not exist (Linux path " + (linuxPath.empty() ? "none" : linuxPath) +
+                       "); TW_CFG asks \"" + question + "\"");
   }
   return warnings;
 }
