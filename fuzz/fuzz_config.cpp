@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const tw::ProgramExit&) {
     return 0;
   }
-  tw::TrimTimeValid(answer);
+  tw::TrimMinutes(answer);
   if (tw::TuneValid(answer)) {
     tw::RecordingSpeaker speaker;
     tw::PlayTune(console, clock, speaker, answer);

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::CountStat(m, c, 0xFFFF);
     tw::TodayStatsLines(m, true, true);
     tw::WeekTotalsLines(m, true, false);
-    tw::NewHour(m);
-    tw::NewDay(m);
+    tw::RollStats(m);
     tw::SaveStats(m);
   });
   return 0;

@@ -39,4 +39,17 @@ int DaysInMonth(int year, int month) {
   return kDays[(month - 1) % 12];
 }
 
+int64_t DayNumber(const LocalTime& t) {
+  // Days from the civil date (Howard Hinnant's algorithm), moved so that
+  // 1 Jan 2000 is 0.
+  const int64_t y = t.year - (t.month <= 2 ? 1 : 0);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 - 10957;
+}
+
+int64_t CalendarHour(const LocalTime& t) { return DayNumber(t) * 24 + t.hour; }
+
 }  // namespace tw

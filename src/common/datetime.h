@@ -31,5 +31,11 @@ std::string DateAtTimeText(int day, int month, int year, int hour, int minute);
 // Weekday of a date (0 = Sunday).
 int WeekdayOf(int year, int month, int day);
 int DaysInMonth(int year, int month);
+// The day of the date, counted by the calendar from 1 Jan 2000 = 0.
+int64_t DayNumber(const LocalTime& t);
+// The hour of the date and time, counted by the calendar from 1 Jan 2000
+// 00:00 = 0: a daylight-saving hour that is lived twice counts once, a
+// skipped one is counted as if it had been.
+int64_t CalendarHour(const LocalTime& t);
 
 }  // namespace tw

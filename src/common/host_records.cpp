@@ -23,7 +23,7 @@ void HostNodeRecord::Load(const uint8_t* b) {
   status = b[0];
   userName = GetShortString(b, 1, 30);
   secondText = GetShortString(b, 32, 30);
-  speed = GetI16(b, 63);
+  speed = GetU16(b, 63);
   argument = GetI16(b, 65);
   ansi = b[67];
   modem = b[68];
@@ -35,7 +35,7 @@ void HostNodeRecord::Store(uint8_t* b) const {
   b[0] = status;
   PutShortString(b, 1, 30, userName);
   PutShortString(b, 32, 30, secondText);
-  PutI16(b, 63, speed);
+  PutU16(b, 63, speed);
   PutI16(b, 65, argument);
   b[67] = ansi;
   b[68] = modem;

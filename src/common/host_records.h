@@ -18,7 +18,8 @@ struct HostNodeRecord {
   uint8_t status = 0;
   std::string userName;    // text 30 at 1
   std::string secondText;  // text 30 at 32
-  int16_t speed = 0;       // 0 = local user
+  // Unsigned: a caller at 38400 or 57600 bps is stored above 32767.
+  uint16_t speed = 0;  // 0 = local user
   int16_t argument = 0;
   uint8_t ansi = 0;
   uint8_t modem = 0;

@@ -183,9 +183,10 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
   c.logMaxLines = static_cast<int32_t>(
       AskNumber(p, "Enter the LOG files max line size  (1000-40000): ", c.logMaxLines, 5, kNumber, 1000, 40000));
   Scr(p).WriteLn("");
+  // Asked again, as the dialogue always did, until the monitor's check takes it.
   do {
-    c.trimTime = AskText(p, "Enter the time of day to trim chat and log files (HH:MM format): ", c.trimTime, 5, kWhole);
-  } while (!TrimTimeValid(c.trimTime));
+    c.trimTime = AskText(p, QuestionText(ConfigQuestion::TrimTime, 0), c.trimTime, 5, kWhole);
+  } while (!ProblemsOf(c, {ConfigQuestion::TrimTime}).empty());
   Explain(p, {"Tarnwick has a buildt in screen saver, and you may configure the",
               "number of seconds without a key press before the screen is blanked.",
               "A key press or a user logging in brings the screen back."});
@@ -313,14 +314,6 @@ bool AskYesNo(Platform& p, const std::string& question, bool current) {
     std::string a = EditField(p.console, Question(question), Answer(current ? "Y" : "N"), 1, kWhole);
     if (a == "Y" || a == "N") return a != "N";
   }
-}
-
-bool TrimTimeValid(const std::string& t) {
-  auto twoDigits = [&](int at, int below) {
-    std::string d = Copy(t, at, 2);
-    return d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' && d[1] <= '9' && ParseInt32Or0(d) < below;
-  };
-  return t.size() == 5 && t[2] == ':' && twoDigits(1, 24) && twoDigits(4, 60);
 }
 
 void RunQuestions(Platform& p, ConfigRecord& cfg) {

@@ -15,7 +15,4 @@ void RunQuestions(Platform& platform, ConfigRecord& cfg);
 // Asks a Y/N question until the answer is Y or N; true unless it is N.
 bool AskYesNo(Platform& platform, const std::string& question, bool current);
 
-// Whether a trim time answer is "HH:MM" with hours 00..23 and minutes 00..59.
-bool TrimTimeValid(const std::string& t);
-
 }  // namespace tw

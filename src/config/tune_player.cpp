@@ -6,12 +6,6 @@
 
 namespace tw {
 
-namespace {
-
-constexpr int32_t kDay = 8640000;  // hundredths of a second in a day
-
-}  // namespace
-
 bool TuneValid(const std::string& tune) {
   for (int i = 1; i <= static_cast<int>(tune.size()); ++i) {
     char c = tune[static_cast<size_t>(i - 1)];
@@ -26,10 +20,9 @@ void PlayTune(Console& console, Clock& clock, Speaker& speaker, const std::strin
     if (console.KeyPressed() || console.StopRequested()) break;
     const int32_t wait = step.tenths * 10;  // hundredths
     speaker.Step(step.hertz, wait * 10);
-    int32_t start = HundredthsSinceMidnight(clock.Now());
+    const int64_t start = clock.SteadyHundredths();
     for (;;) {
-      int32_t elapsed = HundredthsSinceMidnight(clock.Now()) - start;
-      if (elapsed < 0) elapsed += kDay;
+      const int32_t elapsed = static_cast<int32_t>(clock.SteadyHundredths() - start);
       if (elapsed >= wait || console.WaitForKey(wait - elapsed) || console.StopRequested()) break;
     }
   }

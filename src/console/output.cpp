@@ -107,7 +107,7 @@ void DrawPage(Monitor& m, int k) {
 }
 
 void StartScrollKey(Monitor& m) {
-  StartTimer(m.core.globalTimers[1], SecondsSinceMidnight(m.Now()));
+  StartTimer(m.core.globalTimers[1], TimerNow(m));
 }
 
 void FinishScrollKey(Monitor& m) {
@@ -418,7 +418,7 @@ void GlobalTimerCheck(Monitor& m) {
     for (int n = 1; n <= m.nodes.nodeCount; ++n)
       if (n != m.nodes.ownNode && m.nodes.State(n).userOn) someoneOn = true;
     if (someoneOn || m.prompt.open) {
-      StartTimer(idle, SecondsSinceMidnight(m.Now()));
+      StartTimer(idle, TimerNow(m));
     } else {
       if (m.screen.statsBoxOpen) {
         CloseStatsBox(m);
@@ -434,7 +434,7 @@ void GlobalTimerCheck(Monitor& m) {
 }
 
 void WakeUp(Monitor& m) {
-  StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
+  StartTimer(m.core.globalTimers[0], TimerNow(m));
   m.core.saverShown = false;
   ScreenModel& s = m.Screen();
   s.FullWindow();

@@ -23,6 +23,7 @@
 #include "nodeevents/intake.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/trim.h"
+#include "nodeevents/trim_schedule.h"
 #include "outbound/last_callers.h"
 #include "outbound/startup_checks.h"
 #include "platform/folder_lock.h"
@@ -98,7 +99,7 @@ void LoadConfiguration(Monitor& m) {
   });
 
   for (TickerEntry& e : m.screen.ticker.entries) e = TickerEntry{};
-  int32_t now = SecondsSinceMidnight(m.Now());
+  const int64_t now = TimerNow(m);
   for (ElapsedTimer& t : m.core.globalTimers) {
     StartTimer(t, now);
     t.active = false;
@@ -217,16 +218,18 @@ void WithPromptCursor(Monitor& m, F&& wait) {
   s.GotoXY(col - x1 + 1, row - y1 + 1);
 }
 
+// The new hour's and day's columns come from the calendar, not from seeing
+// "00": a minute check that misses it (a node holding the node-status file,
+// a clock that jumps) still clears each column passed, and only once.
 void MinuteCheck(Monitor& m) {
   LocalTime now = m.Now();
   std::string hhmm = TimeText(now);
   if (hhmm == m.core.lastMinute) return;
   DrawClockLine(m, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
-  if (hhmm == m.cfg.trimTime) TrimChatAndLogFiles(m);
+  if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
+  RollStats(m);
   if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
-  if (hhmm == "00:00") NewDay(m);
-  if (hhmm.substr(3) == "00") NewHour(m);
   RaiseEvent(m, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
 }
 
@@ -362,7 +365,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
   if (n == 2) return FileErrorDetail(m);
-  if (n == 4) return m.core.configDetail;
+  if (n == 4) return m.core.configProblem;
   return {};
 }
 
@@ -375,7 +378,7 @@ void WaitSlice(Monitor& m, int hundredths) {
   // phases their clock cadence.
   // The web mirror is served around each wait: the screen as it now is goes
   // to its pages, and a request wakes the wait like a file change.
-  const int64_t start = HundredthsSinceMidnight(m.Now());
+  const int64_t start = m.platform.clock.SteadyHundredths();
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
@@ -387,8 +390,7 @@ void WaitSlice(Monitor& m, int hundredths) {
     if (end == WaitEnd::Key) return;
     if (end == WaitEnd::Timeout && slice == left) return;
     if (end == WaitEnd::Ready) HandleFileChanges(m);
-    int64_t elapsed = HundredthsSinceMidnight(m.Now()) - start;
-    if (elapsed < 0) elapsed += 8640000;  // the wait passed midnight
+    const int64_t elapsed = m.platform.clock.SteadyHundredths() - start;
     left = hundredths - static_cast<int>(elapsed);
     if (left <= 0) return;
   }
@@ -488,7 +490,7 @@ void DispatchKey(Monitor& m, int key, bool queued) {
   if (m.core.saverShown)
     WakeUp(m);
   else
-    StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
+    StartTimer(m.core.globalTimers[0], TimerNow(m));
   if (m.prompt.open) {
     bool extended = false;
     if (key == 0) {
@@ -524,7 +526,7 @@ void Terminate(Monitor& m, int code) {
   // its own code; a failure within that one ends the program at once.
   if (++m.core.stopDepth > 2) throw ProgramExit{code};
   const bool first = m.core.stopDepth == 1;
-  if (first) m.core.stopStartedAt = HundredthsSinceMidnight(m.Now());
+  if (first) m.core.stopStartedAt = m.platform.clock.SteadyHundredths();
   std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());

@@ -49,15 +49,15 @@ struct CoreState {
   // What is wrong with a file that opened, when it is not its path (a
   // record past its end, a file too short for its records); "" otherwise.
   std::string lastFileCause;
-  std::string configDetail;  // the failed check of TW_CFG, for the line below fatal error 4
   int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
   int stopDepth = 0;             // Terminate calls under way
-  int32_t stopStartedAt = 0;     // hundredths since midnight when the first stop began
+  int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
+  std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
 };
 
 struct Monitor {

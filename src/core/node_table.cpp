@@ -1,5 +1,8 @@
 #include "core/node_table.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
@@ -53,19 +56,21 @@ std::string StatusText(uint8_t status, int16_t argument) {
   return Cut(t, 30);
 }
 
-void StartTimer(ElapsedTimer& t, int32_t nowSeconds) {
+int64_t TimerNow(Monitor& m) { return m.platform.clock.SteadyHundredths() / 100; }
+
+void StartTimer(ElapsedTimer& t, int64_t nowSeconds) {
   t.active = true;
   t.start = nowSeconds;
   t.elapsed = 0;
 }
 
-static void Bring(ElapsedTimer& t, int32_t now) {
-  if (now < t.start) t.start -= 86400;
-  t.elapsed = now - t.start;
+static void Bring(ElapsedTimer& t, int64_t now) {
+  const int64_t e = now - t.start;
+  t.elapsed = static_cast<int32_t>(std::clamp<int64_t>(e, 0, INT32_MAX));
 }
 
 void UpdateTimers(Monitor& m) {
-  int32_t now = SecondsSinceMidnight(m.Now());
+  const int64_t now = TimerNow(m);
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     if (n == m.nodes.ownNode) continue;
     NodeState& s = m.nodes.State(n);
@@ -82,10 +87,9 @@ void InitNodeState(Monitor& m, int node) {
   s.status = 0;
   s.previousStatus = 15;
   s.statusText = "Logged out";
-  LocalTime now = m.Now();
-  s.loginTime = TimeText(now);
-  StartTimer(s.lsc, SecondsSinceMidnight(now));
-  StartTimer(s.lac, SecondsSinceMidnight(now));
+  s.loginTime = TimeText(m.Now());
+  StartTimer(s.lsc, TimerNow(m));
+  StartTimer(s.lac, TimerNow(m));
 }
 
 HostNodeRecord ClearedHostRecord() {
@@ -151,7 +155,7 @@ void SetUpNodeMap(Monitor& m) {
   // the line below the error.
   const std::vector<ConfigProblem> problems = CheckConfigRecord(m.cfg);
   if (!problems.empty()) {
-    m.core.configDetail = ConfigProblemText(problems.front());
+    m.core.configProblem = ConfigProblemText(problems.front());
     FatalError(m, 4);
   }
   NodeTable& t = m.nodes;

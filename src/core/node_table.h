@@ -14,9 +14,11 @@ namespace tw {
 
 struct Monitor;
 
+// Counts on the steady clock, so that a step of the time of day (an NTP
+// correction, a daylight-saving change) neither stretches nor shrinks it.
 struct ElapsedTimer {
   bool active = false;
-  int32_t start = 0;    // seconds since midnight
+  int64_t start = 0;    // seconds on the steady clock (TimerNow)
   int32_t elapsed = 0;  // seconds
 };
 
@@ -95,10 +97,12 @@ struct NodeTable {
 
 // The status text of a status code and its argument (cut to 30).
 std::string StatusText(uint8_t status, int16_t argument);
-// Starts a timer now.
-void StartTimer(ElapsedTimer& t, int32_t nowSeconds);
+// Seconds on the steady clock: what every timer counts in.
+int64_t TimerNow(Monitor& m);
+// Starts a timer at nowSeconds (TimerNow).
+void StartTimer(ElapsedTimer& t, int64_t nowSeconds);
 // Brings every active per-node timer (own node excepted) and the four
-// global timers up to date, across midnight.
+// global timers up to date.
 void UpdateTimers(Monitor& m);
 // Re-initialises a node's state (at start-up and at each login).
 void InitNodeState(Monitor& m, int node);

@@ -67,27 +67,34 @@ bool SameName(const uint8_t* rec, const std::string& wanted) {
 // records (ascending) until f returns true. One open for all of them, the
 // file mapped rather than copied: a name key shared by 40,000 users means
 // looking at 60 bytes of each of 40 MB of records, and copying the 40 MB
-// would cost ten times the look.
+// would cost ten times the look. An index entry without its record (a host
+// that stopped halfway through adding a user, a restored users.dat) matches
+// nobody; the SysOp is told once, after the file is closed again.
 template <typename F>
 void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   if (records.empty()) return;
-  SharedFile file;
-  if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
-  const int64_t size = file.Size();
-  if (size < 0) FatalFileError(m, file);
-  const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
-  const size_t have = std::min(needed, static_cast<size_t>(size));
-  FileView view;
-  if (have > 0 && !view.Map(file, have)) FatalError(m, 2);
-  for (int32_t n : records) {
-    // An index entry without its record is a failed read, as it always was.
-    const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
-    if (at + kNamePart > have) {
-      NoteFileCause(m, "users.idx names record " + IntToStr(n) + ", past its end: it holds " +
-                           IntToStr(size / static_cast<int64_t>(UserRecord::kSize)) + " records of 1024 bytes");
-      FatalError(m, 2);
+  bool pastEnd = false;
+  {
+    SharedFile file;
+    if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+    const int64_t size = file.Size();
+    if (size < 0) FatalFileError(m, file);
+    const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
+    const size_t have = std::min(needed, static_cast<size_t>(size));
+    FileView view;
+    if (have > 0 && !view.Map(file, have)) FatalError(m, 2);
+    for (int32_t n : records) {
+      const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
+      if (at + kNamePart > have) {
+        pastEnd = true;
+        break;  // the records are ascending: the rest lie beyond the end too
+      }
+      if (f(n, view.Data() + at)) break;
     }
-    if (f(n, view.Data() + at)) break;
+  }
+  if (pastEnd && !m.hostData.indexPastEndShown) {
+    m.hostData.indexPastEndShown = true;
+    ShowLine(m, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
   }
 }
 
@@ -95,7 +102,11 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
 
 int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
   std::string wanted = UpCaseNational(name);
-  if (wanted == "SYSOP" && !m.hostData.userIndex.empty()) wanted = UpCaseNational(UserNameOf(m, 0));
+  if (wanted == "SYSOP" && !m.hostData.userIndex.empty())
+    ForEachNamePart(m, {0}, [&](int32_t, const uint8_t* rec) {
+      wanted = UpCaseNational(GetShortString(rec, 0, 30));
+      return true;
+    });
   const uint16_t key = NameKey(wanted);
   bool anyNear = false;
   std::vector<int32_t> matches;

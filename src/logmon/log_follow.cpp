@@ -46,7 +46,7 @@ bool HasNode(const Monitor& m, int node) {
 
 void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
-  StartTimer(m.nodes.State(node).lsc, SecondsSinceMidnight(m.Now()));
+  StartTimer(m.nodes.State(node).lsc, TimerNow(m));
   ShowNodeLine(m, node,
                Chr(14) + PadCut(PlainText(m.nodes.Host(node).userName), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }

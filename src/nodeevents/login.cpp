@@ -77,15 +77,13 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   BuildUserView(m, node);
   if (NodeIdle(h.status)) return;
 
-  const LocalTime now = m.Now();
-  const int32_t secs = SecondsSinceMidnight(now);
   s.userName = h.userName;
   s.speed = h.speed;
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
-  s.loginTime = TimeText(now);
-  StartTimer(s.lsc, secs);
-  StartTimer(s.lac, secs);
+  s.loginTime = TimeText(m.Now());
+  StartTimer(s.lsc, TimerNow(m));
+  StartTimer(s.lac, TimerNow(m));
   const NodeUserView& v = t.View(node);
   ShowLine(m, Chr(14));
   ShowNodeLine(m, node,

@@ -51,7 +51,7 @@ void TellLogout(Monitor& m, int node) {
   NodeState& s = t.State(node);
   RaiseEvent(m, "#LOGOUT", s.userName, s.userName, node, 0, s.userNumber);
 
-  const int32_t now = SecondsSinceMidnight(m.Now());
+  const int64_t now = TimerNow(m);
   // The saver must not keep its picture once text is written again.
   if (SaverShowing(m)) WakeUp(m);
   StartTimer(m.core.globalTimers[0], now);

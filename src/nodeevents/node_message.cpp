@@ -37,7 +37,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
 
 void PollStatusChanges(Monitor& m) {
   NodeTable& t = m.nodes;
-  const int32_t now = SecondsSinceMidnight(m.Now());
+  const int64_t now = TimerNow(m);
   for (int n = 1; n <= t.nodeCount; ++n) {
     const HostNodeRecord& h = t.Host(n);
     NodeState& s = t.State(n);

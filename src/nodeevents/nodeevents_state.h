@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "nodeevents/trim_schedule.h"
+
 namespace tw {
 
 struct NodeEventsState {
@@ -16,6 +18,7 @@ struct NodeEventsState {
   std::string chatInLine, chatOutLine;  // at most 80
   int chatInColumn = 1, chatOutColumn = 1;
   int chatBottom = 13;       // the window's bottom frame row
+  TrimSchedule trim;         // the date of the last daily trim
 };
 
 }  // namespace tw

@@ -23,8 +23,18 @@ LocalTime RealClock::Now() {
   return t;
 }
 
+int64_t RealClock::SteadyHundredths() {
+  // The boot-time clock goes on counting while the machine sleeps, so a
+  // call that spans a suspend shows the time it really took; a system
+  // without it has the monotonic clock.
+  timespec ts{};
+  if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 100 + ts.tv_nsec / 10000000;
+}
+
 void FakeClock::AdvanceHundredths(int64_t h) {
   if (h <= 0) return;
+  steady_ += h;
   int64_t total = HundredthsSinceMidnight(now_) + h;
   int64_t days = total / 8640000;
   total %= 8640000;

@@ -1,5 +1,10 @@
-// The local date and time, from one interface so that tests can use a fake
-// clock that waits advance.
+// The local date and time, and a steady clock for elapsed times, from one
+// interface so that tests can use a fake clock that waits advance.
+//
+// The time of day is only what is shown and logged as one: an NTP step or a
+// daylight-saving change moves it, so every elapsed time (timers, waits) is
+// measured on the steady clock instead, which only moves forward with real
+// time, a suspended machine's sleep included.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +17,15 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime Now() = 0;
+  // Hundredths of a second on the steady clock; its zero is arbitrary.
+  virtual int64_t SteadyHundredths() = 0;
 };
 
 // The system's local time.
 class RealClock : public Clock {
  public:
   LocalTime Now() override;
+  int64_t SteadyHundredths() override;
 };
 
 // A clock that only moves when told to; waits of the headless console
@@ -26,13 +34,18 @@ class FakeClock : public Clock {
  public:
   explicit FakeClock(LocalTime start = LocalTime{2026, 12, 31, 4, 12, 0, 0, 0}) : now_(start) {}
   LocalTime Now() override { return now_; }
+  int64_t SteadyHundredths() override { return steady_; }
+  // Sets the time of day only, as an NTP step or a daylight-saving change
+  // does: the steady clock stays where it is.
   void Set(const LocalTime& t) { now_ = t; }
-  // Moves the clock forward, across midnight and month ends as needed.
+  // Lets real time pass: both clocks move forward, the time of day across
+  // midnight and month ends as needed.
   void AdvanceHundredths(int64_t h);
   void AdvanceSeconds(int64_t s) { AdvanceHundredths(s * 100); }
 
  private:
   LocalTime now_;
+  int64_t steady_ = 0;
 };
 
 }  // namespace tw

@@ -21,8 +21,7 @@ void MonitorScriptHost::Fatal(int code) { FatalError(m_, code); }
 bool MonitorScriptHost::StopRequested() {
   if (!m_.platform.console.StopRequested()) return false;
   if (m_.core.stopDepth == 0) return true;
-  const int32_t day = 24 * 60 * 60 * 100;
-  const int32_t spent = (HundredthsSinceMidnight(m_.Now()) - m_.core.stopStartedAt + day) % day;
+  const int64_t spent = m_.platform.clock.SteadyHundredths() - m_.core.stopStartedAt;
   return spent >= kTerminateScriptHundredths;
 }
 

@@ -1,6 +1,8 @@
 #include "stats/stats.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
@@ -16,6 +18,12 @@ namespace tw {
 namespace {
 
 constexpr int kRows = 15;
+// The hour up to which the columns are rolled (RollMark); 0 = not known.
+constexpr size_t kRolledAt = 0;
+// A mark this far ahead of the clock is no roll that happened: the clock
+// was set far into the future and back, and no column would roll again for
+// that long.
+constexpr int64_t kMarkAheadLimit = 7 * 24;
 constexpr size_t kColumnsAt = 23;
 constexpr size_t kRowBytes = 62;
 constexpr size_t kResetDateAt = 4;
@@ -35,6 +43,12 @@ void ClearHourColumn(StatsState& s, int hour) {
 void ClearDayColumn(StatsState& s, int day) {
   for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), DayAt(r, day), 0);
 }
+// The mark of the hour now is in: CalendarHour + 1, or 0 for a clock
+// outside what the four bytes hold.
+uint32_t RollMark(const LocalTime& now) {
+  const int64_t h = CalendarHour(now) + 1;
+  return h >= 1 && h <= UINT32_MAX ? static_cast<uint32_t>(h) : 0;
+}
 void AddAt(StatsState& s, size_t off, uint16_t amount) {
   PutU16(s.record.data(), off, static_cast<uint16_t>(GetU16(s.record.data(), off) + amount));
 }
@@ -53,9 +67,32 @@ uint16_t DayValue(const Monitor& m, int c, int day) {
   return GetU16(m.stats.record.data(), DayAt(c, day));
 }
 
+void RollStats(StatsState& s, const LocalTime& now) {
+  uint8_t* b = s.record.data();
+  const int64_t hourNow = RollMark(now);
+  if (hourNow == 0) return;
+  const int64_t last = GetU32(b, kRolledAt);
+  if (last != 0 && hourNow > last) {
+    // The columns passed are the ones just before now, so they are found
+    // from the clock's hour and weekday back; a day or a week of them is
+    // every column.
+    const int64_t hours = std::min<int64_t>(hourNow - last, 24);
+    for (int64_t k = 0; k < hours; ++k) ClearHourColumn(s, static_cast<int>((now.hour - k + 24) % 24));
+    const int64_t days = std::min<int64_t>((hourNow - 1) / 24 - (last - 1) / 24, 7);
+    for (int64_t k = 0; k < days; ++k) ClearDayColumn(s, static_cast<int>(((now.weekday - k) % 7 + 7) % 7));
+  }
+  // A clock set back keeps the mark, so that the hours it lives again are
+  // not cleared a second time.
+  if (last == 0 || hourNow > last || last - hourNow > kMarkAheadLimit)
+    PutU32(b, kRolledAt, RollMark(now));
+}
+
+void RollStats(Monitor& m) { RollStats(m.stats, m.Now()); }
+
 void CountStat(Monitor& m, int c, uint16_t amount) {
   if (c < 0 || c >= kRows) return;
   LocalTime now = m.Now();
+  RollStats(m.stats, now);
   int w = now.weekday;
   int h = now.hour;
   if (m.core.startupFlag) {
@@ -82,16 +119,14 @@ void SaveStats(Monitor& m) {
   if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) ShowError(m, "Could not save statistics to file");
 }
 
-void NewDay(Monitor& m) { ClearDayColumn(m.stats, m.Now().weekday); }
-
-void NewHour(Monitor& m) { ClearHourColumn(m.stats, m.Now().hour); }
-
 namespace {
 
 void ClearStatsRecord(Monitor& m) {
   LocalTime now = m.Now();
   uint8_t* b = m.stats.record.data();
-  PutU32(b, 0, 0);
+  // A reset leaves the mark at 0 as it leaves every column: nothing is
+  // counted before the next roll, which takes the mark up to that time.
+  PutU32(b, kRolledAt, 0);
   PutShortString(b, kResetDateAt, 12, DateText(now));
   PutShortString(b, kResetTimeAt, 5, TimeText(now));
   for (int r = 0; r < kRows; ++r) {
@@ -115,6 +150,8 @@ void LoadStats(Monitor& m) {
     ClearStatsRecord(m);
     if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(m, 2);
   }
+  // The days the monitor was away, before the catch-up counts into them.
+  RollStats(m);
   m.stats.loaded = true;
 }
 

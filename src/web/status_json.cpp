@@ -13,14 +13,6 @@
 
 namespace tw {
 
-int64_t WebClockSeconds(const LocalTime& t) {
-  int64_t days = 0;
-  for (int y = 2000; y < t.year; ++y) days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
-  for (int mo = 1; mo < t.month; ++mo) days += DaysInMonth(t.year, mo);
-  days += t.day - 1;
-  return days * 86400 + SecondsSinceMidnight(t);
-}
-
 std::string JsonText(const std::string& pc, const CodePage& page) {
   return page.ToUtf8(TrimRightBlanks(PlainText(pc)));
 }
@@ -74,7 +66,7 @@ nlohmann::json LastCallersJson(const Monitor& m) {
 std::string StatusJson(Monitor& m, bool fromFiles) {
   nlohmann::json today = nlohmann::json::object();
   for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
-  const int64_t up = WebClockSeconds(m.Now()) - m.web.startedAt;
+  const int64_t up = TimerNow(m) - m.web.startedAt;
   nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
                         {"uptime", fromFiles ? nlohmann::json() : nlohmann::json(up > 0 ? up : 0)},
                         {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},

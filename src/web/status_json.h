@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "common/datetime.h"
 #include "platform/codepage.h"
 
 namespace tw {
 
 struct Monitor;
 
-// Seconds on the monitor's clock since 1 Jan 2000, for the uptime.
-int64_t WebClockSeconds(const LocalTime& t);
 // Text in the board's code page as UTF-8 for JSON: bytes 0 to 15 become
 // blanks, the others the code page's characters; trailing blanks are cut.
 std::string JsonText(const std::string& pc, const CodePage& page);

@@ -88,7 +88,7 @@ class WebServer {
 
 namespace {
 
-int64_t NowSeconds(Monitor& m) { return WebClockSeconds(m.Now()); }
+int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
 
 void Drop(Stream& s) {
   s.dropped = true;
@@ -133,7 +133,7 @@ void PushScreen(WebServer& w) {
   for (Stream& s : w.streams) {
     if (!event.empty())
       Queue(s, event, t);
-    else if (t - s.lastQueued >= kKeepAliveSeconds || t < s.lastQueued)
+    else if (t - s.lastQueued >= kKeepAliveSeconds)
       Queue(s, ":\n\n", t);
   }
 }
@@ -313,7 +313,7 @@ bool ListenAddress(const HttpSetting& s, sockaddr_storage& out, std::string& err
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = WebClockSeconds(m.Now());
+  m.web.startedAt = TimerNow(m);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (!text || text->empty()) return;
   const HttpSetting s = ParseHttpSetting(*text);
@@ -387,7 +387,7 @@ class WebServer {};
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = WebClockSeconds(m.Now());
+  m.web.startedAt = TimerNow(m);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (text && !text->empty())
     Notice(m, "Web mirror not started: this Tarnwick was built without libmicrohttpd.", false);

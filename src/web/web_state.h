@@ -14,7 +14,7 @@ struct WebServerDeleter {
 
 struct WebState {
   std::unique_ptr<WebServer, WebServerDeleter> server;
-  int64_t startedAt = 0;  // seconds on the monitor's clock (WebClockSeconds)
+  int64_t startedAt = 0;  // seconds on the steady clock (TimerNow)
 };
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "config/record/config_record.h"
 #include "support/temp_dir.h"
 
@@ -55,6 +56,30 @@ TEST(ConfigRecordTest, ShortSwitchboardsKeepTheCharactersBeyondThem) {
   r.Load(b.data());
   EXPECT_EQ(r.ConstantViewChar(1), '0');
   EXPECT_EQ(r.ConstantViewChar(2), '1');
+}
+
+TEST(ConfigRecordTest, TrimTimeIsHOrHhColonMm) {
+  struct Case {
+    const char* text;
+    int minutes;
+  } cases[] = {
+      {"04:30", 270}, {"4:30", 270}, {"0:00", 0}, {"00:00", 0}, {"23:59", 1439}, {"9:05", 545},
+      {"24:00", -1},  {"12:60", -1}, {"4:3", -1}, {"430", -1},  {"", -1},       {" 4:30", -1},
+      {"4:30 ", -1},  {"ab:cd", -1}, {"-1:00", -1}, {"123:00", -1}, {":30", -1}, {"4::30", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimMinutes(c.text), c.minutes) << c.text;
+    ConfigRecord cfg = DefaultConfigRecord();
+    cfg.trimTime = c.text;
+    EXPECT_EQ(ProblemsOf(cfg, {ConfigQuestion::TrimTime}).empty(), c.minutes >= 0) << c.text;
+  }
+  ConfigRecord cfg = DefaultConfigRecord();
+  cfg.trimTime = "2\x07" "5:0";  // what a file may hold: shown without its control byte
+  const std::vector<ConfigProblem> problems = CheckConfigRecord(cfg);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(ConfigProblemText(problems[0]),
+            "TrimTime = \"2 5:0\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day "
+            "to trim chat and log files (HH:MM format):\")");
 }
 
 TEST(ConfigFileTest, AFailedSaveLeavesTheOldFileWhole) {

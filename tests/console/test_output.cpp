@@ -96,7 +96,7 @@ TEST_F(OutputTest, ScrollDownContinuesFromTheView) {
 }
 
 TEST_F(OutputTest, ScrollBackEndsAfterItsTimeout) {
-  StartTimer(m.core.globalTimers[0], SecondsSinceMidnight(m.Now()));
+  StartTimer(m.core.globalTimers[0], TimerNow(m));
   Lines(1, 40);
   ScrollPageUp(m);
   hp.clock.AdvanceSeconds(m.cfg.scrollbackTimeout);

@@ -126,6 +126,30 @@ TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
   }
 }
 
+// A TrimTime the monitor could never meet stops the start and is named; the
+// hour may have one digit.
+TEST_F(StartupTest, ATrimTimeThatIsNoTimeOfDayIsAConfigurationErrorNamingIt) {
+  struct Case {
+    const char* trimTime;
+    int code;
+  } cases[] = {{"4:30", -1}, {"04:30", -1}, {"0:00", -1}, {"24:00", 4}, {"4:3", 4}, {"", 4}, {"ab:cd", 4}};
+  for (const Case& c : cases) {
+    ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+    cfg.trimTime = c.trimTime;
+    SaveConfigFile("TW_CFG", cfg);
+    std::filesystem::remove("TW_LOG.TXT");
+    Monitor m(hp.platform);
+    EXPECT_EQ(Start(m), c.code) << c.trimTime;
+    if (c.code != 4) continue;
+    const std::string detail = std::string("TrimTime = \"") + c.trimTime +
+                               "\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to "
+                               "trim chat and log files (HH:MM format):\")";
+    EXPECT_NE(m.Screen().Dump().find(detail.substr(0, 40)), std::string::npos) << c.trimTime;
+    EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find(detail), std::string::npos) << c.trimTime;
+    EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("Error #4!  Configuration error"), std::string::npos);
+  }
+}
+
 TEST_F(StartupTest, CheckpointsBannerAndOwnNodePublished) {
   ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
   Monitor m(hp.platform);

@@ -8,9 +8,10 @@
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
-# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync. Exit 0 passed, 1 failed,
-# 77 skipped (tmux missing, or what the scenario needs: it says what). Every expectation
-# polls the screen for up to 20 seconds.
+# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
+# libfaketime, Debian package faketime). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
+# or what the scenario needs: it says what). Every expectation polls the screen for up to
+# 20 seconds.
 set -uo pipefail
 
 scenario=${1:?scenario}
@@ -765,6 +766,43 @@ case $scenario in
     detail="C:\\BBS\\BRELM.CFG, mapped to $missing/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($missing is not a folder)"
     grep -qF "  $detail" "$tree/monitor/TW_LOG.TXT" ||
       fail "TW_LOG.TXT lacks the line: $detail; it holds: $(cat "$tree/monitor/TW_LOG.TXT")"
+    ;;
+
+  clock_steps)
+    # The October change under libfaketime (the time of day faked, the
+    # monotonic clocks left alone, as a daylight-saving change or an NTP
+    # step leaves them): a caller at 38400 bps logs in at 02:59 CEST, the
+    # clock goes back to 02:00 CET during the call, and his timers, the
+    # hang warning and the time used go on by real time.
+    faketime_lib=
+    for f in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
+             /usr/local/lib/faketime/libfaketime.so.1; do
+      [ -e "$f" ] && faketime_lib=$f && break
+    done
+    if [ -z "$faketime_lib" ] || [ ! -e /usr/share/zoneinfo/Europe/Oslo ]; then
+      echo "libfaketime (Debian package faketime) or the zone Europe/Oslo is not installed: skipped"
+      exit 77
+    fi
+    # 00:59:35 UTC is 02:59:35 CEST; 25 seconds later it is 02:00 CET.
+    offset=$(($(date -u -d '2026-10-25 00:59:35' +%s) - $(date +%s)))
+    [ "$offset" -ge 0 ] && offset=+$offset
+    monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME=$offset"
+                 -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e FAKETIME_NO_CACHE=1
+                 -e "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    expect " 02:59 "
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 38400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at 02:59, 38400M"
+    expect_re "#2  38400M Kari Holm"
+    expect " 02:00 " 40
+    sleep 12  # the panel's timer columns and the hang check have run since
+    expect_re "38400M Kari Holm .* 0     0 *$"
+    on_screen -F "[HANG WARNING]" && fail "a hang warning after the clock went back"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    expect "Kari Holm left the system at 02:0"
+    expect_re "Time used: 0:[0-9][0-9]"
+    quit_monitor
     ;;
 
   fatal_unlocks)

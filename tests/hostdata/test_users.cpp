@@ -147,14 +147,28 @@ TEST_F(UsersTest, ManyUsersOnOneKeyAreReadAcrossBlocks) {
   EXPECT_EQ(M().prompt.input, "ANN BO299");
 }
 
-TEST_F(UsersTest, AnIndexEntryWithoutItsRecordIsFatalOnlyWhenReached) {
-  // The index names a sixth user whose record users.dat does not hold yet.
+TEST_F(UsersTest, AnIndexEntryWithoutItsRecordMatchesNobodyAndIsNamedOnce) {
+  // The index names a sixth and a seventh user whose records users.dat does
+  // not hold (a host that stopped halfway, a restored users.dat).
   std::string idx = ReadFileBytes(cfg.dataDir + "users.idx");
-  const uint16_t k = NameKey("John Smith");
-  WriteFileBytes(cfg.dataDir + "users.idx", idx + static_cast<char>(k & 0xFF) + static_cast<char>(k >> 8));
+  for (const char* name : {"Jack Smart", "John Smith"}) {
+    const uint16_t k = NameKey(name);
+    idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
+  }
+  WriteFileBytes(cfg.dataDir + "users.idx", idx);
   LoadUserIndex(M());
+  Mark();
   EXPECT_EQ(FindUser(M(), "John Smith", false), 1);
-  EXPECT_EQ(ExitCode([&] { FindUser(M(), "Jack Smart", false); }), 2);
+  EXPECT_TRUE(Lines().empty()) << "found before the entry past the end";
+  EXPECT_EQ(FindUser(M(), "Jack Smart", true), -1);
+  EXPECT_EQ(FindUser(M(), "Jack Smart", false), -1);
+  EXPECT_EQ(FindUser(M(), "John Smyth", false), -1);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "NB: users.idx names users beyond the end of users.dat; they are skipped", "",
+                         "Near match : John Smith", "             Jane Smythe"}));
+  // An index whose users.dat is empty: "SysOp" has no record 0 to stand for.
+  WriteFileBytes(cfg.dataDir + "users.dat", "");
+  EXPECT_EQ(FindUser(M(), "sysop", false), -1);
 }
 
 TEST_F(UsersTest, UserAddedAfterStartIsFoundByTheReload) {

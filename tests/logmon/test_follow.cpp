@@ -49,17 +49,18 @@ TEST_F(FollowTest, NewRecordsAreShownWithTheUserNameInTwentyFiveColumns) {
 TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
   m.cfg.outputFilter = 1;
   hp.clock.Set(LocalTime{2026, 12, 31, 4, 10, 20, 30, 0});
-  m.nodes.State(1).lsc = ElapsedTimer{true, 100, 50};
+  const int64_t started = TimerNow(m) - 100;
+  m.nodes.State(1).lsc = ElapsedTimer{true, started, 50};
   uint16_t hacks = TodayValue(m, 7);
   Append(1, {P("10:00 Possible hack", 24) + "pw"});
   int mark = Mark();
   FollowNodeLogs(m, false);
   EXPECT_TRUE(Since(mark).empty());
   EXPECT_EQ(TodayValue(m, 7), hacks + 1);
-  EXPECT_EQ(m.nodes.State(1).lsc.start, 100);
+  EXPECT_EQ(m.nodes.State(1).lsc.start, started);
   Append(1, {"10:00 Entered file area 2"});
   FollowNodeLogs(m, false);
-  EXPECT_EQ(m.nodes.State(1).lsc.start, 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(m.nodes.State(1).lsc.start, TimerNow(m));
   EXPECT_EQ(m.nodes.State(1).lsc.elapsed, 0);
 }
 

@@ -255,7 +255,7 @@ TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
     EXPECT_EQ(lc.entries[static_cast<size_t>(lc.count - 1)], now + " John Smith");
     EXPECT_TRUE(Queue(1).empty());  // the departed user's texts are dropped
     EXPECT_FALSE(M().nodes.State(1).userOn);
-    EXPECT_EQ(M().nodes.State(1).lac.start, SecondsSinceMidnight(hp.clock.Now()));
+    EXPECT_EQ(M().nodes.State(1).lac.start, TimerNow(M()));
     EXPECT_TRUE(M().nodes.View(1).field[1].empty());
   }
 }
@@ -472,7 +472,7 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   EXPECT_EQ(s.previousStatus, 1);
   EXPECT_EQ(s.statusText, "Chatting with node #2.");
   EXPECT_EQ(s.lsc.elapsed, 0);
-  EXPECT_EQ(s.lsc.start, SecondsSinceMidnight(hp.clock.Now()));
+  EXPECT_EQ(s.lsc.start, TimerNow(M()));
   EXPECT_EQ(M().nodes.State(4).statusText, "Using door #5.");
   EXPECT_EQ(M().nodes.State(2).statusText, "Grabbing messages");
   EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("Chatting with node #2."), std::string::npos);

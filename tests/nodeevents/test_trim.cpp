@@ -8,6 +8,7 @@
 #include "logmon/log_follow.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/trim.h"
+#include "nodeevents/trim_schedule.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -129,6 +130,60 @@ TEST_F(Trim, AMonitorStartedAfterTrimTimeWaitsForTheNextDay) {
   hp.clock.Set(LocalTime{2027, 1, 1, 5, 4, 10, 59, 0});
   while (m.core.lastMinute != "04:11") RunPass(m);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
+}
+
+LocalTime Date(int year, int month, int day, int hour, int minute, int second) {
+  return LocalTime{year, month, day, WeekdayOf(year, month, day), hour, minute, second, 0};
+}
+
+// The trim runs once per date, at the first minute check at or after
+// TrimTime, however the clock gets there. Each step sets the clock and
+// passes until the minute check has seen a time; whether the log (one line
+// over its limit before every step) was cut in that step is what counts.
+TEST_F(Trim, OncePerDateAtTheFirstMinuteCheckAtOrAfterTrimTime) {
+  struct Step {
+    LocalTime at;
+    const char* until;
+    bool trims;
+  };
+  struct Case {
+    const char* what;
+    const char* trimTime;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"H:MM", "4:30", {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
+      {"started in TrimTime's minute", "04:30", {{Date(2026, 12, 31, 4, 30, 10), "04:31", true}}},
+      {"October: 02:00 to 02:59 twice", "02:30",
+       {{Date(2026, 10, 25, 2, 29, 50), "02:31", true}, {Date(2026, 10, 25, 2, 29, 50), "02:31", false}}},
+      {"March: 02:00 to 02:59 skipped", "02:30",
+       {{Date(2026, 3, 29, 1, 59, 50), "01:59", false}, {Date(2026, 3, 29, 3, 0, 0), "03:01", true}}},
+      {"a backward step across TrimTime", "04:30",
+       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 31, 4, 25, 0), "04:31", false}}},
+      {"a forward jump over TrimTime", "04:30",
+       {{Date(2026, 12, 31, 4, 20, 0), "04:20", false}, {Date(2026, 12, 31, 5, 10, 0), "05:11", true}}},
+      {"the next day", "04:30",
+       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
+      {"the clock set back a day", "04:30",
+       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", false},
+        {Date(2026, 12, 31, 4, 29, 50), "04:31", false}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
+      {"a clock that was years ahead comes back", "04:30",
+       {{Date(2036, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", true},
+        {Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
+  };
+  m.cfg.screenSaverSeconds = 65535;  // its pictures would stretch the passes
+  BeginCycle(m);
+  for (const Case& c : cases) {
+    m.cfg.trimTime = c.trimTime;
+    m.events.trim = TrimSchedule{};  // as a new run finds it
+    for (const Step& st : c.steps) {
+      WriteFileBytes(LogPath(cfg, 1), LogOf(1, 1001));
+      hp.clock.Set(st.at);
+      m.core.lastMinute.clear();  // the minute seen last is another one
+      for (int i = 0; i < 1000 && m.core.lastMinute != st.until; ++i) RunPass(m);
+      ASSERT_EQ(m.core.lastMinute, st.until) << c.what;
+      EXPECT_EQ(Log(1) == LogOf(2, 1000), st.trims) << c.what << ", until " << st.until << " on " << DateText(st.at);
+    }
+  }
 }
 
 TEST_F(Trim, AFileHeldByANodeIsSkipped) {

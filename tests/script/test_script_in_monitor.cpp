@@ -12,6 +12,8 @@
 #include "nodeevents/node_fixture.h"
 #include "script/events.h"
 #include "script/monitor_host.h"
+#include "console/panel.h"
+#include "web/status_json.h"
 
 namespace tw {
 namespace {
@@ -100,6 +102,57 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   EXPECT_EQ(test::ReadFileBytes("out.txt"), "hello $(touch PWNED) world\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+// A caller at 38400 or 57600 bps has a speed above 32767 in the host's
+// record; it is that number wherever it is shown or handed on, and the
+// record's bytes stay as the host wrote them.
+TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
+  struct Case {
+    uint8_t low, high;
+    const char *shown, *loginLine, *panel;
+  } cases[] = {
+      {0x00, 0x96, "38400", ", 38400M [", "38400M"},
+      {0x00, 0xE1, "57600", ", 57600M [", "57600M"},
+      {0x60, 0x09, "2400", ", 2400M  [", "2400 M"},
+      {0x00, 0x00, "0", ", Local  [", "Local "},
+  };
+  Start();
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+  Load("1\n2\nTW_MSG\n#LOGIN\n%O\"&SENDMSG %B04 speed %B05\"11%Q\n!END\n%Q\n");
+  BeginCycle(M());
+  for (const Case& c : cases) {
+    std::string nodes = test::ReadFileBytes(cfg.nodesFilePath);
+    ASSERT_GE(nodes.size(), HostNodeRecord::kSize);
+    std::string rec(HostNodeRecord::kSize, '\0');
+    rec[0] = 1;
+    rec.replace(1, 10, std::string("\x09Kari Holm"));
+    rec[63] = static_cast<char>(c.low);
+    rec[64] = static_cast<char>(c.high);
+    rec[67] = 1;
+    rec[68] = 1;  // a modem
+    nodes.replace(0, rec.size(), rec);
+    test::WriteFileBytes(cfg.nodesFilePath, nodes);
+    ReloadHostTable(M());
+    Mark();
+    DispatchQueueText(M(), std::string("617\x03", 4), 1);
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 2u) << c.shown;
+    EXPECT_NE(lines[1].find(c.loginLine), std::string::npos) << lines[1];
+    DrawNodeLine(M(), 1);
+    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 1)), 8, 6), c.panel) << c.shown;
+    EXPECT_EQ(M().nodes.View(1).field[29], c.shown);
+    if (c.high != 0 || c.low != 0) {
+      auto texts = QueueTexts(1);
+      ASSERT_FALSE(texts.empty()) << c.shown;
+      EXPECT_EQ(texts.back(), std::string("speed ") + c.shown);
+    }
+#if TW_HAVE_WEB
+    EXPECT_NE(StatusJson(M()).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
+#endif
+    EXPECT_EQ(test::ReadFileBytes(cfg.nodesFilePath).substr(0, rec.size()), rec) << "the host's bytes stay";
+    DispatchQueueText(M(), std::string("618\x03", 4), 1);
+  }
 }
 
 }  // namespace

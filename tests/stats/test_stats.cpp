@@ -2,7 +2,9 @@
 // roll-overs and the file TW_STA.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
@@ -32,23 +34,13 @@ class CountTest : public ::testing::Test {
   }
 };
 
-TEST_F(CountTest, NormalCountGoesToTheCurrentHourAndDayAndRollsOver) {
+TEST_F(CountTest, NormalCountGoesToTheCurrentHourAndDay) {
   hp.clock.Set(At(4, 31, 23, 30));  // Thursday
   CountStat(m, 0, 2);
   CountStat(m, 5, 1);
   EXPECT_EQ(HourValue(m, 0, 23), 2);
   EXPECT_EQ(DayValue(m, 0, 4), 2);
   EXPECT_EQ(HourValue(m, 5, 23), 1);
-  hp.clock.Set(At(4, 31, 0, 10));
-  CountStat(m, 0, 1);
-  hp.clock.Set(At(5, 1, 0, 0));  // Friday
-  CountStat(m, 0, 4);
-  NewDay(m);
-  NewHour(m);
-  EXPECT_EQ(DayValue(m, 0, 5), 0);
-  EXPECT_EQ(DayValue(m, 0, 4), 3);
-  EXPECT_EQ(HourValue(m, 0, 0), 0);
-  EXPECT_EQ(HourValue(m, 0, 23), 2);
 }
 
 TEST_F(CountTest, CatchUpAcrossMidnight) {
@@ -65,6 +57,11 @@ TEST_F(CountTest, CatchUpAcrossMidnight) {
   EXPECT_EQ(DayValue(m, 8, 4), 2);
   EXPECT_EQ(HourValue(m, 8, 0), 2);
   EXPECT_EQ(HourValue(m, 8, 23), 5);
+  CatchUp("00", "01");  // the current hour is today's
+  CountStat(m, 8, 1);
+  EXPECT_EQ(DayValue(m, 8, 4), 3);
+  EXPECT_EQ(DayValue(m, 8, 3), 5);
+  EXPECT_EQ(HourValue(m, 8, 1), 1);
 }
 
 TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
@@ -100,6 +97,180 @@ TEST_F(CountTest, HourMarkerOf24OnlyCountsTheDay) {
   EXPECT_EQ(DayValue(m, 2, 3), 1);
   for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m, 2, h), 0);
   EXPECT_EQ(DayValue(m, 3, 0), 0);  // nothing spilled into the next row
+}
+
+// A time of day with the weekday of its date.
+LocalTime Date(int year, int month, int day, int hour, int minute, int second = 0) {
+  return LocalTime{year, month, day, WeekdayOf(year, month, day), hour, minute, second, 0};
+}
+
+size_t HourOffset(int row, int hour) { return 23 + 62 * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour); }
+size_t DayOffset(int row, int day) { return HourOffset(row, 24) + 2 * static_cast<size_t>(day); }
+
+// The columns of counter 0 all hold 1; rolling at each time in turn (the
+// first finds a record that was never rolled) must clear just the columns
+// named, whatever the clock did in between.
+TEST(RollTest, ClearsEachHourAndDayPassedOnce) {
+  struct Case {
+    const char* what;
+    std::vector<LocalTime> at;
+    std::vector<int> hours, days;  // the columns cleared
+  } cases[] = {
+      {"a record that was never rolled", {Date(2026, 12, 31, 14, 10)}, {}, {}},
+      {"the same hour", {Date(2026, 12, 31, 14, 0), Date(2026, 12, 31, 14, 59)}, {}, {}},
+      {"the next hour", {Date(2026, 12, 31, 13, 59), Date(2026, 12, 31, 14, 0)}, {14}, {}},
+      {"hours missed", {Date(2026, 12, 31, 10, 30), Date(2026, 12, 31, 13, 10)}, {11, 12, 13}, {}},
+      {"midnight, New Year", {Date(2026, 12, 31, 23, 59, 55), Date(2027, 1, 1, 0, 1, 7)}, {0}, {5}},
+      {"a day and two hours", {Date(2026, 12, 30, 10, 0), Date(2027, 1, 1, 12, 0)}, {}, {4, 5}},
+      {"a week away", {Date(2026, 6, 8, 10, 0), Date(2026, 6, 15, 9, 0)}, {}, {0, 1, 2, 3, 4, 5, 6}},
+      {"over the leap day", {Date(2028, 2, 28, 23, 0), Date(2028, 3, 1, 1, 0)}, {}, {2, 3}},
+      {"the clock set back an hour and on again",
+       {Date(2026, 12, 31, 14, 10), Date(2026, 12, 31, 13, 10), Date(2026, 12, 31, 14, 20)}, {}, {}},
+      {"the clock set back an hour, then the next hour",
+       {Date(2026, 12, 31, 14, 10), Date(2026, 12, 31, 13, 10), Date(2026, 12, 31, 15, 0)}, {15}, {}},
+      {"October: 02:00 to 02:59 twice",
+       {Date(2026, 10, 25, 2, 59), Date(2026, 10, 25, 2, 0), Date(2026, 10, 25, 3, 0)}, {3}, {}},
+      {"March: 02:00 to 02:59 skipped", {Date(2026, 3, 29, 1, 59), Date(2026, 3, 29, 3, 0)}, {2, 3}, {}},
+      {"a clock that was years ahead comes back",
+       {Date(2036, 6, 10, 10, 0), Date(2026, 6, 10, 10, 0), Date(2026, 6, 10, 11, 0)}, {11}, {}},
+  };
+  for (const Case& c : cases) {
+    StatsState s;
+    for (int h = 0; h < 24; ++h) PutU16(s.record.data(), HourOffset(0, h), 1);
+    for (int d = 0; d < 7; ++d) PutU16(s.record.data(), DayOffset(0, d), 1);
+    for (const LocalTime& t : c.at) RollStats(s, t);
+    const bool allHours = c.hours.empty() && c.days.size() >= 2;
+    for (int h = 0; h < 24; ++h) {
+      const bool cleared = allHours || std::find(c.hours.begin(), c.hours.end(), h) != c.hours.end();
+      EXPECT_EQ(GetU16(s.record.data(), HourOffset(0, h)), cleared ? 0 : 1) << c.what << ", hour " << h;
+    }
+    for (int d = 0; d < 7; ++d) {
+      const bool cleared = std::find(c.days.begin(), c.days.end(), d) != c.days.end();
+      EXPECT_EQ(GetU16(s.record.data(), DayOffset(0, d)), cleared ? 0 : 1) << c.what << ", day " << d;
+    }
+  }
+}
+
+// A started monitor in a folder of its own, for the roll as the running
+// monitor does it: by its minute check and by the counting, on a fake clock.
+struct Running {
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  Monitor m{hp.platform};
+  explicit Running(const LocalTime& t) {
+    test::WriteMinimalTree(dir.Path());
+    hp.clock.Set(t);
+    StartMonitor(m);
+    BeginCycle(m);
+  }
+  // Passes until the minute check has seen hhmm.
+  bool PassUntil(const std::string& hhmm) {
+    for (int i = 0; i < 1000 && m.core.lastMinute != hhmm; ++i) RunPass(m);
+    return m.core.lastMinute == hhmm;
+  }
+};
+
+// Counter 3 holds an old count in the columns of the hour and day to come;
+// counter 2 is counted just before the roll, and in the new hour's first
+// second either before the minute check has seen it (as a log line read
+// first is) or after.
+TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCountedInThem) {
+  struct Case {
+    const char* what;
+    LocalTime before;
+    bool newDay;
+    bool countFirst;
+  } cases[] = {
+      {"a new hour, counted after the minute check", Date(2026, 12, 31, 13, 59, 50), false, false},
+      {"a new hour, counted before the minute check", Date(2026, 12, 31, 13, 59, 50), false, true},
+      {"a new day, counted after the minute check", Date(2026, 12, 31, 23, 59, 50), true, false},
+      {"a new day, counted before the minute check", Date(2026, 12, 31, 23, 59, 50), true, true},
+  };
+  for (const Case& c : cases) {
+    Running r(c.before);
+    Monitor& m = r.m;
+    const int hour = (c.before.hour + 1) % 24;
+    const int day = c.newDay ? (c.before.weekday + 1) % 7 : c.before.weekday;
+    PutU16(m.stats.record.data(), HourOffset(3, hour), 9);
+    if (c.newDay) PutU16(m.stats.record.data(), DayOffset(3, day), 7);
+    ASSERT_TRUE(r.PassUntil(TimeText(c.before))) << c.what;
+    CountStat(m, 2, 1);
+    while (m.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
+    if (c.countFirst) CountStat(m, 2, 1);
+    const std::string next = TwoDigits(hour) + ":00";
+    ASSERT_TRUE(r.PassUntil(next)) << c.what;
+    EXPECT_EQ(HourValue(m, 3, hour), 0) << c.what << ": the old count is gone at " << next;
+    EXPECT_EQ(DayValue(m, 3, day), 0) << c.what;
+    if (!c.countFirst) CountStat(m, 2, 1);
+    ASSERT_TRUE(r.PassUntil(TwoDigits(hour) + ":02")) << c.what;
+    EXPECT_EQ(HourValue(m, 2, c.before.hour), 1) << c.what;
+    EXPECT_EQ(HourValue(m, 2, hour), 1) << c.what << ": the new hour's count stays";
+    EXPECT_EQ(DayValue(m, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
+    if (c.newDay) EXPECT_EQ(DayValue(m, 2, c.before.weekday), 1) << c.what;
+  }
+}
+
+// A node that holds the node-status file from 23:59:55 to 00:01:07 keeps
+// the monitor from ever seeing 00:00; the new day still starts empty, and
+// the download counted at 00:01:07 is its only one, whether the log or the
+// minute check comes first.
+TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
+  for (bool countFirst : {false, true}) {
+    Running r(Date(2026, 12, 31, 23, 59, 55));
+    Monitor& m = r.m;
+    PutU16(m.stats.record.data(), DayOffset(2, 5), 7);  // last Friday's
+    ASSERT_TRUE(r.PassUntil("23:59"));
+    r.hp.clock.AdvanceSeconds(72);  // the pass stood still meanwhile
+    if (countFirst) CountStat(m, 2, 1);
+    ASSERT_TRUE(r.PassUntil("00:01"));
+    if (!countFirst) CountStat(m, 2, 1);
+    EXPECT_EQ(DayValue(m, 2, 5), 1) << countFirst;
+    EXPECT_EQ(HourValue(m, 2, 0), 1) << countFirst;
+  }
+}
+
+// The counts survive in TW_STA by its five-minute save alone, before any
+// stop writes it.
+TEST(MinuteRollTest, TheCountsAreSavedEveryFiveMinutes) {
+  Running r(Date(2026, 12, 31, 10, 3, 50));
+  ASSERT_TRUE(r.PassUntil("10:03"));
+  CountStat(r.m, 2, 1);
+  ASSERT_TRUE(r.PassUntil("10:04"));
+  std::string b = test::ReadFileBytes("TW_STA");
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), HourOffset(2, 10)), 0) << "not saved at 10:04";
+  ASSERT_TRUE(r.PassUntil("10:05"));
+  b = test::ReadFileBytes("TW_STA");
+  ASSERT_EQ(b.size(), 1208u);
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), HourOffset(2, 10)), 1);
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), DayOffset(2, 4)), 1);
+}
+
+// A monitor that was away rolls TW_STA forward at its start, before the
+// catch-up counts the lines written meanwhile; one that was away within the
+// day keeps the day's counts.
+TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
+  struct Case {
+    LocalTime restart;
+    uint16_t today, hour10;
+  } cases[] = {{Date(2026, 6, 15, 9, 0), 0, 0}, {Date(2026, 6, 8, 11, 30), 3, 3}, {Date(2026, 6, 9, 0, 0), 0, 3}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::HeadlessPlatform hp;
+    test::WriteMinimalTree(dir.Path());
+    {
+      Monitor m(hp.platform);
+      hp.clock.Set(Date(2026, 6, 8, 10, 0));  // Monday
+      StartMonitor(m);
+      BeginCycle(m);
+      for (int i = 0; i < 3; ++i) CountStat(m, 2, 1);
+      SaveStats(m);
+    }
+    Monitor m(hp.platform);
+    hp.clock.Set(c.restart);
+    StartMonitor(m);
+    EXPECT_EQ(TodayValue(m, 2), c.today) << DateText(c.restart);
+    EXPECT_EQ(HourValue(m, 2, 10), c.hour10) << DateText(c.restart);
+  }
 }
 
 TEST(CounterNameTest, NamesAndLetters) {
@@ -157,6 +328,7 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   CountStat(m, 4, 3);
   ResetStats(m);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
+  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0')) << "a reset leaves the first four bytes 0";
   std::remove("TW_STA");
   std::filesystem::create_directory("TW_STA");  // cannot be replaced
   int before = m.screen.scroll.write;

@@ -125,7 +125,7 @@ bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed,
   r.status = 1;
   r.userName = u.name;
   r.secondText = Cut(u.address2, 30);
-  r.speed = static_cast<int16_t>(speed);
+  r.speed = static_cast<uint16_t>(speed);
   r.argument = 0;
   r.ansi = ansi ? 1 : 0;
   r.modem = speed > 0 && speed % 2400 == 0 && speed >= 9600 ? 1 : 0;

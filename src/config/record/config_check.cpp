@@ -28,6 +28,7 @@ std::string QuestionText(ConfigQuestion q, int n) {
     case ConfigQuestion::NodeCount: return "Enter the total number of nodes in your system (incl Tarnwick): ";
     case ConfigQuestion::OwnNode: return "Enter the Tarnwick node number in your system (1-" + IntToStr(n) + "): ";
     case ConfigQuestion::ScrollbackLines: return "Enter the scrollback buffer line size (200-600): ";
+    case ConfigQuestion::TrimTime: return "Enter the time of day to trim chat and log files (HH:MM format): ";
     case ConfigQuestion::ConstantView:
       return "Do you wish a constant view of node #" + (n > 0 ? IntToStr(n) : std::string("n")) +
              " in Tarnwick (Y/N): ";
@@ -71,6 +72,14 @@ std::vector<ConfigProblem> CheckConfigRecord(const ConfigRecord& c) {
   if (c.scrollbackLines > kMostScrollback)
     found.push_back(Problem(c, ConfigQuestion::ScrollbackLines, "ScrollbackLines", IntToStr(c.scrollbackLines),
                             "it must be at most 600"));
+  // A trim time the clock never shows would never trim.
+  if (TrimMinutes(c.trimTime) < 0) {
+    std::string shown = c.trimTime;
+    for (char& ch : shown)
+      if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+    found.push_back(Problem(c, ConfigQuestion::TrimTime, "TrimTime", "\"" + shown + "\"",
+                            "it is not a time of day (H:MM, 0:00 to 23:59)"));
+  }
   return found;
 }
 

@@ -134,6 +134,21 @@ static bool SwitchOn(const std::string& s, int k) {
 bool ConfigRecord::SoundEventOn(int k) const { return SwitchOn(soundEvents, k); }
 bool ConfigRecord::SoundHourOn(int hour) const { return SwitchOn(soundHours, hour + 1); }
 
+int TrimMinutes(const std::string& text) {
+  const size_t colon = text.find(':');
+  if (colon != 1 && colon != 2) return -1;
+  if (text.size() != colon + 3) return -1;
+  int value[2] = {0, 0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < '0' || text[i] > '9') return -1;
+    int& v = value[i < colon ? 0 : 1];
+    v = v * 10 + (text[i] - '0');
+  }
+  if (value[0] > 23 || value[1] > 59) return -1;
+  return value[0] * 60 + value[1];
+}
+
 ConfigRecord DefaultConfigRecord() {
   ConfigRecord c;
   c.underDesqView = true;

@@ -65,6 +65,10 @@ struct ConfigRecord {
   bool SoundHourOn(int hour) const;
 };
 
+// TrimTime as minutes after midnight: "H:MM" or "HH:MM" with hours 0..23
+// and minutes 00..59; -1 for any other text.
+int TrimMinutes(const std::string& text);
+
 // The record filled with the defaults of a first configuration (the
 // host-derived fields are left for the configuration program).
 ConfigRecord DefaultConfigRecord();
