@@ -311,6 +311,14 @@ void ShowNodeLine(Monitor& m, int node, const std::string& text) {
 
 void ShowError(Monitor& m, const std::string& text) { ShowLine(m, "\x04" "Error : \x0C" + text); }
 
+void ShowProblemLines(Monitor& m, const std::string& text) {
+  std::string lead = "\x03" + Chr(254) + " \x0C";
+  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
+    ShowLine(m, lead + line);
+    lead = "\x0C  ";
+  }
+}
+
 void ShowStatus(Monitor& m, const std::string& text) { ShowLine(m, "\x02Status : \x0A" + text); }
 
 void WriteAt(Monitor& m, int col, int row, const std::string& text) {

@@ -44,6 +44,10 @@ void GlobalTimerCheck(Monitor& m);
 void WakeUp(Monitor& m);
 // Whether the saver's picture is showing (all text writes are skipped then).
 bool SaverShowing(const Monitor& m);
+// A problem the SysOp must mend (a setting that was not taken), in light
+// red; a text longer than the window goes on in the lines below, cut at
+// blanks, so a path or a command in it is never lost at the edge.
+void ShowProblemLines(Monitor& m, const std::string& text);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
 // file can be neither appended to nor created, saying which file and why.
 void LogToFile(Monitor& m, const std::string& text);

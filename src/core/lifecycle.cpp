@@ -128,16 +128,6 @@ void LoadConfiguration(Monitor& m) {
 
 void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
 
-// A setting that was not taken, in light red; a text longer than the window
-// goes on in the lines below, cut at blanks.
-void SettingProblemLines(Monitor& m, const std::string& text) {
-  std::string lead = "\x03" + Chr(254) + " \x0C";
-  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
-    ShowLine(m, lead + line);
-    lead = "\x0C  ";
-  }
-}
-
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
@@ -174,7 +164,7 @@ void Checkpoints(Monitor& m) {
   SetUpFileWatches(m);
   StartWebMirror(m);
   // Last of the checkpoints, so that it stays in view above the banner.
-  if (!m.platform.codePage.problem.empty()) SettingProblemLines(m, m.platform.codePage.problem);
+  if (!m.platform.codePage.problem.empty()) ShowProblemLines(m, m.platform.codePage.problem);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
@@ -323,6 +313,27 @@ int NextExtendedCode(Monitor& m, bool queued) {
   return code;
 }
 
+// Types the keys the script queued before this step, at most the queue's
+// capacity. Keys that their handlers queue wait for the next pass, behind
+// the keyboard, so a handler that presses its own key cannot hold the
+// cycle; a chain of such passes that goes on without end is the script's
+// eternal loop.
+void DispatchQueuedKeys(Monitor& m) {
+  std::string& pending = m.core.pendingKeys;
+  for (size_t due = pending.size(); due > 0 && !pending.empty(); --due) {
+    const int k = static_cast<unsigned char>(pending[0]);
+    pending.erase(0, 1);
+    if (k == 0 && due > 1) --due;  // the extended code after it is taken with it
+    DispatchKey(m, k, true);
+  }
+  if (pending.empty()) {
+    m.core.keyChainPasses = 0;
+  } else if (++m.core.keyChainPasses > kMaxKeyChainPasses) {
+    m.core.keyChainPasses = 0;
+    StopScriptKeyChain(m);
+  }
+}
+
 // A second monitor in the folder would share the first one's queue, log
 // positions and statistics, so it stops before it touches any of them.
 // Without a lock file (a folder that takes no new file) the monitor goes on
@@ -455,6 +466,10 @@ void Pass(Monitor& m) {
   // While searches run the wait is short, so that they finish sooner.
   if (SeekStepAll(m)) {
     WaitSlice(m, 16);
+  } else if (m.core.keyChainPasses > 0) {
+    // Keys that queued keys pressed wait only a short turn, long enough
+    // for the keyboard and the files to be heard.
+    WaitSlice(m, 1);
   } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
       TickerStep(m);
@@ -465,11 +480,7 @@ void Pass(Monitor& m) {
   }
 
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
-  while (!m.core.pendingKeys.empty()) {
-    int k = static_cast<unsigned char>(m.core.pendingKeys[0]);
-    m.core.pendingKeys.erase(0, 1);
-    DispatchKey(m, k, true);
-  }
+  DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
   if (m.core.ioError != 0) FatalError(m, -1);
 }

@@ -30,10 +30,16 @@ namespace tw {
 // from outside (SIGTERM, SIGHUP).
 inline constexpr int32_t kTerminateScriptHundredths = 50;
 
+// Passes in a row whose queued keys press further keys before the chain
+// counts as the script's eternal loop: far more than any key macro needs,
+// and with the short wait of such passes about a second.
+inline constexpr int kMaxKeyChainPasses = 100;
+
 struct CoreState {
   std::vector<std::string> args;  // command-line arguments, args[0] = script file
   int phase = 0;                  // 0..12
   std::string pendingKeys;        // at most 160 characters
+  int keyChainPasses = 0;         // passes in a row that ended with queued keys that queued keys pressed
   bool startupFlag = true;
   bool cycleStarted = false;
   std::array<ElapsedTimer, 4> globalTimers{};  // 1 idle, 2 scroll-back, 3 and 4 unused

@@ -44,8 +44,17 @@ void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
 }
 
 std::string UserNameOf(Monitor& m, int32_t n) {
+  // A number from another file (a file record's uploader) may be broken;
+  // it is shown as such rather than stopping the monitor.
+  SharedFile f;
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  const int64_t count = f.RecordCount(UserRecord::kSize);
+  if (count < 0) FatalError(m, 2);
+  if (n < 0 || n >= count) return "User #" + IntToStr(n);
+  std::array<uint8_t, UserRecord::kSize> buf{};
+  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
   UserRecord rec;
-  ReadUserRecord(m, n, rec);
+  rec.Load(buf.data());
   return rec.name;
 }
 

@@ -24,7 +24,7 @@ void LoadUserIndex(Monitor& m);
 int32_t FindUser(Monitor& m, const std::string& name, bool verbose);
 // Reads record n of users.dat (fatal error 2 on failure).
 void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec);
-// The name in record n.
+// The name in record n, "User #n" for a number outside users.dat.
 std::string UserNameOf(Monitor& m, int32_t n);
 enum class PatchPart { AccessTable, FileTimeLimit };
 // Rereads record n, replaces only the given part with the work copy's, writes it back.

@@ -42,18 +42,33 @@ std::string HelpFile(Monitor& m, const std::string& stem, int node) {
   return stem + "." + key;
 }
 
+// The caller gets the cookie error; the SysOp sees and the log keeps what
+// is wrong with the cookie file, and for a failed open which file and why.
+std::string CookieUnavailable(Monitor& m, int node, const std::string& what, bool opened) {
+  const std::string text = "JOKE on node #" + IntToStr(node) + ": " + what;
+  ShowError(m, text);
+  LogToFile(m, text);
+  if (!opened) {
+    const std::string detail = FileErrorDetail(m);
+    ShowLine(m, Chr(12) + Cut(detail, 76));
+    TryLogToFile(m, detail, false);
+  }
+  return kCookieError;
+}
+
 // A random record of TW_COO as a text; the error text when there is none.
 std::string Cookie(Monitor& m, int node) {
   SharedFile f;
   // A missing cookie file gets the same answer as an unreadable record:
   // a caller's JOKE must never stop the SysOp's console.
-  if (!OpenDataFile(m, kFileCookies, false, f)) return kCookieError;
+  if (!OpenDataFile(m, kFileCookies, false, f)) return CookieUnavailable(m, node, "TW_COO cannot be opened", false);
   const int64_t count = f.RecordCount(DataFileRecordSize(kFileCookies));
-  if (count <= 0) return kCookieError;
+  if (count <= 0) return CookieUnavailable(m, node, "TW_COO holds no cookies", true);
   std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.Now())) + static_cast<unsigned>(node));
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
   uint8_t rec[73];
-  if (f.ReadRecords(pick(rng), sizeof rec, 1, rec) != 1) return kCookieError;
+  if (f.ReadRecords(pick(rng), sizeof rec, 1, rec) != 1)
+    return CookieUnavailable(m, node, "a TW_COO record cannot be read", true);
   return GetShortString(rec, 0, 72);
 }
 

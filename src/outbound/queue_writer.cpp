@@ -78,10 +78,10 @@ void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text) {
     ShowError(m, "Message to inactive node #" + IntToStr(node) + " terminated");
     return;
   }
-  // During a chat the texts are the chat's own lines and go out unchanged.
-  const bool chat = m.events.chatNode != 0;
+  // During a chat the texts to the partner are the chat's own lines and go
+  // out unchanged; every other node's user gets them translated as ever.
   auto bytesFor = [&](int n) {
-    return chat ? Cut(text, 72) : TranslateQueueText(Cut(text, 72), m.nodes.Host(n).ansi != 0);
+    return n == m.events.chatNode ? Cut(text, 72) : TranslateQueueText(Cut(text, 72), m.nodes.Host(n).ansi != 0);
   };
   if (node != 0) {
     AppendQueueRecord(m, node, kind, bytesFor(node));

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -89,16 +91,19 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
     return kDosAccessDenied;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int64_t budget = static_cast<int64_t>(retry.count) * std::max(retry.delayMs, 0);
+  int64_t waited = 0;
   for (int attempt = 0;; ++attempt) {
     int r = TryShareLock(fd, lockType);
     if (r == 0) {
       fdOut = fd;
       return kDosOk;
     }
-    bool wait = r == EAGAIN && attempt < retry.count;
+    const int pause = LockRetryPause(retry.delayMs, attempt);
+    bool wait = r == EAGAIN && (pause > 0 ? waited + pause <= budget : attempt < retry.count);
     if (wait && retry.onWait) {
       try {
-        wait = retry.onWait(path, attempt * retry.delayMs);
+        wait = retry.onWait(path, static_cast<int>(std::min<int64_t>(waited, INT32_MAX)));
       } catch (...) {
         ::close(fd);
         throw;
@@ -109,7 +114,8 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
       errOut = r;
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }
-    SleepMs(retry.delayMs);
+    SleepMs(pause);
+    waited += pause;
   }
 }
 
@@ -143,6 +149,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int LockRetryPause(int delayMs, int k) {
+  if (delayMs <= 0) return 0;
+  return k >= 30 ? delayMs : static_cast<int>(std::min<int64_t>(int64_t{1} << k, delayMs));
+}
 
 SharedFile::~SharedFile() { Close(); }
 
@@ -338,9 +349,11 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
     struct stat st {};
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
-    return folder ? EISDIR : EAGAIN;
+    if (known && S_ISDIR(st.st_mode)) return EISDIR;
+    if (known && !S_ISREG(st.st_mode)) return kNotRegularFile;
+    return EAGAIN;
   }
   const int e = errno;
   if (e != ENOENT || !creating) return e;
@@ -351,6 +364,7 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
 std::string FileErrorReason(int err) {
   if (err == 0) return "it opened, but its records could not be read or written as expected";
   if (err == EAGAIN) return "another program held it locked all the time";
+  if (err == kNotRegularFile) return "Not a regular file (a FIFO, a device or a socket)";
   return std::strerror(err);
 }
 

@@ -6,8 +6,9 @@
 // write lock. Keeping the lock off the data bytes leaves record locks on
 // real offsets free and matches how DOSBox-X maps DOS share modes onto host
 // files. Where the file system refuses a lock that far out, the byte at
-// 0x7FFFFFFF is used instead. A conflict is retried every delayMs up to
-// count times; every other error fails at once.
+// 0x7FFFFFFF is used instead. A conflict is retried soon first and then
+// less often (LockRetryPause), for count × delayMs in all; every other
+// error fails at once.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +27,19 @@ enum class ShareMode {
 
 struct FileRetry {
   FileRetry(int delay = 100, int retries = 1000) : delayMs(delay), count(retries) {}
-  int delayMs;
-  int count;  // retries after the first attempt
+  int delayMs;  // the longest pause between two attempts
+  int count;    // the wait lasts about count × delayMs (with no pause: count retries)
   // Called before each pause of a lock wait with the path and the
   // milliseconds waited so far (0 at the first pause of a wait); false
   // ends the wait, and the open fails as a conflict. It may also throw
   // (the file is then closed).
   std::function<bool(const std::string& path, int waitedMs)> onWait;
 };
+
+// The pause in milliseconds before retry k (from 0) of a lock conflict:
+// about a millisecond first, doubling up to delayMs. Most conflicts are
+// another program's short append, which this waits about as long as.
+int LockRetryPause(int delayMs, int k);
 
 // DOS error numbers, as the system reports them.
 enum DosError : int {
@@ -130,12 +136,17 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, int* 
 // counts as done.
 int SyncFolderOf(const std::string& path);
 
+// The reason given for a path that names a FIFO, a device or a socket:
+// no errno says "not a regular file".
+inline constexpr int kNotRegularFile = -1;
+
 // Why an open of path failed, asked again without the share lock: the
 // errno of the open (for a new file: of its folder), EISDIR for a folder,
-// EAGAIN when the file opens and so the share lock was what failed.
+// kNotRegularFile for anything else that is no regular file, EAGAIN when
+// the file opens and so the share lock was what failed.
 int OpenFailureReason(const std::string& path, bool forWriting, bool creating);
 // The reason as a SysOp reads it: the system's text, a share lock held by
-// another program for EAGAIN, and for 0 a file that opened but whose
+// another program for EAGAIN, what kNotRegularFile means, and for 0 a file that opened but whose
 // records could not be read or written.
 std::string FileErrorReason(int err);
 

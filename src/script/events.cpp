@@ -1,9 +1,11 @@
 #include "script/events.h"
 
+#include "common/bytestr.h"
 #include "core/datafiles.h"
 #include "core/monitor.h"
 #include "script/monitor_host.h"
 #include "script/script_engine.h"
+#include "script/script_text.h"
 
 namespace tw {
 
@@ -18,6 +20,16 @@ void ScriptInputAnswered(Monitor& m, const std::string& answer) {
   if (!m.script.loaded) return;
   MonitorScriptHost host(m);
   InputAnswered(m.script, host, answer, m.nodes.ownNode, m.nodes.currentNode);
+}
+
+void StopScriptKeyChain(Monitor& m) {
+  const size_t dropped = m.core.pendingKeys.size();
+  m.core.pendingKeys.clear();
+  MonitorScriptHost host(m);
+  ReportScriptError(m.script, host, kEternalLoopError);
+  host.ShowLine(Chr(12) + "The script pressed keys without end; " + IntToStr(static_cast<int64_t>(dropped)) +
+                " waiting keys were dropped.");
+  host.ShowLine(DisconnectedLine());
 }
 
 void LoadMonitorScript(Monitor& m, const std::string& fileName) {

@@ -65,6 +65,8 @@ inline constexpr int kMaxCommandsPerLine = 10000;
 inline constexpr int kMaxReplacementsPerLine = 100000;
 inline constexpr int kMaxCommandsPerRun = kMaxLinesPerRun * 255;
 inline constexpr int kMaxReplacementsPerRun = kMaxLinesPerRun * 510;
+// The error of a run that goes beyond its limits, the eternal loop.
+inline constexpr int kEternalLoopError = 13;
 
 // The work one run, and its current line, have done so far.
 struct RunBudget {

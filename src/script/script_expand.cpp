@@ -53,7 +53,7 @@ int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCod
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
     if (++budget.replacements > kMaxReplacementsPerRun || ++budget.lineReplacements > kMaxReplacementsPerLine)
-      return 13;
+      return kEternalLoopError;
     int n = 0;
     if (!TwoDigits(c.text, at + 2, n)) return errorCode;
     std::string value;

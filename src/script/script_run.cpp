@@ -34,7 +34,7 @@ class LineRunner {
     while (!copy.text.empty()) {
       if (host_.StopRequested()) return {Next::End, 0};
       if (++budget_.commands > kMaxCommandsPerRun || ++budget_.lineCommands > kMaxCommandsPerLine)
-        return Fail(13, false);
+        return Fail(kEternalLoopError, false);
       Step s = RunCommand(copy);
       if (s.next != Next::Command) return s;
     }
@@ -171,7 +171,7 @@ void RunEntry(ScriptEngine& e, ScriptHost& host, int k) {
   e.currentLine = k;
   for (int count = 1;; ++count) {
     if (count > kMaxLinesPerRun) {
-      ReportScriptError(e, host, 13);
+      ReportScriptError(e, host, kEternalLoopError);
       return;
     }
     if (e.currentLine > t || e.currentLine < 1) {

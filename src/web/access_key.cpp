@@ -1,10 +1,13 @@
 #include "web/access_key.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 
 namespace tw {
@@ -42,7 +45,20 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  return ec ? path : (cwd / path).string();
+}
+
 }  // namespace
+
+std::string LooseKeyText(const std::string& path, unsigned mode) {
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", mode & 07777);
+  return path + " has mode " + octal + ", open to group or others; run chmod 600 " + path + " to mend it";
+}
 
 AccessKey LoadOrMakeAccessKey(const std::string& path) {
   AccessKey k;
@@ -71,6 +87,14 @@ AccessKey LoadOrMakeAccessKey(const std::string& path) {
   }
   if (fd < 0) {
     k.error = path + " cannot be read: " + std::strerror(errno);
+    return k;
+  }
+  // As ssh does with a private key: a token that others may read is no
+  // secret, and one they may write is not the SysOp's.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 066) != 0) {
+    ::close(fd);
+    k.error = LooseKeyText(AbsolutePath(path), st.st_mode & 07777);
     return k;
   }
   char buf[512];

@@ -30,8 +30,15 @@ namespace tw {
 
 namespace {
 
-void Notice(Monitor& m, const std::string& text, bool ok) {
-  ShowLine(m, "\x03" + Chr(254) + (ok ? " \x0A" : " \x0C") + PlainText(text));
+void Started(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + PlainText(text)); }
+
+// Why the mirror did not start, whole: a path and the command that mends
+// it must not be cut at the screen's edge, and the log keeps it for a SysOp
+// who was not watching.
+void NotStarted(Monitor& m, const std::string& why) {
+  const std::string text = "Web mirror not started: " + why;
+  ShowProblemLines(m, text);
+  TryLogToFile(m, text, false);
 }
 
 }  // namespace
@@ -41,7 +48,12 @@ void Notice(Monitor& m, const std::string& text, bool ok) {
 namespace {
 
 constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
-constexpr unsigned kMaxSockets = 32;                // past these a new connection is shut at once
+constexpr unsigned kMaxSockets = 32;                // past these a new connection gets 503 at once
+constexpr unsigned kPerAddress = 8;                 // the same for the connections of one client address
+// A request head must be whole within this, however it trickles in: the
+// library's idle time-out restarts with every byte, so it alone would let
+// a few slow clients hold every place.
+constexpr int64_t kHeadSeconds = 5;
 // The library's own bound stays far above ours: at its bound it stops
 // listening, and resumes only as its connections end.
 constexpr unsigned kLibrarySockets = 512;
@@ -49,6 +61,16 @@ constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger tha
 constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
 constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
 constexpr int64_t kKeepAliveSeconds = 15;           // a quiet stream gets a comment this often
+
+// One accepted connection, from its start to its close.
+struct Peer {
+  int fd;
+  std::string address;    // the client's address, without its port
+  int64_t headSince;      // when the request head now awaited began
+  bool headDone = false;  // a request is under way (its head was whole)
+  bool refused = false;   // it was answered 503 at once and counts for no place
+  bool cut = false;       // shut for its deadline; the library closes it next
+};
 
 struct Stream {
   WebServer* server;
@@ -80,7 +102,8 @@ class WebServer {
   std::string token;
   std::vector<std::string> names;  // what the Host header may name, besides the connection's own address
   int port = 0;
-  unsigned connections = 0;
+  unsigned connections = 0;  // admitted ones, open now
+  std::list<Peer> peers;
   std::list<Stream> streams;
   ScreenCells last{};
   bool haveLast = false;
@@ -89,6 +112,42 @@ class WebServer {
 namespace {
 
 int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
+
+const char* const kRetryAfter = "5";
+
+Peer* PeerOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return i != nullptr ? static_cast<Peer*>(i->socket_context) : nullptr;
+}
+
+// Writes a whole short reply straight to a socket the library has not
+// written to yet.
+void SendRaw(int fd, std::string_view reply) { (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+
+std::string ClientAddress(int fd) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return "";
+  char text[INET6_ADDRSTRLEN] = "";
+  if (a.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+  else
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+// Shuts the connections whose request head is overdue; the library sees
+// them fail and closes them.
+void CutOverdueHeads(WebServer& w) {
+  const int64_t now = NowSeconds(w.m);
+  for (Peer& p : w.peers) {
+    if (p.headDone || p.cut || now - p.headSince < kHeadSeconds) continue;
+    p.cut = true;
+    if (!p.refused)
+      SendRaw(p.fd, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    ::shutdown(p.fd, SHUT_RDWR);
+  }
+}
 
 void Drop(Stream& s) {
   s.dropped = true;
@@ -168,7 +227,10 @@ MHD_Result Reply(MHD_Connection* c, unsigned code, std::string_view body = {}, c
   MHD_add_response_header(r, "Referrer-Policy", "no-referrer");
   if (code == MHD_HTTP_UNAUTHORIZED) MHD_add_response_header(r, MHD_HTTP_HEADER_WWW_AUTHENTICATE, "Bearer");
   if (code == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(r, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-  if (code == MHD_HTTP_SERVICE_UNAVAILABLE) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (code == MHD_HTTP_SERVICE_UNAVAILABLE) {
+    MHD_add_response_header(r, MHD_HTTP_HEADER_RETRY_AFTER, kRetryAfter);
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+  }
   if (type != nullptr && std::string_view(type).starts_with("text/html"))
     MHD_add_response_header(r, "Content-Security-Policy",
                             "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
@@ -258,9 +320,18 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
     return MHD_YES;
   }
   *state = &w;
+  Peer* peer = PeerOf(c);
+  if (peer != nullptr) {
+    if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
+    peer->headDone = true;
+  }
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
   if (!Authorised(w, c)) return Reply(c, MHD_HTTP_UNAUTHORIZED);
-  if (w.connections > kMaxClients) return Reply(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Too many clients\n", "text/plain");
+  // Served at once are the requests under way; a head still coming in
+  // holds a place of its address only until its deadline.
+  unsigned served = 0;
+  for (const Peer& p : w.peers) served += p.headDone && !p.refused;
+  if (served > kMaxClients) return Reply(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Too many clients\n", "text/plain");
   const std::string_view verb = method;
   if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
     return Reply(c, MHD_HTTP_METHOD_NOT_ALLOWED, "Read-only\n", "text/plain");
@@ -282,13 +353,44 @@ MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* met
   }
 }
 
-void NoteConnection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+// A connection past the places, in all or of its address, is answered 503
+// at once, before it sends anything, and takes no place; only its writing
+// side is shut, so that the answer is read before the close.
+void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code) {
   WebServer& w = *static_cast<WebServer*>(cls);
-  if (code == MHD_CONNECTION_NOTIFY_STARTED && ++w.connections > kMaxSockets) {
-    if (const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
-      ::shutdown(i->connect_fd, SHUT_RDWR);
+  if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+    Peer* p = static_cast<Peer*>(*context);
+    if (p == nullptr) return;
+    if (!p->refused && w.connections > 0) --w.connections;
+    w.peers.remove_if([p](const Peer& x) { return &x == p; });
+    *context = nullptr;
+    return;
   }
-  if (code == MHD_CONNECTION_NOTIFY_CLOSED && w.connections > 0) --w.connections;
+  const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (i == nullptr) return;
+  Peer p{i->connect_fd, ClientAddress(i->connect_fd), NowSeconds(w.m)};
+  unsigned same = 0;
+  for (const Peer& x : w.peers) same += !x.refused && x.address == p.address;
+  p.refused = w.connections >= kMaxSockets || same >= kPerAddress;
+  w.peers.push_back(p);
+  *context = &w.peers.back();
+  if (!p.refused) {
+    ++w.connections;
+    return;
+  }
+  SendRaw(p.fd, std::string("HTTP/1.1 503 Service Unavailable\r\nRetry-After: ") + kRetryAfter +
+                    "\r\nContent-Type: text/plain\r\nContent-Length: 17\r\nCache-Control: no-store\r\n"
+                    "Connection: close\r\n\r\nToo many clients\n");
+  ::shutdown(p.fd, SHUT_WR);
+}
+
+// A request is done: the next one on the same connection has its own
+// deadline from now.
+void NoteCompleted(void* cls, MHD_Connection* c, void**, MHD_RequestTerminationCode) {
+  if (Peer* p = PeerOf(c)) {
+    p->headDone = false;
+    p->headSince = NowSeconds(static_cast<WebServer*>(cls)->m);
+  }
 }
 
 // The socket address of the setting; false with the reason when it names none.
@@ -318,18 +420,18 @@ void StartWebMirror(Monitor& m) {
   if (!text || text->empty()) return;
   const HttpSetting s = ParseHttpSetting(*text);
   if (!s.error.empty()) {
-    Notice(m, "Web mirror not started: TW_HTTP=" + *text + ": " + s.error + ".", false);
+    NotStarted(m, "TW_HTTP=" + *text + ": " + s.error + ".");
     return;
   }
   sockaddr_storage addr{};
   std::string error;
   if (!ListenAddress(s, addr, error)) {
-    Notice(m, "Web mirror not started: " + error + ".", false);
+    NotStarted(m, error + ".");
     return;
   }
   const AccessKey key = LoadOrMakeAccessKey("TW_HTTP.KEY");
   if (key.token.empty()) {
-    Notice(m, "Web mirror not started: " + key.error + ".", false);
+    NotStarted(m, key.error + ".");
     return;
   }
   auto w = std::unique_ptr<WebServer, WebServerDeleter>(new WebServer(m));
@@ -343,15 +445,14 @@ void StartWebMirror(Monitor& m) {
                                MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kLibrarySockets,
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
                                kTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, w.get(),
-                               MHD_OPTION_END);
+                               MHD_OPTION_NOTIFY_COMPLETED, &NoteCompleted, w.get(), MHD_OPTION_END);
   if (w->daemon == nullptr) {
     const int err = errno;
-    Notice(m, "Web mirror not started: cannot listen on " + *text + (err != 0 ? ": " + std::string(std::strerror(err)) : "") + ".", false);
+    NotStarted(m, "cannot listen on " + *text + (err != 0 ? ": " + std::string(std::strerror(err)) : "") + ".");
     return;
   }
   if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_BIND_PORT)) w->port = i->port;
-  Notice(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)",
-         true);
+  Started(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)");
   m.web.server = std::move(w);
 }
 
@@ -359,6 +460,7 @@ void ServeWeb(Monitor& m) {
   WebServer* w = m.web.server.get();
   if (w == nullptr) return;
   PushScreen(*w);
+  CutOverdueHeads(*w);
   MHD_run(w->daemon);
 }
 
@@ -372,9 +474,18 @@ int WebDescriptor(const Monitor& m) {
 int WebWaitLimit(const Monitor& m) {
   const WebServer* w = m.web.server.get();
   if (w == nullptr) return -1;
+  int64_t limit = -1;
   MHD_UNSIGNED_LONG_LONG ms = 0;
-  if (MHD_get_timeout(w->daemon, &ms) != MHD_YES) return -1;
-  return static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
+  if (MHD_get_timeout(w->daemon, &ms) == MHD_YES)
+    limit = static_cast<int64_t>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
+  // An awaited request head is cut when its deadline passes.
+  const int64_t now = NowSeconds(w->m);
+  for (const Peer& p : w->peers) {
+    if (p.headDone || p.cut) continue;
+    const int64_t due = std::max<int64_t>((p.headSince + kHeadSeconds - now) * 100, 1);
+    if (limit < 0 || due < limit) limit = due;
+  }
+  return static_cast<int>(limit);
 }
 
 int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
@@ -390,7 +501,7 @@ void StartWebMirror(Monitor& m) {
   m.web.startedAt = TimerNow(m);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (text && !text->empty())
-    Notice(m, "Web mirror not started: this Tarnwick was built without libmicrohttpd.", false);
+    NotStarted(m, "this Tarnwick was built without libmicrohttpd.");
 }
 void ServeWeb(Monitor&) {}
 int WebDescriptor(const Monitor&) { return -1; }

@@ -1,6 +1,7 @@
 // What a SysOp is told when a file stops the monitor, and the lock that
 // keeps a second monitor out of the folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,19 @@ TEST_F(FileErrorTest, AnUnwritableLogKeepsTheErrorsExitCodeAndSaysWhy) {
   const std::string screen = ScreenText(m.Screen());
   EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos)
       << screen;
+}
+
+TEST_F(FileErrorTest, ANodeLogThatIsAFifoIsNamedAsNoRegularFile) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  const std::string log = cfg.logFiles[0];
+  std::filesystem::remove(log);
+  ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+  Monitor m(platform);
+  EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
+  const std::string screen = ScreenText(m.Screen());
+  EXPECT_NE(screen.find("Error in file #9" + log + ", mapped to " + log), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Not a regular file (a FIFO, a device or a socket)"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("locked"), std::string::npos) << "no lock holder to look for: " << screen;
 }
 
 TEST_F(FileErrorTest, ALogThatCannotBeWrittenOutsideAFatalErrorSaysWhyAndEndsWithNinetyNine) {

@@ -9,7 +9,9 @@
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
 # signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
-# libfaketime, Debian package faketime). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
+# libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
+# in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
+# beside the project, or TW_DOSBOX_X). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
 # or what the scenario needs: it says what). Every expectation polls the screen for up to
 # 20 seconds.
 set -uo pipefail
@@ -184,6 +186,38 @@ http() {
   timeout 5 cat <&3
   exec 3<&-
 }
+
+# dos_program NAME ARGS: assembles tests/dos/NAME.asm into a .COM in the
+# tree's drive C: and runs it in DOSBox-X there, headless, with DOS share
+# modes kept as host locks (share=true, or $dos_share); returns when the
+# program has ended.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+dos_program() {
+  local name=$1 com
+  com=$(tr a-z A-Z <<<"$1").COM
+  nasm -f bin -w-all -i "$here/../dos/" -o "$tree/drive_c/$com" "$here/../dos/$name.asm" || fail "nasm: $name.asm"
+  printf '[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n[dos]\nshare=%s\n' \
+    "${dos_share:-true}" >"$work/dosbox.conf"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 "$dosbox" -silent -nogui -nomenu -conf "$work/dosbox.conf" \
+    -c "mount c \"$tree/drive_c\"" -c 'c:' -c "$com ${*:2}" -c exit >"$work/dosbox.log" 2>&1 ||
+    fail "DOSBox-X did not end well: $(tail -5 "$work/dosbox.log")"
+}
+if [[ $scenario == dos_* ]]; then
+  dosbox=${TW_DOSBOX_X:-$here/../../../shared/tools/dosbox-x/run}
+  if ! command -v nasm >/dev/null 2>&1; then
+    echo "nasm is not installed (Debian nasm, scripts/setup): $scenario skipped"
+    exit 77
+  fi
+  if [ ! -x "$dosbox" ]; then
+    echo "DOSBox-X is not there ($dosbox; set TW_DOSBOX_X): $scenario skipped"
+    exit 77
+  fi
+  probe=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$dosbox" -version 2>&1)
+  if ! grep -q "DOSBox-X" <<<"$probe"; then
+    echo "DOSBox-X does not run here ($(tail -n1 <<<"$probe")): $scenario skipped"
+    exit 77
+  fi
+fi
 
 own=3
 # Four nodes and at most 50 files keep every checkpoint line on the screen
@@ -1056,6 +1090,69 @@ if waiting: missing.append(waiting)
 print(f"{renamed} renames, {len(missing)} without a flush of their folder: {missing}")
 sys.exit(0 if renamed >= 3 and not missing else 1)
 PY
+    ;;
+
+  dos_append)
+    # Node 1's user sends 500 node messages, one deny-all open of the
+    # monitor's queue per record, while the monitor empties it: each is
+    # handled once, in order (the script keeps every one it is given).
+    printf '%s\n' '; every node message, in a file' 1 1 HANDLED.TXT '#NODEMSG' '%O"%B02"11%Q' >"$tree/monitor/KEEP.TWS"
+    start_monitor KEEP.TWS
+    expect "Hit F1 to see Main menu help"
+    # Sounds off (Del): the tunes of 500 node messages would take a minute.
+    "${tmx[@]}" send-keys -t tw DC
+    "$brelmsim" login "$tree" 1 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    dos_program append 'BBS\MSGQ\MSGQ3'
+    for ((i = 1; i <= 500; i++)); do printf 'DOS MSG %03d\r\n' "$i"; done >"$work/sent"
+    handled() { [ "$(wc -l <"$tree/monitor/HANDLED.TXT")" -ge 500 ]; }
+    eventually 60 handled || true
+    cmp -s "$work/sent" "$tree/monitor/HANDLED.TXT" ||
+      fail "the monitor handled $(wc -l <"$tree/monitor/HANDLED.TXT") messages, not the 500 sent, once each in order: $(diff "$work/sent" "$tree/monitor/HANDLED.TXT" | head -5)"
+    quit_monitor
+    ;;
+
+  dos_read)
+    # Node 2 reads and empties its own queue (one deny-all open per look)
+    # while the monitor writes 200 texts to it: each arrives once, in order.
+    printf '%s\n' '; 200 texts to a caller, then LAST' 2 3 TW_MSG 0 '#LOGIN' '%S"0"12%J"!SEND"' \
+      '!SEND' '%U"%B12"+"1"12%O"&SENDMSG 2 Text %B12"11%G"%B12"<"200""!SEND"%J"!END"' \
+      '!END' '%O"&SENDMSG 2 LAST"11%Q' >"$tree/monitor/SEND.TWS"
+    start_monitor SEND.TWS
+    expect "Hit F1 to see Main menu help"
+    rm -f "$tree/drive_c/RECV.DAT"
+    dos_program readq 'BBS\MSGQ\MSGQ2' &
+    reader=$!
+    eventually 60 test -e "$tree/drive_c/RECV.DAT" || fail "the DOS reader did not start"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    wait "$reader" || fail "the DOS reader failed"
+    # The texts of the records taken (77 bytes: node, kind, length, 72 text).
+    python3 - "$tree/drive_c/RECV.DAT" >"$work/got" <<'PY' || fail "RECV.DAT cannot be read"
+import sys
+b = open(sys.argv[1], "rb").read()
+for at in range(0, len(b) - len(b) % 77, 77):
+    n = b[at + 3] | b[at + 4] << 8
+    print(b[at + 5:at + 5 + min(n, 72)].decode("cp437"))
+PY
+    for ((i = 1; i <= 200; i++)); do echo "Text $i"; done >"$work/want"
+    grep '^Text ' "$work/got" | cmp -s - "$work/want" ||
+      fail "node 2 took $(grep -c '^Text ' "$work/got") of the 200 texts, not each once in order: $(grep '^Text ' "$work/got" | diff - "$work/want" | head -5)"
+    quit_monitor
+    ;;
+
+  dos_hold)
+    # A node holds the node-status file deny-all for about four seconds: the
+    # monitor shows its waiting line and goes on once the file is free.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    dos_program hold 'BBS\NODES.BRL' &
+    holder=$!
+    expect "Waiting for " 30
+    expect "NODES.BRL, another program holds it..."
+    wait "$holder" || fail "the DOS holder failed"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    quit_monitor
     ;;
 
   *)

@@ -145,13 +145,25 @@ TEST_F(RemoteTest, JokeSendsACookieOrTheCookieError) {
   EXPECT_EQ(QueueTexts(1), Translated(1, {",/A stitch in time"}));
   EmptyQueue(1);
   WriteCookies({});
+  Mark();
   EXPECT_TRUE(Ask("JOKE"));
   EXPECT_EQ(QueueTexts(1), Translated(1, {error}));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"Error : JOKE on node #1: TW_COO holds no cookies"});
   EmptyQueue(1);
-  // No cookie file at all: the same answer, and the monitor goes on.
+  // No cookie file at all: the same answer, and the monitor goes on; the
+  // SysOp sees which file is missing where, and so does the log.
   std::filesystem::remove("TW_COO");
+  Mark();
   EXPECT_EQ(ExitCode([&] { EXPECT_TRUE(Ask("JOKE")); }), -1);
   EXPECT_EQ(QueueTexts(1), Translated(1, {error}));
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string detail =
+      "TW_COO, mapped to " + cwd + "/TW_COO: No such file or directory; check the monitor folder " + cwd;
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : JOKE on node #1: TW_COO cannot be opened", Cut(detail, 76)}));
+  const std::string log = test::ReadFileBytes("TW_LOG.TXT");
+  EXPECT_NE(log.find("  JOKE on node #1: TW_COO holds no cookies\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  JOKE on node #1: TW_COO cannot be opened\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << log;
 }
 
 TEST_F(RemoteTest, CallAlarmsTheSysOp) {

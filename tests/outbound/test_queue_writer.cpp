@@ -102,11 +102,19 @@ TEST_F(QueueWriterTest, NodeZeroReachesEveryActiveNodeWithItsOwnColours) {
   EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(QueueWriterTest, DuringAChatTextsGoOutUnchanged) {
+TEST_F(QueueWriterTest, DuringAChatOnlyTheTextsToThePartnerGoOutUnchanged) {
   M().events.chatNode = 2;
-  SendToNode(M(), 1, 255, "/x");
+  SendToNode(M(), 2, 255, "/x");
+  SendToNode(M(), 2, 255, "!");
+  EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"/x", "!"}));
+  // Another node's user is not in the chat: his texts are translated.
+  SendToNode(M(), 1, 255, ".E/Todays statistics since 00:00");
   SendToNode(M(), 1, 255, "!");
-  EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{"/x", "!"}));
+  EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{TranslateQueueText(".E/Todays statistics since 00:00", true),
+                                                      std::string(1, '\0')}));
+  SendToNode(M(), 0, 255, ",.E/Sorry");
+  EXPECT_EQ(QueueTexts(1).back(), TranslateQueueText(",.E/Sorry", true));
+  EXPECT_EQ(QueueTexts(2).back(), ",.E/Sorry");
 }
 
 TEST_F(QueueWriterTest, MissingQueueFileIsFatal) {

@@ -132,6 +132,36 @@ TEST_F(FilesTest, OtherErrorsFailAtOnceWithTheirDosError) {
   EXPECT_EQ(DeleteFile(P("missing.dat")), kDosFileNotFound);
 }
 
+TEST_F(FilesTest, LockRetriesComeSoonFirstThenAtTheFullStepForTheSameTimeInAll) {
+  std::vector<int> pauses;
+  for (int k = 0; k < 10; ++k) pauses.push_back(LockRetryPause(100, k));
+  EXPECT_EQ(pauses, (std::vector<int>{1, 2, 4, 8, 16, 32, 64, 100, 100, 100}));
+  EXPECT_EQ(LockRetryPause(1, 0), 1);
+  EXPECT_EQ(LockRetryPause(1, 5), 1);
+  EXPECT_EQ(LockRetryPause(0, 3), 0);
+  EXPECT_EQ(LockRetryPause(100, 1000), 100);
+
+  // A file held all the time: the waits seen grow as the pauses do, and the
+  // open gives up once count × delayMs have passed.
+  Write("held", "x");
+  SharedFile holder;
+  ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, FileRetry{1, 0}), kDosOk);
+  FileRetry retry{20, 5};
+  std::vector<int> seen;
+  retry.onWait = [&](const std::string&, int waitedMs) {
+    seen.push_back(waitedMs);
+    return true;
+  };
+  SharedFile f;
+  EXPECT_EQ(f.Open(P("held"), ShareMode::ReadDenyWrite, retry), kDosAccessDenied);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 3, 7, 15, 31, 51, 71}));  // 91 ms waited, the next pause would pass 100
+  // Without a pause the count is the number of retries.
+  seen.clear();
+  retry.delayMs = 0;
+  EXPECT_EQ(f.Open(P("held"), ShareMode::ReadDenyWrite, retry), kDosAccessDenied);
+  EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST_F(FilesTest, OpenWaitsForAnotherProcessToLetGo) {
   Write("shared.dat", "before");
   int ready[2];
@@ -330,6 +360,7 @@ TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {
 TEST_F(FilesTest, TheReasonOfAFailedOpenIsAskedAgainWithoutTheLock) {
   Write("held", "x");
   fs::create_directory(P("folder"));
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0644), 0);
   SharedFile holder;
   ASSERT_EQ(holder.Open(P("held"), ShareMode::ReadWriteDenyAll, kFastFail), kDosOk);
   struct Case {
@@ -341,11 +372,14 @@ TEST_F(FilesTest, TheReasonOfAFailedOpenIsAskedAgainWithoutTheLock) {
       {P("nodir/TW_STA"), true, true, ENOENT},  // the folder of a new file is missing
       {P("folder"), false, false, EISDIR},
       {P("folder"), true, false, EISDIR},
+      {P("fifo"), false, false, kNotRegularFile},  // no lock holder to look for
+      {P("fifo"), true, false, kNotRegularFile},
       {P("held"), false, false, EAGAIN},  // it opens: the share lock failed
   };
   for (const Case& c : cases) EXPECT_EQ(OpenFailureReason(c.path, c.forWriting, c.creating), c.want) << c.path;
   EXPECT_EQ(FileErrorReason(ENOENT), "No such file or directory");
   EXPECT_EQ(FileErrorReason(EAGAIN), "another program held it locked all the time");
+  EXPECT_EQ(FileErrorReason(kNotRegularFile), "Not a regular file (a FIFO, a device or a socket)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 
@@ -102,6 +103,59 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   EXPECT_EQ(test::ReadFileBytes("out.txt"), "hello $(touch PWNED) world\n");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+// A handler that presses its own key: every pass types it once more.
+const char* const kSelfPressingScript =
+    "3\n1\nTW_MSG\nTW_SCR.LOG\n0\n#FKEY D\n%O\"Fkey %B13\"12%U\"%B13\"+\"1\"13%O\"&PRESSKEYS^@D\"11%Q\n";
+
+TEST_F(ScriptInMonitor, AKeyThatPressesItselfLeavesTheCycleFreeAndIsStoppedOnce) {
+  Start();
+  M().nodes.State(1).userOn = true;
+  M().nodes.State(1).sysOpMessaged = true;  // his messages are shown, not answered
+  Load(kSelfPressingScript);
+  BeginCycle(M());
+  M().core.pendingKeys = std::string("\0D", 2);
+  for (int i = 0; i < 5; ++i) RunPass(M());
+  EXPECT_EQ(M().core.pendingKeys, std::string("\0D", 2)) << "the pressed key waits for the next pass";
+  // Node messages keep showing while the chain runs.
+  std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << test::QueueBytes(1, "are you there?");
+  RunPass(M());
+  auto lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "#1  are you there?"), lines.end());
+
+  for (int i = 0; i < 2 * kMaxKeyChainPasses; ++i) RunPass(M());
+  lines = Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Script error: Eternal loop detected (%J or %G), probably in this line:"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "The script pressed keys without end; 2 waiting keys were dropped."), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "The script has been disconnected due to errors!"), 1);
+  EXPECT_TRUE(M().core.pendingKeys.empty());
+  EXPECT_EQ(M().script.errorCode, kEternalLoopError);
+  std::vector<std::string> log;
+  ASSERT_TRUE(ReadTextLines("TW_SCR.LOG", FileRetry{0, 0}, log));
+  EXPECT_LE(log.size(), static_cast<size_t>(kMaxKeyChainPasses + 8));
+}
+
+TEST_F(ScriptInMonitor, AltXGetsThroughAKeyThatPressesItself) {
+  Start();
+  Load(kSelfPressingScript);
+  BeginCycle(M());
+  M().core.pendingKeys = std::string("\0D", 2);
+  for (int i = 0; i < 3; ++i) RunPass(M());
+  hp.console.PushExtended(45);  // Alt-X
+  EXPECT_EQ(ExitCode([&] { RunPass(M()); }), 0);
+}
+
+TEST_F(ScriptInMonitor, AStopRequestEndsAKeyThatPressesItself) {
+  Start();
+  Load(kSelfPressingScript);
+  BeginCycle(M());
+  M().core.pendingKeys = std::string("\0D", 2);
+  for (int i = 0; i < 3; ++i) RunPass(M());
+  hp.console.RequestStop();
+  EXPECT_EQ(ExitCode([&] { RunPass(M()); }), 0);
 }
 
 // A caller at 38400 or 57600 bps has a speed above 32767 in the host's

@@ -37,6 +37,24 @@ TEST(HttpSettingTest, AddressesAndPorts) {
   }
 }
 
+TEST(AccessKeyTest, AKeyThatGroupOrOthersMayReadOrWriteIsRefusedWithTheChmodThatMendsIt) {
+  test::TempDir dir;
+  const std::string path = dir / "TW_HTTP.KEY";
+  test::WriteFileBytes(path, "my-own-long-secret-token\n");
+  for (unsigned mode : {0644u, 0640u, 0604u, 0620u, 0602u, 0666u}) {
+    ::chmod(path.c_str(), mode);
+    const AccessKey k = LoadOrMakeAccessKey(path);
+    EXPECT_TRUE(k.token.empty()) << std::oct << mode;
+    EXPECT_EQ(k.error, LooseKeyText(path, mode));
+  }
+  EXPECT_EQ(LooseKeyText("/srv/tw/TW_HTTP.KEY", 0644),
+            "/srv/tw/TW_HTTP.KEY has mode 0644, open to group or others; run chmod 600 /srv/tw/TW_HTTP.KEY to mend it");
+  for (unsigned mode : {0600u, 0400u, 0700u, 0611u}) {
+    ::chmod(path.c_str(), mode);
+    EXPECT_EQ(LoadOrMakeAccessKey(path).token, "my-own-long-secret-token") << std::oct << mode;
+  }
+}
+
 TEST(AccessKeyTest, MadeOnceOwnerOnlyThenRead) {
   test::TempDir dir;
   const AccessKey first = LoadOrMakeAccessKey(dir / "TW_HTTP.KEY");
@@ -49,9 +67,11 @@ TEST(AccessKeyTest, MadeOnceOwnerOnlyThenRead) {
   EXPECT_EQ(LoadOrMakeAccessKey(dir / "TW_HTTP.KEY").token, first.token);
   // A key the SysOp wrote himself is taken as it stands, CR LF and all.
   test::WriteFileBytes(dir / "OWN.KEY", "my-own-long-secret-token\r\nsecond line\r\n");
+  ::chmod((dir / "OWN.KEY").c_str(), 0600);
   EXPECT_EQ(LoadOrMakeAccessKey(dir / "OWN.KEY").token, "my-own-long-secret-token");
   for (const char* bad : {"", "short\n", "has blanks inside it\n"}) {
     test::WriteFileBytes(dir / "BAD.KEY", bad);
+    ::chmod((dir / "BAD.KEY").c_str(), 0600);
     const AccessKey k = LoadOrMakeAccessKey(dir / "BAD.KEY");
     EXPECT_TRUE(k.token.empty()) << bad;
     EXPECT_NE(k.error.find("holds no token"), std::string::npos) << k.error;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/output.h"
 #include "core/lifecycle.h"
 #include "platform/cp437.h"
 #include "web/web_fixture.h"
@@ -84,9 +85,18 @@ class BrowserTest : public test::WebFixture {
       GTEST_SKIP() << "chromium or python3 is not installed (Debian chromium): the page is not tried in a browser";
     WebFixture::SetUp();
   }
-  // The ticker done, the screen stands still while the page is read.
-  void Settle() {
+  // Holds the screen still for the comparison and marks its last change:
+  // the ticker runs its message out (or is stopped), then a line of its
+  // own is the last row event the page gets. No pass runs while the page
+  // is read, so nothing else moves; and as the page applies the events in
+  // order, a page that shows the mark shows everything before it, where
+  // the text the test looks for may show an event or two earlier.
+  std::string StandStill() {
     for (int i = 0; i < 40 && mon->screen.ticker.active; ++i) RunPass(*mon);
+    mon->screen.ticker.active = false;
+    const std::string mark = "Screen still " + std::to_string(++marks);
+    ShowLine(*mon, "\x0E" + mark);
+    return mark;
   }
   bool Start(Probe& p, const std::vector<std::string>& texts) {
     int toChild[2], fromChild[2];
@@ -155,25 +165,29 @@ class BrowserTest : public test::WebFixture {
   }
 
   std::string chromium, python, shot = "page.png";
+  int marks = 0;
 };
 
 TEST_F(BrowserTest, ThePageDrawsTheScreenAndFollowsIt) {
   Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
-  Settle();
+  const std::string firstMark = StandStill();
+  const std::string secondMark = "Screen still 2";
   Probe p;
-  ASSERT_TRUE(Start(p, {"Kari Holm", "Ny Bruker"}));
+  ASSERT_TRUE(Start(p, {firstMark, secondMark}));
   const nlohmann::json first = Report(p);
   ASSERT_FALSE(first.contains("missing")) << first.dump();
   ExpectSameCells(first);
+  EXPECT_NE(first.dump().find("Kari Holm"), std::string::npos);
   EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "a screenshot of the drawn screen";
 
   Play({"login", "4", "Ny", "Bruker", "--speed", "9600"});
-  Settle();
+  ASSERT_EQ(StandStill(), secondMark);
   ASSERT_EQ(::write(p.in, "go\n", 3), 3);
   const nlohmann::json second = Report(p);
   ASSERT_FALSE(second.contains("missing")) << second.dump();
   EXPECT_GT(second["updates"].get<int>(), first["updates"].get<int>()) << "the same page, updated";
   ExpectSameCells(second);
+  EXPECT_NE(second.dump().find("Ny Bruker"), std::string::npos);
 }
 
 #endif

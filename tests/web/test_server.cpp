@@ -6,13 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "common/bytestr.h"
 #include "common/datetime.h"
 #include "console/output.h"
 #include "core/file_wake.h"
 #include "core/lifecycle.h"
+#include "web/access_key.h"
 #include "web/web_fixture.h"
 #include "web/web_mirror.h"
 
@@ -187,8 +192,10 @@ TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
   ::close(reader);
 }
 
-TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
-  // Eight pages are served at once; the ninth client gets 503.
+TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
+  // Eight connections of one address are served at once; the ninth is
+  // answered 503 with a time to come back, and so is a client of another
+  // address while eight pages are open.
   std::vector<int> pages;
   const std::string request = Get("/events");
   for (int i = 0; i < 8; ++i) {
@@ -198,13 +205,25 @@ TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
     ReadSome(pages.back(), s);
     ASSERT_EQ(Status(s), 200) << i;
   }
-  EXPECT_EQ(Status(Exchange(Get("/status"))), 503);
+  for (const char* from : {"127.0.0.1", "127.0.0.2"}) {
+    const std::string reply = Exchange(Get("/status"), from);
+    EXPECT_EQ(Status(reply), 503) << from;
+    EXPECT_NE(reply.find("\r\nRetry-After: 5\r\n"), std::string::npos) << from << ": " << reply;
+  }
   for (int fd : pages) ::close(fd);
-  for (int i = 0; i < 5; ++i) ServeWeb(*mon);
+  // A resting stream hears of its close when it next has rows to send.
+  for (int i = 0; i < 100 && WebConnections(*mon) > 0; ++i) {
+    ShowLine(*mon, "\x0E" "The screen changes " + std::to_string(i));
+    ServeWeb(*mon);
+    ::usleep(1000);
+  }
+  ASSERT_EQ(WebConnections(*mon), 0);
 
-  // A hundred clients that send half a request and stall: those past the
-  // bound of open connections are shut at once, the others when they time
-  // out; the monitor's passes go on meanwhile.
+  // A hundred clients of one address that send half a request and stall:
+  // those past its places are answered 503 at once, and a whole request of
+  // that address too, never a bare close; another address is served. The
+  // stalled ones are cut when their head's deadline passes, while the
+  // monitor's passes go on.
   std::vector<int> slow;
   for (int i = 0; i < 100; ++i) {
     const int fd = Connect();
@@ -213,6 +232,18 @@ TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
     slow.push_back(fd);
     ServeWeb(*mon);
   }
+  int answered = 0;
+  for (int fd : slow) {
+    std::string s;
+    ReadSome(fd, s, 1);
+    answered += Status(s) == 503 && s.find("\r\nRetry-After: 5\r\n") != std::string::npos;
+  }
+  EXPECT_EQ(answered, 92) << "all past the eight places of the address";
+  EXPECT_EQ(WebConnections(*mon), 8);
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 503);
+  EXPECT_EQ(Status(Exchange(Get("/status"), "127.0.0.2")), 200);
+
+  // More than the deadline on the monitor's clock.
   for (int i = 0; i < 13; ++i) {
     const int phase = mon->core.phase;
     RunPass(*mon);
@@ -221,12 +252,61 @@ TEST_F(WebServerTest, ManyClientsAreRefusedAndTheMonitorGoesOn) {
   int closed = 0;
   for (int fd : slow) {
     std::string s;
-    if (!ReadSome(fd, s, 1)) ++closed;
+    while (ReadSome(fd, s, 100)) {
+    }
+    ++closed;
   }
-  EXPECT_GE(closed, 60) << "past the bound, a connection is shut at once";
-  EXPECT_LE(WebConnections(*mon), 32);
+  EXPECT_EQ(closed, 100);
+  EXPECT_EQ(WebConnections(*mon), 0);
   for (int fd : slow) ::close(fd);
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "served again once they are gone";
+}
+
+TEST_F(WebServerTest, ARequestHeadThatTricklesInIsCutAtItsDeadline) {
+  // A byte every three seconds keeps the library's idle time-out from ever
+  // ending the connection; the deadline of the whole head does.
+  const int fd = Connect();
+  std::string seen;
+  bool open = true;
+  int sent = 0;
+  for (const char c : std::string("GET /status HTTP/1.1\r\n")) {
+    ::send(fd, &c, 1, MSG_NOSIGNAL);
+    ++sent;
+    open = ReadSome(fd, seen, 20);
+    if (!open || !seen.empty()) break;
+    hp.clock.AdvanceSeconds(3);
+  }
+  while (open) open = ReadSome(fd, seen, 100);
+  EXPECT_LE(sent, 3) << "cut within the deadline, whatever came meanwhile";
+  EXPECT_EQ(Status(seen), 408);
+  ::close(fd);
+  EXPECT_EQ(WebConnections(*mon), 0);
+}
+
+TEST(WebMirrorStart, AKeyOpenToOthersIsRefusedWithAWholeLineOnTheScreenAndInTheLog) {
+  test::TempDir dir;
+  test::HeadlessPlatform hp;
+  hp.platform.env = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "TW_HTTP") return "127.0.0.1:0";
+    return std::nullopt;
+  };
+  test::WriteMinimalTree(dir.Path());
+  test::WriteFileBytes("TW_HTTP.KEY", "my-own-long-secret-token\n");
+  ::chmod("TW_HTTP.KEY", 0644);
+  Monitor m(hp.platform);
+  StartMonitor(m);
+  EXPECT_EQ(WebPort(m), 0);
+  const std::string key = std::filesystem::current_path().string() + "/TW_HTTP.KEY";
+  const std::string whole = "Web mirror not started: " + LooseKeyText(key, 0644) + ".";
+  // The line goes on below rather than being cut at the screen's edge.
+  std::string shown;
+  for (const std::string& raw : test::RecordedLines(m)) {
+    const std::string l = test::Visible(raw);
+    if (l.starts_with(Chr(254) + " Web mirror not started")) shown = l.substr(2);
+    else if (!shown.empty() && l.starts_with("  ") && !shown.ends_with(".")) shown += " " + l.substr(2);
+  }
+  EXPECT_EQ(shown, whole);
+  EXPECT_NE(test::ReadFileBytes("TW_LOG.TXT").find("  " + whole + "\r\n"), std::string::npos);
 }
 
 #endif

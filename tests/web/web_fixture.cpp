@@ -1,5 +1,6 @@
 #include "web/web_fixture.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -45,9 +46,18 @@ void WebFixture::Play(const std::vector<std::string>& command, int passes) {
   for (int i = 0; i < passes; ++i) RunPass(*mon);
 }
 
-int WebFixture::Connect(int receiveBuffer) {
+int WebFixture::Connect(int receiveBuffer, const char* from) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  if (from != nullptr) {
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &own.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
@@ -74,8 +84,8 @@ bool WebFixture::ReadSome(int fd, std::string& into, int milliseconds) {
   return true;
 }
 
-std::string WebFixture::Exchange(const std::string& request) {
-  const int fd = Connect();
+std::string WebFixture::Exchange(const std::string& request, const char* from) {
+  const int fd = Connect(0, from);
   if (fd < 0) return "";
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string reply;

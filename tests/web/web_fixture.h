@@ -22,11 +22,12 @@ class WebFixture : public ::testing::Test {
   // Plays a brelmsim command on the tree ("login", "2", "Kari", "Holm", ...)
   // and runs the monitor's passes that take it in.
   void Play(const std::vector<std::string>& command, int passes = 3);
-  // A connected client socket (blocking off), -1 on failure.
-  int Connect(int receiveBuffer = 0);
+  // A connected client socket (blocking off), -1 on failure; from names
+  // another loopback address to connect from.
+  int Connect(int receiveBuffer = 0, const char* from = nullptr);
   // Sends the request and serves the mirror until the reply is complete
   // (the server closed, or the body of its Content-Length is there).
-  std::string Exchange(const std::string& request);
+  std::string Exchange(const std::string& request, const char* from = nullptr);
   // Serves the mirror until the client has more to read or the time is up;
   // appends what came and returns false when the server closed.
   bool ReadSome(int fd, std::string& into, int milliseconds = 2000);
