@@ -27,7 +27,7 @@ int AnswerCommonOptions(const std::string& program, const std::string& help, std
       // Taken for a file name, an option would only get "file not found".
       std::fprintf(stderr, "%s: unknown option %s; %s --help tells the use\n", program.c_str(), args[0].c_str(),
                    program.c_str());
-      return 1;
+      return kExitBadOption;
     case CommandLineRequest::Run: break;
   }
   return -1;

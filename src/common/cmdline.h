@@ -7,6 +7,10 @@
 
 namespace tw {
 
+// The exit code of an unknown option, the same in every program (the
+// usage error of sysexits.h).
+inline constexpr int kExitBadOption = 64;
+
 enum class CommandLineRequest {
   Run,      // go on with the (possibly shortened) arguments
   Help,     // print the usage and stop with 0
@@ -22,7 +26,7 @@ CommandLineRequest TakeCommonOptions(std::vector<std::string>& args);
 
 // For a program of file arguments: prints the help text or the version
 // line and returns 0, or tells on stderr that an option is unknown and
-// returns 1; returns -1 when the program goes on with args.
+// returns kExitBadOption; returns -1 when the program goes on with args.
 int AnswerCommonOptions(const std::string& program, const std::string& help, std::vector<std::string>& args);
 
 // "NAME version 1.0", the --version line of a program.

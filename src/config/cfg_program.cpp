@@ -5,6 +5,7 @@
 #include "config/field_editor.h"
 #include "config/host_reader.h"
 #include "config/questions.h"
+#include "config/record/config_check.h"
 #include "config/record/config_record.h"
 #include "core/program_exit.h"
 
@@ -64,6 +65,23 @@ ConfigRecord LoadOrCreate(ScreenModel& s, const HostConfigRecord& host, const st
   return cfg;
 }
 
+// The closing question; returns R, Q or S.
+int SaveChoice(Platform& p) {
+  ScreenModel& s = p.console.Screen();
+  s.WriteLn("");
+  s.SetTextColor(10);
+  s.Write("[R]econfigure [Q]uit [S]ave (R/Q/S): ");
+  int choice;
+  do {
+    int key = ReadKeyOrStop(p.console);
+    // An extended key is no answer: the scan code of Del is the letter S.
+    choice = key < 256 ? static_cast<unsigned char>(UpCaseNational(static_cast<char>(key))) : 0;
+  } while (choice != 'R' && choice != 'Q' && choice != 'S');
+  s.SetTextColor(14);
+  s.Write(Chr(choice));
+  return choice;
+}
+
 int Run(const std::vector<std::string>& args, Platform& p) {
   ScreenModel& s = p.console.Screen();
   s.SetTextAttr(0x0F);
@@ -99,19 +117,18 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   do {
     s.FullWindow();
     RunQuestions(p, cfg);
-    s.WriteLn("");
-    s.SetTextColor(10);
-    s.Write("[R]econfigure [Q]uit [S]ave (R/Q/S): ");
-    do {
-      int key = ReadKeyOrStop(p.console);
-      // An extended key is no answer: the scan code of Del is the letter S.
-      choice = key < 256 ? static_cast<unsigned char>(UpCaseNational(static_cast<char>(key))) : 0;
-    } while (choice != 'R' && choice != 'Q' && choice != 'S');
-    s.SetTextColor(14);
-    s.Write(Chr(choice));
+    choice = SaveChoice(p);
   } while (choice == 'R');
 
   if (choice == 'S') {
+    // Saved all the same: only a caller's SEEK needs the HOLD folders.
+    const std::vector<std::string> warnings = HoldFolderWarnings(cfg, p.env);
+    if (!warnings.empty()) {
+      s.SetTextColor(12);
+      s.WriteLn("");
+      for (const std::string& w : warnings)
+        for (const std::string& line : WrapAtBlanks(w, 79)) s.WriteLn(line);
+    }
     s.SetTextColor(13);
     s.WriteLn("");
     s.WriteLn("Saving configuration now!");
@@ -145,6 +162,7 @@ std::string ParameterErrorText() {
 
 std::string ConfigProgramHelp() {
   return "Usage: TW_CFG HOST-CONFIG-FILE\n"
+         "  or:  TW_CFG --help | --version\n"
          "\n"
          "The configuration program of Tarnwick. It reads the Brelm configuration\n"
          "file made by SETBRELM (for example C:\\BBS\\C1), asks its questions and\n"
@@ -160,6 +178,10 @@ std::string ConfigProgramHelp() {
          "typed in the board's code page, TW_CODEPAGE (437 by default, 850, 865,\n"
          "866, ...).\n"
          "\n"
+         "Exit codes: 0 saved, quit or not begun, 1 a wrong command line, an error\n"
+         "or Ctrl-C, 64 an unknown option.\n"
+         "\n"
+         "Options:\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }

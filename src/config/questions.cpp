@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "config/field_editor.h"
+#include "config/record/config_check.h"
 #include "config/tune_player.h"
 
 namespace tw {
@@ -61,6 +63,19 @@ std::string AskSwitchboard(Platform& p, const std::string& q, const std::string&
   return AskText(p, q, current, items, kWhole);
 }
 
+// Asks again, after saying why, while the record fails a start-up check
+// that these questions answer: the monitor would stop on it.
+template <typename F>
+void AskUntilAccepted(Platform& p, const ConfigRecord& c, const std::vector<ConfigQuestion>& questions, F&& ask) {
+  for (auto problems = ProblemsOf(c, questions); !problems.empty(); problems = ProblemsOf(c, questions)) {
+    Scr(p).WriteLn("");
+    Scr(p).SetTextColor(12);
+    for (const ConfigProblem& problem : problems)
+      for (const std::string& line : WrapAtBlanks(ConfigProblemText(problem), 79)) Scr(p).WriteLn(line);
+    ask();
+  }
+}
+
 void AskTunes(Platform& p, ConfigRecord& cfg) {
   for (int k = 1; k <= 10; ++k) {
     std::string& tune = cfg.tunes[static_cast<size_t>(k - 1)];
@@ -108,17 +123,20 @@ void AskSystem(Platform& p, ConfigRecord& c) {
         AskYesNo(p, "Does your multitasker support direct screen writes (Y/N): ", c.directScreenWrites);
   c.colourMonitor = AskYesNo(p, "Are you running Tarnwick on a color monitor (Y/N): ", c.colourMonitor);
 
-  Explain(p, {"The total number of nodes in your system is the number of nodes you had",
-              "before you installed Tarnwick, plus one for Tarnwick itself: Tarnwick",
-              "takes a node of its own, just like any other node of your BBS."});
-  c.nodeCount = static_cast<uint8_t>(
-      AskNumber(p, "Enter the total number of nodes in your system (incl Tarnwick): ", c.nodeCount, 2, kNumber, 1, 20));
-  Explain(p, {"The Tarnwick node number in your system defines which files Tarnwick",
-              "uses as its own: its message queue and its record in the nodes file.",
-              "No caller and no other program may use that node."});
-  c.ownNode = static_cast<uint8_t>(AskNumber(
-      p, "Enter the Tarnwick node number in your system (1-" + IntToStr(c.nodeCount) + "): ", c.ownNode, 2, kNumber,
-      1, c.nodeCount));
+  auto askNodeNumbers = [&] {
+    Explain(p, {"The total number of nodes in your system is the number of nodes you had",
+                "before you installed Tarnwick, plus one for Tarnwick itself: Tarnwick",
+                "takes a node of its own, just like any other node of your BBS."});
+    c.nodeCount = static_cast<uint8_t>(
+        AskNumber(p, QuestionText(ConfigQuestion::NodeCount, 0), c.nodeCount, 2, kNumber, 1, 20));
+    Explain(p, {"The Tarnwick node number in your system defines which files Tarnwick",
+                "uses as its own: its message queue and its record in the nodes file.",
+                "No caller and no other program may use that node."});
+    c.ownNode = static_cast<uint8_t>(
+        AskNumber(p, QuestionText(ConfigQuestion::OwnNode, c.nodeCount), c.ownNode, 2, kNumber, 1, c.nodeCount));
+  };
+  askNodeNumbers();
+  AskUntilAccepted(p, c, {ConfigQuestion::NodeCount, ConfigQuestion::OwnNode}, askNodeNumbers);
   if (multitasker) {
     Explain(p, {"The Tarnwick speed defines the number of CPU-slices Tarnwick should give",
                 "away to the multitasker in each cycle. 1 is the fastest setting and lets",
@@ -136,7 +154,7 @@ void AskScreen(Platform& p, ConfigRecord& c) {
               "PgUp and PgDn. Every line of it takes memory, so a smaller buffer leaves",
               "more memory to other programs."});
   c.scrollbackLines = static_cast<uint16_t>(
-      AskNumber(p, "Enter the scrollback buffer line size (200-600): ", c.scrollbackLines, 3, kFullNumber, 200, 600));
+      AskNumber(p, QuestionText(ConfigQuestion::ScrollbackLines, 0), c.scrollbackLines, 3, kFullNumber, 200, 600));
   Explain(p, {"When you look back up the scroll buffer you might forget to set the screen",
               "back. Tarnwick then ends the scrollback mode by itself after a while."});
   c.scrollbackTimeout = static_cast<uint8_t>(AskNumber(
@@ -165,9 +183,10 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
   c.logMaxLines = static_cast<int32_t>(
       AskNumber(p, "Enter the LOG files max line size  (1000-40000): ", c.logMaxLines, 5, kNumber, 1000, 40000));
   Scr(p).WriteLn("");
+  // Asked again, as the dialogue always did, until the monitor's check takes it.
   do {
-    c.trimTime = AskText(p, "Enter the time of day to trim chat and log files (HH:MM format): ", c.trimTime, 5, kWhole);
-  } while (TrimMinutes(c.trimTime) < 0);
+    c.trimTime = AskText(p, QuestionText(ConfigQuestion::TrimTime, 0), c.trimTime, 5, kWhole);
+  } while (!ProblemsOf(c, {ConfigQuestion::TrimTime}).empty());
   Explain(p, {"Tarnwick has a buildt in screen saver, and you may configure the",
               "number of seconds without a key press before the screen is blanked.",
               "A key press or a user logging in brings the screen back."});
@@ -181,16 +200,23 @@ void AskNodes(Platform& p, ConfigRecord& c) {
               "user's searches are put), and which nodes you wish to watch constantly."});
   if (c.constantView.size() < static_cast<size_t>(ConfigRecord::kMaxNodes))
     c.constantView = PadRight(c.constantView, ConfigRecord::kMaxNodes, '0');
+  auto askView = [&](int n) {
+    const size_t i = static_cast<size_t>(n - 1);
+    c.constantView[i] = AskYesNo(p, QuestionText(ConfigQuestion::ConstantView, n), c.constantView[i] != '0') ? '1' : '0';
+  };
   for (int n = 1; n <= c.nodeCount; ++n) {
     if (n == c.ownNode) continue;
     const size_t i = static_cast<size_t>(n - 1);
     Scr(p).WriteLn("");
     c.logFiles[i] = AskText(p, "Enter log file name for node #" + IntToStr(n) + ": ", c.logFiles[i], 40, kPath);
-    c.holdDirs[i] = AskText(p, "Enter HOLD dir name for node #" + IntToStr(n) + ": ", c.holdDirs[i], 40, kPath);
-    bool watch = AskYesNo(p, "Do you wish a constant view of node #" + IntToStr(n) + " in Tarnwick (Y/N): ",
-                          c.constantView[i] != '0');
-    c.constantView[i] = watch ? '1' : '0';
+    c.holdDirs[i] = AskText(p, QuestionText(ConfigQuestion::HoldDir, n), c.holdDirs[i], 40, kPath);
+    askView(n);
   }
+  // Only the panel questions again: the files of every node keep their answers.
+  AskUntilAccepted(p, c, {ConfigQuestion::ConstantView}, [&] {
+    for (int n = 1; n <= c.nodeCount; ++n)
+      if (n != c.ownNode) askView(n);
+  });
 }
 
 void AskBbs(Platform& p, ConfigRecord& c) {

@@ -43,18 +43,21 @@ std::string SpeedField(const HostNodeRecord& h) {
 void DrawOne(Monitor& m, int n) {
   const int row = PanelRow(m, n);
   if (row == 0) return;
+  const std::string mark = n == m.nodes.currentNode ? kHLine + "> " : "   ";
+  WriteAt(m, 1, row, Chr(9) + mark + NodeLineText(m, n));
+}
+
+}  // namespace
+
+std::string NodeLineText(Monitor& m, int n) {
   const HostNodeRecord& h = m.nodes.Host(n);
   const NodeUserView& v = m.nodes.View(n);
   const int c = (h.status == 0 || h.status == 18) ? 12 : h.status == 12 ? 4 : 10;
   const char access = v.TimesOn() == "0" ? 'N' : v.HighestAccess();
-  const std::string mark = n == m.nodes.currentNode ? kHLine + "> " : "   ";
-  WriteAt(m, 1, row,
-          Chr(9) + mark + Chr(c) + "#" + PadRight(IntToStr(n), 3) + Chr(11) + SpeedField(h) + Chr(14) + " " +
-              PadCut(PlainText(h.userName), 25) + " " + Chr(3) + std::string(1, access) + " " + Chr(c) +
-              PadCut(m.nodes.State(n).statusText, 30));
+  return Chr(c) + "#" + PadRight(IntToStr(n), 3) + Chr(11) + SpeedField(h) + Chr(14) + " " +
+         PadCut(PlainText(h.userName), 25) + " " + Chr(3) + std::string(1, access) + " " + Chr(c) +
+         PadCut(m.nodes.State(n).statusText, 30);
 }
-
-}  // namespace
 
 void DrawNodeLine(Monitor& m, int node) {
   if (node != 0) {

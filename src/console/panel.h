@@ -20,6 +20,9 @@ void ShowWantedUsers(Monitor& m);
 void OpenStatsBox(Monitor& m);
 void RefreshStatsBox(Monitor& m);
 void CloseStatsBox(Monitor& m);
+// Node n's line as the panel shows it after the current-node mark, with its
+// colours: node, speed, user, access letter and status.
+std::string NodeLineText(Monitor& m, int n);
 // The panel row of node n (0 when it is not shown).
 int PanelRow(const Monitor& m, int node);
 

@@ -64,6 +64,26 @@ FileRetry RetryFor(Monitor& m) {
 void NoteFileFailure(Monitor& m, const std::string& path, int err) {
   m.core.lastFilePath = path;
   m.core.lastFileErrno = err;
+  m.core.lastFileCause.clear();
+}
+
+void NoteFileCause(Monitor& m, const std::string& cause) { m.core.lastFileCause = cause; }
+
+void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count, size_t recordSize) {
+  const int64_t size = f.Size();
+  const int64_t width = static_cast<int64_t>(recordSize);
+  if (size < 0 || recordSize == 0) return;
+  const int64_t have = size / width;
+  if (first >= 0 && first + count <= have) return;  // long enough: the system's reason stands
+  const std::string records = IntToStr(have) + (have == 1 ? " record" : " records") + " of " + IntToStr(width) + " bytes";
+  if (first < 0)
+    NoteFileCause(m, "record " + IntToStr(first) + " was asked for, and there is none such");
+  else if (first == 0 && count == 1)
+    NoteFileCause(m, "it is " + IntToStr(size) + " bytes long, shorter than its record of " + IntToStr(width) + " bytes");
+  else if (count == 1)
+    NoteFileCause(m, "record " + IntToStr(first) + " is past its end: it holds " + records);
+  else
+    NoteFileCause(m, "it holds " + records + ", fewer than the " + IntToStr(first + count) + " needed");
 }
 
 void FatalFileError(Monitor& m, const SharedFile& f) {
@@ -72,6 +92,13 @@ void FatalFileError(Monitor& m, const SharedFile& f) {
 }
 
 std::string FileErrorDetail(const Monitor& m) {
+  const std::string& cause = m.core.lastFileCause;
+  const std::string& path = m.core.lastFilePath;
+  if (!cause.empty() && !path.empty()) {
+    std::error_code ec;
+    const std::string shown = path[0] == '/' ? path : std::filesystem::current_path(ec).string() + "/" + path;
+    return DataFileName(m, m.core.lastFileNumber) + ", mapped to " + shown + ": " + cause;
+  }
   return FileProblemText(m, m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno);
 }
 
@@ -93,6 +120,22 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
     t += "; check the paths in TW_CFG";
   }
   return t;
+}
+
+void BindDataFileNames(Monitor& m) {
+  const ConfigRecord& c = m.cfg;
+  SetDataFileName(m, kFileHostConfig, c.hostConfigPath);
+  SetDataFileName(m, kFileToSysOp, c.toSysOpPath);
+  SetDataFileName(m, kFileNodes, c.nodesFilePath);
+  SetDataFileName(m, kFileUsers, c.dataDir + "users.dat");
+  SetDataFileName(m, kFileUserIndex, c.dataDir + "users.idx");
+  SetDataFileName(m, kFileFildir, c.dataDir + "fildir");
+  SetDataFileName(m, kFileFileIndex, "TW_FIL");
+  SetDataFileName(m, kFileLastCallers, "TW_LAS");
+  SetDataFileName(m, kFileStats, "TW_STA");
+  SetDataFileName(m, kFileSaved, "TW_SAV");
+  SetDataFileName(m, kFileWanted, "TW_WAN");
+  SetDataFileName(m, kFileCookies, "TW_COO");
 }
 
 int DataFileRecordSize(int n) { return ValidNumber(n) ? kRecordSizes[n] : 1; }

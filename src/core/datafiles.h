@@ -20,6 +20,9 @@ enum DataFileNo : int {
 
 // Record size of file number n (1 for byte files and text files).
 int DataFileRecordSize(int n);
+// Binds the names of the files that keep one name for the whole run: the
+// host's files from the configuration, the monitor's own in its folder.
+void BindDataFileNames(Monitor& m);
 // Sets the name (a DOS or Linux path) of file n for the next open.
 void SetDataFileName(Monitor& m, int n, const std::string& name);
 const std::string& DataFileName(const Monitor& m, int n);
@@ -36,12 +39,21 @@ std::string DataFilePath(Monitor& m, int n);
 // Records a failure met outside OpenDataFile (a whole-file replace) for the
 // detail line of fatal error 2.
 void NoteFileFailure(Monitor& m, const std::string& path, int err);
+// Records, for the detail line of fatal error 2, what is wrong with the
+// last file that opened when its path is right: the line then names this
+// cause instead of a setting to check.
+void NoteFileCause(Monitor& m, const std::string& cause);
+// After a read of records first..first+count-1 of f came back short: when
+// the file is too short to hold them, that is the cause noted (a record
+// past its end, a file shorter than its record); otherwise nothing is.
+void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count, size_t recordSize);
 // Fatal error 2 for the data file opened last, which opened but whose last
 // call failed: the line below the error gives that call's reason.
 [[noreturn]] void FatalFileError(Monitor& m, const SharedFile& f);
 // The line shown and logged below fatal error 2: the last file's DOS name,
-// the Linux path it mapped to, the system's reason and the setting to check
-// (TW_DRIVE_X, the monitor folder, TW_CFG).
+// the Linux path it mapped to, and the cause noted for it, or else the
+// system's reason and the setting to check (TW_DRIVE_X, the monitor
+// folder, TW_CFG).
 std::string FileErrorDetail(const Monitor& m);
 // The same line for file n, its Linux path ("" when unmapped) and an errno
 // (0: it opened, but reading or writing failed).

@@ -53,22 +53,6 @@ const char* const kFatalTexts[16] = {nullptr,
                                      "Not enough memory to load script",
                                      "More lines in script than "};
 
-void BindFileNames(Monitor& m) {
-  const ConfigRecord& c = m.cfg;
-  SetDataFileName(m, kFileHostConfig, c.hostConfigPath);
-  SetDataFileName(m, kFileToSysOp, c.toSysOpPath);
-  SetDataFileName(m, kFileNodes, c.nodesFilePath);
-  SetDataFileName(m, kFileUsers, c.dataDir + "users.dat");
-  SetDataFileName(m, kFileUserIndex, c.dataDir + "users.idx");
-  SetDataFileName(m, kFileFildir, c.dataDir + "fildir");
-  SetDataFileName(m, kFileFileIndex, "TW_FIL");
-  SetDataFileName(m, kFileLastCallers, "TW_LAS");
-  SetDataFileName(m, kFileStats, "TW_STA");
-  SetDataFileName(m, kFileSaved, "TW_SAV");
-  SetDataFileName(m, kFileWanted, "TW_WAN");
-  SetDataFileName(m, kFileCookies, "TW_COO");
-}
-
 [[noreturn]] void ConfigFileError(Monitor& m) {
   ScreenModel& s = m.Screen();
   s.FullWindow();
@@ -140,8 +124,6 @@ void LoadConfiguration(Monitor& m) {
   m.events.chatNode = 0;
   SetUpNodeMap(m);
   m.nodes.chatRequestNode = m.nodes.ownNode;
-  m.core.configProblem = TrimTimeProblem(m.cfg);
-  if (!m.core.configProblem.empty()) FatalError(m, 4);
 }
 
 void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
@@ -167,7 +149,6 @@ void Checkpoints(Monitor& m) {
   // leaves it out and shows everything else.
   s.SetSpareRow(m.nodes.eventBottom);
 
-  if (m.cfg.scrollbackLines > 600) FatalError(m, 4);
   Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
   ShowLine(m, "\x0B");
@@ -392,6 +373,13 @@ std::string FatalErrorText(const Monitor& m, int n) {
   return Cut(t, 72);
 }
 
+std::string FatalErrorDetail(const Monitor& m, int n) {
+  n &= 0xFF;
+  if (n == 2) return FileErrorDetail(m);
+  if (n == 4) return m.core.configProblem;
+  return {};
+}
+
 void WaitSlice(Monitor& m, int hundredths) {
   // Under a multitasker each hand-back is a short blocking sleep; the
   // speed index counts them per step. Either way the wait blocks on the
@@ -436,7 +424,7 @@ void StartUp(Monitor& m) {
   SetDataFileName(m, kFileConfig, "TW_CFG");
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
-  BindFileNames(m);
+  BindDataFileNames(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);
@@ -583,10 +571,10 @@ namespace {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
-  // A file error also says which file, where it was looked for and why, and
-  // a configuration error which setting, so that the SysOp knows what to
-  // mend.
-  const std::string detail = n == 2 ? FileErrorDetail(m) : n == 4 ? m.core.configProblem : std::string();
+  // A file error also says which file, where it was looked for and why, a
+  // configuration error which field and question, so that the SysOp knows
+  // what to mend.
+  const std::string detail = FatalErrorDetail(m, n);
   if (!detail.empty()) {
     s.WriteLn("");
     s.Write(detail);

@@ -52,6 +52,9 @@ struct CoreState {
   // the system's error (0 when the file opened but a read or write failed).
   std::string lastFilePath;
   int lastFileErrno = 0;
+  // What is wrong with a file that opened, when it is not its path (a
+  // record past its end, a file too short for its records); "" otherwise.
+  std::string lastFileCause;
   int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
@@ -60,7 +63,7 @@ struct CoreState {
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
-  std::string configProblem;     // the setting named below a configuration error
+  std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
 };
 
 struct Monitor {

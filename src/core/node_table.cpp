@@ -5,6 +5,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -99,12 +100,27 @@ HostNodeRecord ClearedHostRecord() {
   return r;
 }
 
+namespace {
+
+// A node-status file with fewer records than the configuration's nodes:
+// the file or NodeCount is wrong, not the path. Returns whether it is so.
+bool NoteTooFewNodeRecords(Monitor& m, const SharedFile& f) {
+  const int64_t have = f.RecordCount(HostNodeRecord::kSize);
+  if (have < 0 || have >= m.nodes.nodeCount) return false;
+  NoteFileCause(m, "it holds " + IntToStr(have) + " node records of 130 bytes, fewer than the " +
+                       IntToStr(m.nodes.nodeCount) + " nodes of NodeCount in TW_CFG");
+  return true;
+}
+
+}  // namespace
+
 void ReloadHostTable(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(m, 2);
   const int count = m.nodes.nodeCount;
   std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
+  if (got < count) NoteTooFewNodeRecords(m, f);
   f.Close();
   if (got < count) FatalFileError(m, f);
   for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
@@ -126,7 +142,7 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   r.text = "NUL";
   SharedFile f;
   if (!OpenDataFile(m, kFileNodes, true, f)) return false;
-  if (f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
+  if (NoteTooFewNodeRecords(m, f) || f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
   if (f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) return true;
@@ -135,20 +151,21 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
 }
 
 void SetUpNodeMap(Monitor& m) {
+  // The same checks as TW_CFG's before it saves; the first failed one is
+  // the line below the error.
+  const std::vector<ConfigProblem> problems = CheckConfigRecord(m.cfg);
+  if (!problems.empty()) {
+    m.core.configProblem = ConfigProblemText(problems.front());
+    FatalError(m, 4);
+  }
   NodeTable& t = m.nodes;
   t.nodeCount = m.cfg.nodeCount;
   t.ownNode = m.cfg.ownNode;
-  if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount) FatalError(m, 4);
-  // Nodes beyond the node count do not exist, so their map characters
-  // count as "0": the default map has twenty "1"s whatever the node count.
-  t.nodeMap = PadCut(m.cfg.constantView, 20, '0');
-  for (int n = t.nodeCount + 1; n <= 20; ++n) t.nodeMap[static_cast<size_t>(n - 1)] = '0';
-  t.nodeMap[static_cast<size_t>(t.ownNode - 1)] = '0';
+  t.nodeMap = ShownNodeMap(m.cfg);
   m.cfg.constantView = t.nodeMap;
   t.shownCount = 0;
   for (char c : t.nodeMap)
     if (c != '0') ++t.shownCount;
-  if (t.shownCount > 10) FatalError(m, 4);
   t.eventBottom = 22 - t.shownCount;
   t.replacementNode = 0;
   for (int n = 20; n >= 1; --n)
@@ -156,7 +173,6 @@ void SetUpNodeMap(Monitor& m) {
       t.replacementNode = n;
       break;
     }
-  if (t.replacementNode == 0) FatalError(m, 4);
   t.swappedIn = 255;
 }
 

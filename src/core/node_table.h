@@ -117,8 +117,8 @@ void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
 // stop, which goes on with its other files).
 bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
 // Sets up the node map, shown count, event-window bottom row and the
-// replacement node from the configuration (fatal error 4 when 0 or more
-// than 10 nodes are shown).
+// replacement node from the configuration; fatal error 4, with the failed
+// check as its detail line, when the configuration fails a start-up check.
 void SetUpNodeMap(Monitor& m);
 
 }  // namespace tw

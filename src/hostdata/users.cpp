@@ -35,7 +35,10 @@ void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalFileError(m, f);
+  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
+    NoteShortFile(m, f, n, 1, UserRecord::kSize);
+    FatalFileError(m, f);
+  }
   f.Close();
   rec.Load(buf.data());
 }
@@ -155,7 +158,10 @@ void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, true, f)) FatalError(m, 2);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalFileError(m, f);
+  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
+    NoteShortFile(m, f, n, 1, UserRecord::kSize);
+    FatalFileError(m, f);
+  }
   const auto& work = m.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
     std::memcpy(buf.data() + UserRecord::kAccessOffset, work.data() + UserRecord::kAccessOffset,

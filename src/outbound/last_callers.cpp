@@ -62,14 +62,18 @@ void LoadLastCallers(Monitor& m) {
   OwnFileRead r = ReadOwnFile(m, kFileLastCallers, LastCallers::kRecordSize, buf.data());
   if (r == OwnFileRead::Failed) FatalError(m, 2);
   if (r == OwnFileRead::Read) {
-    Decode(lc, buf.data());
-    lc.count = CountOf(lc);
+    TakeLastCallersRecord(m, buf.data());
   } else {
     for (auto& e : lc.entries) e.clear();
     lc.count = 0;
     WriteRecord(m);
   }
   lc.loaded = true;
+}
+
+void TakeLastCallersRecord(Monitor& m, const uint8_t* record) {
+  Decode(m.outbound.lastCallers, record);
+  m.outbound.lastCallers.count = CountOf(m.outbound.lastCallers);
 }
 
 void SaveLastCallers(Monitor& m) { WriteRecord(m); }

@@ -1,6 +1,7 @@
 // The last-callers list (TW_LAS) and the login bulletin (plain and ".GR").
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
@@ -14,6 +15,8 @@ void ResetLastCallers(Monitor& m);
 void ShowLastCallers(Monitor& m);
 // The 3280-byte TW_LAS record of the list.
 std::string LastCallersRecord(const Monitor& m);
+// Takes the list from the bytes of a TW_LAS record.
+void TakeLastCallersRecord(Monitor& m, const uint8_t* record);
 // The bulletin line of a login seen in the queue, appended at once.
 void AddBulletinLogin(Monitor& m, int node);
 // The bulletin line of a login found by the log catch-up; kept until

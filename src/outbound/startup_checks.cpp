@@ -10,6 +10,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
@@ -47,8 +48,14 @@ int64_t CountRecords(Monitor& m, int fileNo) {
 void CheckHostConfig(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(m, 2);
-  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) FatalFileError(m, f);
-  if (m.hostCfg.FormatMark() != 'B') FatalError(m, 2);
+  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) {
+    NoteShortFile(m, f, 0, 1, HostConfigRecord::kSize);
+    FatalFileError(m, f);
+  }
+  if (m.hostCfg.FormatMark() != 'B') {
+    NoteFileCause(m, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
+    FatalError(m, 2);
+  }
   f.Close();
   CheckLine(m, true, "Brelm config file OK.");
 }
@@ -68,7 +75,10 @@ std::string CheckUserFile(Monitor& m, int64_t& count) {
   if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
   count = f.RecordCount(UserRecord::kSize);
   std::array<uint8_t, UserRecord::kSize> raw{};
-  if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) FatalFileError(m, f);
+  if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) {
+    NoteShortFile(m, f, 0, 1, UserRecord::kSize);
+    FatalFileError(m, f);
+  }
   UserRecord rec;
   rec.Load(raw.data());
   m.hostData.sysOpName = Cut(UpCaseNational(rec.name), 30);
@@ -182,6 +192,23 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
+// A text longer than the event window is shown on as many lines as it
+// needs, broken at blanks, the later lines indented, so that no path is cut.
+void ShowBroken(Monitor& m, int colour, const std::string& text) {
+  std::string indent;
+  for (const std::string& line : WrapAtBlanks(text, 74)) {
+    ShowLine(m, Chr(colour) + indent + line);
+    indent = "  ";
+  }
+}
+
+// A caller's SEEK writes its result into his node's HOLD folder: a folder
+// that is not there is named now rather than at the first failed search.
+// The start goes on.
+void WarnMissingHoldFolders(Monitor& m) {
+  for (const std::string& w : HoldFolderWarnings(m.cfg, m.platform.env)) ShowBroken(m, 12, w);
+}
+
 void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
 
 // Appends the index records of fildir records from..end to index, reading
@@ -275,6 +302,7 @@ void RunStartupChecks(Monitor& m) {
   CheckSavedState(m, userCount);
   CheckLine(m, !queuesRepaired, queuesRepaired ? "Forced to create missing chat files." : "All chat files OK.");
   CheckLine(m, true, "System SysOp is" + Chr(255) + sysOp + ", hi!");
+  WarnMissingHoldFolders(m);
 }
 
 std::string SavedStateRecord(Monitor& m) {

@@ -9,7 +9,9 @@ namespace tw {
 struct Monitor;
 
 // The fourteen checks before the banner; fatal error 2 on a missing host
-// file, repairs of node records and queues, catch-up over the node logs.
+// file, repairs of node records and queues, catch-up over the node logs;
+// then a warning line (the start goes on) for every node whose HOLD folder
+// does not exist.
 void RunStartupChecks(Monitor& m);
 // Brings TW_FIL in line with fildir: extends it, or rebuilds it when fildir
 // or users.dat lost records.

@@ -10,14 +10,17 @@ namespace {
 
 const char kHelp[] =
     "Usage: CRUMBLER COOKIEFILE\n"
+    "  or:  CRUMBLER --help | --version\n"
     "\n"
     "Turns a text file of cookies (short sayings, one a line) into TW_COO in\n"
     "the current folder, from which Tarnwick picks the cookies of its screen\n"
     "saver and of the JOKE function. Lines longer than 72 characters are cut;\n"
     "a UTF-8 text is turned into the board's PC code page, TW_CODEPAGE (437 by\n"
-    "default, 850, 865, 866, ...), a character it lacks into \"?\". Exit code 0\n"
-    "when done, 1 after an error.\n"
+    "default, 850, 865, 866, ...), a character it lacks into \"?\".\n"
     "\n"
+    "Exit codes: 0 done, 1 an error, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

@@ -11,12 +11,17 @@ namespace {
 
 const char kHelp[] =
     "Usage: keyscan\n"
+    "  or:  keyscan --help | --version\n"
     "\n"
     "Shows, for each key you press, how a Tarnwick script writes it (for\n"
     "&PRESSKEYS and #FKEY): an extended key as ^@ and its scan-code character,\n"
-    "a control key as ^ and its letter. Enter quits. A letter shows in the\n"
-    "board's code page, TW_CODEPAGE (437 by default, 850, 865, 866, ...).\n"
+    "a control key as ^ and its letter. Enter quits. It needs a terminal. A\n"
+    "letter shows in the board's code page, TW_CODEPAGE (437 by default, 850,\n"
+    "865, 866, ...).\n"
     "\n"
+    "Exit codes: 0 done, 1 no terminal, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 

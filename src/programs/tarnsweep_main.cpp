@@ -1,4 +1,6 @@
 // Tarnsweep on the console.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,14 +13,19 @@ namespace {
 
 const char kHelp[] =
     "Usage: Tarnsweep CONFIGFILE\n"
+    "  or:  Tarnsweep --help | --version\n"
     "\n"
     "Before Brelm purges its killed users, re-points every message and file of\n"
     "a killed user to record 0 (the SysOp) and marks those messages as killed\n"
     "by the SysOp; the user file itself is not changed. CONFIGFILE is one of\n"
     "Brelm's configuration files, as a Linux path or a DOS path such as\n"
     "C:\\BBS\\BRELM.CFG (drive X: is the folder named by TW_DRIVE_X). It may run\n"
-    "while the BBS runs. Exit code 0 when done, 1 after an error.\n"
+    "while the BBS runs. On a terminal the counters run as the sweep goes; in a\n"
+    "pipe or a cron job each is printed once, when it is final.\n"
     "\n"
+    "Exit codes: 0 done (also with nothing to do), 1 an error, 64 an unknown option.\n"
+    "\n"
+    "Options:\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
@@ -43,5 +50,5 @@ int main(int argc, char** argv) {
   const tw::EnvLookup env = tw::SystemEnv();
   const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnsweep");
   const auto out = [&](const std::string& s) { Out(codePage.page, s); };
-  return tw::RunTarnsweep(args, tw::SweepIo{out, env, tw::FileRetry{}});
+  return tw::RunTarnsweep(args, tw::SweepIo{out, env, tw::FileRetry{}, isatty(STDOUT_FILENO) == 1});
 }

@@ -3,6 +3,8 @@
 #include "common/bytestr.h"
 #include "common/version.h"
 #include "core/monitor.h"
+#include "core/program_exit.h"
+#include "platform/folder_lock.h"
 #include "stats/stats.h"
 
 #if TW_HAVE_WEB
@@ -25,7 +27,7 @@ constexpr const char* kCounterKeys[10] = {"visitors",        "filesUploaded",  "
                                           "doorsOpened",     "messagesWritten", "messagesRead",   "hackAttempts",
                                           "activeMinutes",   "fileAreaMinutes"};
 
-nlohmann::json Nodes(Monitor& m) {
+nlohmann::json Nodes(Monitor& m, bool fromFiles) {
   const CodePage& page = m.platform.codePage.page;
   nlohmann::json nodes = nlohmann::json::array();
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
@@ -38,8 +40,8 @@ nlohmann::json Nodes(Monitor& m) {
                      {"speed", h.speed},
                      {"statusCode", h.status},
                      {"status", JsonText(s.statusText, page)},
-                     {"lsc", s.lsc.elapsed},
-                     {"lac", s.lac.elapsed}});
+                     {"lsc", fromFiles ? nlohmann::json() : nlohmann::json(s.lsc.elapsed)},
+                     {"lac", fromFiles ? nlohmann::json() : nlohmann::json(s.lac.elapsed)}});
   }
   return nodes;
 }
@@ -61,23 +63,30 @@ nlohmann::json LastCallersJson(const Monitor& m) {
 
 }  // namespace
 
-std::string StatusJson(Monitor& m) {
+std::string StatusJson(Monitor& m, bool fromFiles) {
   nlohmann::json today = nlohmann::json::object();
   for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
   const int64_t up = TimerNow(m) - m.web.startedAt;
-  const nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
-                              {"uptime", up > 0 ? up : 0},
-                              {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},
-                              {"sounds", m.screen.soundsOn},
-                              {"nodes", Nodes(m)},
-                              {"today", today},
-                              {"lastCallers", LastCallersJson(m)}};
+  nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
+                        {"uptime", fromFiles ? nlohmann::json() : nlohmann::json(up > 0 ? up : 0)},
+                        {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},
+                        {"sounds", fromFiles ? nlohmann::json() : nlohmann::json(m.screen.soundsOn)},
+                        {"nodes", Nodes(m, fromFiles)},
+                        {"today", today},
+                        {"lastCallers", LastCallersJson(m)}};
+  if (fromFiles) {
+    long pid = 0;
+    doc["monitorRunning"] = FolderLockHeld(kMonitorLockFile, pid);
+  }
   return doc.dump(2) + "\n";
 }
 
+bool HaveStatusJson() { return true; }
+
 #else
 
-std::string StatusJson(Monitor&) { return "{}\n"; }
+std::string StatusJson(Monitor&, bool) { return "{}\n"; }
+bool HaveStatusJson() { return false; }
 
 #endif
 

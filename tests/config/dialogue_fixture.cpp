@@ -32,6 +32,7 @@ void AnsweringConsole::Answer() {
       break;
     }
   asked.push_back(question);
+  if (keepScreens) screens.push_back(s.Dump());
   PushKeys(keys);
 }
 

@@ -35,6 +35,9 @@ class AnsweringConsole : public HeadlessConsole {
   // Every wait for an answer, in order, as the text of the row up to the
   // cursor: the question and the field as it stands.
   std::vector<std::string> asked;
+  // With keepScreens, the whole screen at every wait, in the same order.
+  bool keepScreens = false;
+  std::vector<std::string> screens;
   int keysLeft = 20000;  // a dialogue that never ends is stopped
 
  private:

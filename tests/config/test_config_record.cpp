@@ -8,6 +8,7 @@
 #include <array>
 
 #include "common/lecodec.h"
+#include "config/record/config_check.h"
 #include "config/record/config_record.h"
 #include "support/temp_dir.h"
 
@@ -70,11 +71,15 @@ TEST(ConfigRecordTest, TrimTimeIsHOrHhColonMm) {
     EXPECT_EQ(TrimMinutes(c.text), c.minutes) << c.text;
     ConfigRecord cfg = DefaultConfigRecord();
     cfg.trimTime = c.text;
-    EXPECT_EQ(TrimTimeProblem(cfg).empty(), c.minutes >= 0) << c.text;
+    EXPECT_EQ(ProblemsOf(cfg, {ConfigQuestion::TrimTime}).empty(), c.minutes >= 0) << c.text;
   }
   ConfigRecord cfg = DefaultConfigRecord();
   cfg.trimTime = "2\x07" "5:0";  // what a file may hold: shown without its control byte
-  EXPECT_EQ(TrimTimeProblem(cfg), "TrimTime \"2 5:0\" is not a time of day (H:MM, 0:00 to 23:59); run TW_CFG");
+  const std::vector<ConfigProblem> problems = CheckConfigRecord(cfg);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(ConfigProblemText(problems[0]),
+            "TrimTime = \"2 5:0\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day "
+            "to trim chat and log files (HH:MM format):\")");
 }
 
 TEST(ConfigFileTest, AFailedSaveLeavesTheOldFileWhole) {

@@ -148,19 +148,34 @@ TEST(DialogueTest, TheNodeQuestionsFollowTheNodeCountAndOwnNode) {
   r.console.answers["Enter the total number of nodes"] = {"21\r", "0\r", "2\r"};
   // The old own node 3 is no node of a two-node system any more.
   r.console.answers["Enter the Tarnwick node number"] = {"\r", "2\r"};
-  r.console.answers["Do you wish a constant view of node #1"] = {"N\r"};
+  // With node 1 out of the panel no node would be shown: the monitor would
+  // stop, so the panel question comes again, after the reason.
+  r.console.answers["Do you wish a constant view of node #1"] = {"N\r", "Y\r"};
+  r.console.keepScreens = true;
   ASSERT_EQ(r.Run(), 0);
   EXPECT_EQ(r.Asked("Enter the total number of nodes").size(), 3u);
+  ASSERT_EQ(r.Asked("Do you wish a constant view of node #1").size(), 2u);
+  std::string again;
+  for (size_t i = 0; i < r.console.asked.size(); ++i)
+    if (r.console.asked[i].rfind("Do you wish a constant view of node #1", 0) == 0) again = r.console.screens[i];
+  EXPECT_NE(again.find("ConstantView = 01: no node has a line in the node panel"),
+            std::string::npos)
+      << again;
   std::vector<std::string> own = r.Asked("Enter the Tarnwick node number");
   ASSERT_EQ(own.size(), 2u);
   EXPECT_EQ(own[0], "Enter the Tarnwick node number in your system (1-2): 3");
   std::vector<std::string> logs = r.Asked("Enter log file name for node #");
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0], "Enter log file name for node #1: C:\\BBS\\LOGS\\CALLERS1");
+  // Its HOLD folder is not there: a warning before the save, which goes on.
+  const std::string screen = r.ScreenText();
+  const size_t warning = screen.find("Warning: the HOLD folder of node #1, C:\\BBS\\HOLD1\\, does not exist");
+  ASSERT_NE(warning, std::string::npos) << screen;
+  EXPECT_LT(warning, screen.find("Saving configuration now!"));
   ConfigRecord c = r.Saved();
   EXPECT_EQ(c.nodeCount, 2);
   EXPECT_EQ(c.ownNode, 2);
-  EXPECT_EQ(c.constantView[0], '0');
+  EXPECT_EQ(c.constantView[0], '1');
   EXPECT_EQ(c.constantView[1], '1') << "the own node's character is left as it was";
 }
 

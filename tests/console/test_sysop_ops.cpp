@@ -257,6 +257,21 @@ TEST_F(SysOpOps, ALineToTheCurrentNode) {
   EXPECT_TRUE(M().nodes.State(2).sysOpMessaged);
 }
 
+// A line of just "!" is the host's eject marker: the byte 0 reaches the
+// node's queue as the whole text of a record from the monitor's node.
+TEST_F(SysOpOps, ALineOfJustAnExclamationMarkPutsTheEjectMarkerIntoTheQueue) {
+  StartWithUsers();
+  Ext(kIns);
+  Press("!\r");
+  const std::vector<QueueRecord> queue = Queue(2);
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].text, std::string(1, '\0'));
+  EXPECT_EQ(queue[0].senderNode, 3);
+  const std::string bytes = ReadFileBytes(cfg.queueDir + "MSGQ2");
+  ASSERT_EQ(bytes.size(), QueueRecord::kSize);
+  EXPECT_EQ(bytes.substr(3, 3), std::string("\x01\x00\x00", 3)) << "the text length 1 (16 bits), then the byte 0";
+}
+
 TEST_F(SysOpOps, UserLookupsAskAgainForUnknownNames) {
   StartWithUsers();
   Ext(kF1 + 2);

@@ -12,6 +12,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/program_exit.h"
+#include "hostdata/users.h"
 #include "platform/folder_lock.h"
 #include "support/monitor_fixture.h"
 
@@ -74,6 +75,23 @@ TEST_F(FileErrorTest, TheLineBelowNamesFilePathReasonAndSetting) {
     NoteFileFailure(m, c.path, c.err);
     EXPECT_EQ(FileErrorDetail(m), c.want);
   }
+}
+
+// A file that opened but is too short for what was asked of it: the line
+// names that, not a setting to check.
+TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
+  ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
+  Monitor m(platform);
+  ASSERT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), -1);
+  UserRecord rec;
+  EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m, 5, rec); }), 2);
+  EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
+                                    "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
+  std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
+  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
+  EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
+                                    ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
+  EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);
 }
 
 TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {

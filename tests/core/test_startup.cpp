@@ -83,7 +83,47 @@ TEST_F(StartupTest, TooManyScrollbackLinesStopsBeforeAnythingIsWritten) {
   EXPECT_TRUE(m.screen.scroll.ring.empty());
   EXPECT_FALSE(std::filesystem::exists("TW_LAS"));
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("Error #4!  Configuration error"), std::string::npos);
-  EXPECT_NE(m.Screen().RowText(24).find("Error #4!  Configuration error"), std::string::npos);
+}
+
+// Below the error a line names the field, its value, why and the TW_CFG
+// question; the log keeps it whole.
+TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
+  struct Case {
+    int nodes, own;
+    const char* map;
+    int scrollback;
+    std::string detail;
+  } cases[] = {
+      {4, 3, "00100000000000000000", 600,
+       "ConstantView = 0010: no node has a line in the node panel once Tarnwick's own node 3 is left out; answer Y "
+       "for 1 to 10 nodes (TW_CFG: \"Do you wish a constant view of node #n in Tarnwick (Y/N):\")"},
+      {12, 12, "11111111111100000000", 600,
+       "ConstantView = 111111111111: 11 nodes have a line in the node panel; at most 10 fit (TW_CFG: \"Do you wish a "
+       "constant view of node #n in Tarnwick (Y/N):\")"},
+      {1, 1, "11111111111111111111", 600,
+       "NodeCount = 1: the system has no node to watch besides Tarnwick's own node 1 (TW_CFG: \"Enter the total "
+       "number of nodes in your system (incl Tarnwick):\")"},
+      {4, 3, "11111111111111111111", 601,
+       "ScrollbackLines = 601: it must be at most 600 (TW_CFG: \"Enter the scrollback buffer line size (200-600):\")"},
+  };
+  for (const Case& c : cases) {
+    ConfigRecord cfg = test::WriteMinimalTree(dir.Path(), c.nodes, c.own);
+    cfg.constantView = c.map;
+    cfg.scrollbackLines = static_cast<uint16_t>(c.scrollback);
+    SaveConfigFile("TW_CFG", cfg);
+    std::filesystem::remove("TW_LOG.TXT");
+    Monitor m(hp.platform);
+    EXPECT_EQ(Start(m), 4) << c.detail;
+    // Rows joined, so that the wrapped line reads whole.
+    std::string screen;
+    for (int r = 1; r <= kScreenRows; ++r) screen += m.Screen().RowText(r);
+    const size_t at = screen.rfind("Error #4!  Configuration error");
+    ASSERT_NE(at, std::string::npos) << screen;
+    EXPECT_EQ(TrimRightBlanks(screen.substr(at + 80, c.detail.size())), c.detail) << "on the line below";
+    const std::string log = ReadFileBytes("TW_LOG.TXT");
+    EXPECT_NE(log.find("  Error #4!  Configuration error\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  " + c.detail + "\r\n"), std::string::npos) << log;
+  }
 }
 
 // A TrimTime the monitor could never meet stops the start and is named; the
@@ -101,9 +141,10 @@ TEST_F(StartupTest, ATrimTimeThatIsNoTimeOfDayIsAConfigurationErrorNamingIt) {
     Monitor m(hp.platform);
     EXPECT_EQ(Start(m), c.code) << c.trimTime;
     if (c.code != 4) continue;
-    const std::string detail =
-        std::string("TrimTime \"") + c.trimTime + "\" is not a time of day (H:MM, 0:00 to 23:59); run TW_CFG";
-    EXPECT_NE(m.Screen().Dump().find(detail), std::string::npos) << c.trimTime;
+    const std::string detail = std::string("TrimTime = \"") + c.trimTime +
+                               "\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to "
+                               "trim chat and log files (HH:MM format):\")";
+    EXPECT_NE(m.Screen().Dump().find(detail.substr(0, 40)), std::string::npos) << c.trimTime;
     EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find(detail), std::string::npos) << c.trimTime;
     EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("Error #4!  Configuration error"), std::string::npos);
   }

@@ -517,6 +517,46 @@ case $scenario in
     quit_monitor
     ;;
 
+  config_checks)
+    # A TW_CFG that shows no node in the panel stops the monitor with error
+    # 4 and the line that says why; TW_CFG itself asks the panel questions
+    # again when they are all answered N, and then saves what the monitor
+    # takes.
+    [ -n "$twcfg" ] || fail "the config_checks scenario needs the TW_CFG binary"
+    printf '0000' | dd of="$tree/monitor/TW_CFG" bs=1 seek=2946 conv=notrunc 2>/dev/null
+    start_monitor "" "Error #4!  Configuration error"
+    expect "ConstantView = 0000: no node has a line in the node panel once Tarnwick's own"
+    eventually 20 test -s "$work/rc" || fail "the monitor did not stop"
+    [ "$(cat "$work/rc")" = 4 ] || fail "the monitor ended with $(cat "$work/rc"), not 4"
+    grep -q "TW_CFG: \"Do you wish a constant view of node #n in Tarnwick (Y/N):\")" "$tree/monitor/TW_LOG.TXT" ||
+      fail "TW_LOG.TXT lacks the whole detail line: $(cat "$tree/monitor/TW_LOG.TXT")"
+    "${tmx[@]}" kill-session -t tw
+    rm -f "$work/rc"
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
+      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      fail "tmux could not start"
+    expect "Do you want to read this information now (Y/N): Y"
+    "${tmx[@]}" send-keys -t tw n Enter
+    enter_until "Do you wish a constant view of node #4 in Tarnwick (Y/N): N"
+    "${tmx[@]}" send-keys -t tw Enter
+    expect "ConstantView = 0000: no node has a line in the node panel once Tarnwick's own"
+    expect "Do you wish a constant view of node #1 in Tarnwick (Y/N): N"
+    "${tmx[@]}" send-keys -t tw y Enter
+    enter_until "[R]econfigure [Q]uit [S]ave (R/Q/S):"
+    "${tmx[@]}" send-keys -t tw S
+    eventually 20 test -s "$work/rc" || fail "TW_CFG did not end after S"
+    [ "$(cat "$work/rc")" = 0 ] || fail "TW_CFG ended with $(cat "$work/rc")"
+    view=$(dd if="$tree/monitor/TW_CFG" bs=1 skip=2946 count=4 2>/dev/null)
+    [ "$view" = 1000 ] || fail "the panel answers saved are $view, not 1000"
+    "${tmx[@]}" kill-session -t tw
+    rm -f "$work/rc"
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    expect_re "#1  Local  -  +Logged out"
+    quit_monitor
+    ;;
+
   second_monitor)
     # A second monitor started in the same folder names the first one's
     # process and stops with 98; the first one goes on with its queue.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every program answers --help and --version, and refuses an unknown option
-# by name, without a terminal and without touching a file.
+# by name with exit code 64 (told in its --help), without a terminal and
+# without touching a file.
 #
 #   options.sh PROGRAM...
 set -uo pipefail
@@ -22,14 +23,25 @@ for program in "${programs[@]}"; do
   [ -n "$out" ] || fail "$name --help printed nothing"
   out=$("$program" --version </dev/null 2>&1) || fail "$name --version exited with $?"
   [ "$out" = "$name version 1.0" ] || fail "$name --version printed: $out"
-  if err=$("$program" --frob </dev/null 2>&1 >/dev/null); then
-    fail "$name --frob succeeded"
-  fi
+  case "$("$program" --help </dev/null 2>&1)" in
+    *"64 an unknown option"* | *"64    an unknown option"*) ;;
+    *) fail "$name --help does not tell the exit code of an unknown option" ;;
+  esac
+  err=$("$program" --frob </dev/null 2>&1 >/dev/null)
+  code=$?
+  [ "$code" = 64 ] || fail "$name --frob ended with $code, not 64"
   case "$err" in
     *--frob*) ;;
     *) fail "$name --frob does not name the option: $err" ;;
   esac
   [ -z "$(ls -A)" ] || fail "$name left files: $(ls -A)"
+done
+# A command's own unknown option too.
+for program in "${programs[@]}"; do
+  [ "$(basename "$program")" = brelmsim ] || continue
+  "$program" init "$work/tree" --frob >/dev/null 2>&1
+  code=$?
+  [ "$code" = 64 ] || fail "brelmsim init --frob ended with $code, not 64"
 done
 [ "$status" = 0 ] && echo PASS
 exit "$status"

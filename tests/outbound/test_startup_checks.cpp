@@ -12,6 +12,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
+#include "core/datafiles.h"
 #include "outbound/startup_checks.h"
 #include "outbound_fixture.h"
 #include "stats/stats.h"
@@ -112,14 +113,20 @@ TEST_F(StartupChecksTest, MissingNodeFileIsCreated) {
 }
 
 TEST_F(StartupChecksTest, FatalCases) {
+  // A file whose path is right but whose contents are not says so below
+  // the error (cause), rather than sending the SysOp to a setting.
   struct C {
     const char* what;
     std::function<void(const ConfigRecord&)> spoil;
+    std::string cause = "";
   } cases[] = {
-      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); }},
-      {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); }},
+      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
+       "brelm.cfg: its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)"},
+      {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); },
+       "brelm.cfg: it is 2 bytes long, shorter than its record of 19375 bytes"},
       {"no user index", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "users.idx"); }},
-      {"empty user file", [](const ConfigRecord& c) { test::WriteFileBytes(c.dataDir + "users.dat", ""); }},
+      {"empty user file", [](const ConfigRecord& c) { test::WriteFileBytes(c.dataDir + "users.dat", ""); },
+       "users.dat: it is 0 bytes long, shorter than its record of 1024 bytes"},
       {"no fildir", [](const ConfigRecord& c) { std::filesystem::remove(c.dataDir + "fildir"); }},
       {"no ToSysOp", [](const ConfigRecord& c) { std::filesystem::remove(c.toSysOpPath); }},
       {"another node's log", [](const ConfigRecord& c) { std::filesystem::remove(c.logFiles[1]); }},
@@ -141,6 +148,11 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
+    const std::string detail = FileErrorDetail(fresh);
+    if (!c.cause.empty()) {
+      EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
+      EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);
+    }
     for (const std::string& p : {cfg.logFiles[1], cfg.dataDir + "fildir"})
       if (std::filesystem::is_directory(p)) std::filesystem::remove(p);
   }
@@ -216,6 +228,34 @@ TEST_F(StartupChecksTest, FirstStartSavesTheCurrentSizesAndCountsNothing) {
   EXPECT_EQ(GetI32(p, 80), 1);
   EXPECT_EQ(m.outbound.savedUserCount, 1);
   EXPECT_EQ(b.substr(84), std::string(246, '\0'));
+}
+
+// A node whose HOLD folder is missing gets a warning after the checks, in
+// colour 12, with the path as written, the Linux path and the question;
+// the start goes on. The own node's folder is never used.
+TEST_F(StartupChecksTest, AMissingHoldFolderIsAWarningAndTheStartGoesOn) {
+  Tree();
+  std::filesystem::remove(dir.Path() + "/hold2");
+  std::filesystem::remove(dir.Path() + "/hold3");
+  ASSERT_EQ(Start(), -1);
+  // The warning and the indented lines that carry it on, one blank for each break.
+  std::string warnings;
+  bool inWarning = false;
+  for (const std::string& l : test::LinesSince(m, 1)) {
+    const bool continued = inWarning && l.rfind("  ", 0) == 0 && l[2] != ' ';
+    inWarning = l.rfind("Warning: ", 0) == 0 || continued;
+    if (inWarning) warnings += continued ? l.substr(1) : l;
+  }
+  const std::string hold2 = dir.Path() + "/hold2/";
+  EXPECT_EQ(warnings, "Warning: the HOLD folder of node #2, " + hold2 + ", does not exist (Linux path " + hold2 +
+                          "); TW_CFG asks \"Enter HOLD dir name for node #2:\"")
+      << "broken over lines of the event window, nothing cut";
+  for (int k = 1; k < m.screen.scroll.write; ++k) {
+    const std::string& raw = m.screen.scroll.ring[static_cast<size_t>(k - 1)];
+    if (raw.find("HOLD") != std::string::npos) {
+      EXPECT_EQ(raw[0], 12) << raw;
+    }
+  }
 }
 
 TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutShowingThem) {

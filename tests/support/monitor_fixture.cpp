@@ -28,7 +28,10 @@ ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount, int ownNode
   c.bulletinPath = dir + "/BULL10";
   c.bbsName = "Test BBS";
   c.underDesqView = false;
-  for (int n = 1; n <= 20; ++n) c.logFiles[static_cast<size_t>(n - 1)] = dir + "/logs/callers" + std::to_string(n);
+  for (int n = 1; n <= 20; ++n) {
+    c.logFiles[static_cast<size_t>(n - 1)] = dir + "/logs/callers" + std::to_string(n);
+    c.holdDirs[static_cast<size_t>(n - 1)] = dir + "/hold" + std::to_string(n) + "/";
+  }
 
   HostConfigRecord h;
   h.SetFormatMark('B');
@@ -45,6 +48,7 @@ ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount, int ownNode
     nodes.append(reinterpret_cast<const char*>(b), sizeof b);
     WriteFileBytes(c.queueDir + "MSGQ" + std::to_string(n), "");
     WriteFileBytes(c.logFiles[static_cast<size_t>(n - 1)], "");
+    std::filesystem::create_directories(c.holdDirs[static_cast<size_t>(n - 1)]);
   }
   WriteFileBytes(c.nodesFilePath, nodes);
 

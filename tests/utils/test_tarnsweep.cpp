@@ -48,6 +48,7 @@ class SweepTest : public ::testing::Test {
   test::TempDir dir;
   std::string out;
   std::function<void(const std::string&)> onOut;  // a test's look at the run as it goes
+  bool terminal = true;
 
   // Users: 0 the SysOp, then `killed` killed users, then living ones up to
   // 20 records; highest conference 2 (MESSAGE.00 to .02) plus a stray
@@ -75,7 +76,7 @@ class SweepTest : public ::testing::Test {
                  if (name == "TW_DRIVE_C") return dir.Path();
                  return std::nullopt;
                },
-               FileRetry{1, 2}};
+               FileRetry{1, 2}, terminal};
     return RunTarnsweep(args, io);
   }
 };
@@ -127,6 +128,22 @@ TEST_F(SweepTest, TenKilledUsersSweepMessagesAndFiles) {
   EXPECT_EQ(ReadFileBytes(Data("fildir")), FileBytes(0, 0, 0) + FileBytes(12, 0, 1) + FileBytes(13, 14) +
                                                FileBytes(40000, 15));
   EXPECT_EQ(ReadFileBytes(Data("users.dat")), usersBefore);
+}
+
+// In a pipe or a cron job's mail the counters are plain lines with their
+// final counts, also when an error ends the sweep half-way.
+TEST_F(SweepTest, WithoutATerminalTheCountsAreWrittenOnceWhenFinal) {
+  terminal = false;
+  Build(10);
+  EXPECT_EQ(Sweep(), 0);
+  EXPECT_EQ(out.find('\b'), std::string::npos) << out;
+  EXPECT_NE(out.find("killed users\n\nMessage updates :      3\n\nFile updates    :      1\n\nTarnsweep ends."),
+            std::string::npos)
+      << out;
+  Build(10);
+  std::filesystem::remove(Data("message.01"));
+  EXPECT_EQ(Sweep(), 1);
+  EXPECT_NE(out.find("\nMessage updates :      1\nError #6!\n"), std::string::npos) << out;
 }
 
 TEST_F(SweepTest, TheHighestConferenceNeedsNoFile) {

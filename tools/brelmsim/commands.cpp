@@ -85,9 +85,11 @@ const std::vector<Usage>& Usages() {
 
 void PrintUsage(std::ostream& out) {
   out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\n"
-         "Use: brelmsim COMMAND ...   or   brelmsim --help | --version\n\nCommands:\n";
+         "Usage: brelmsim COMMAND ...\n"
+         "  or:  brelmsim --help | --version\n\nCommands:\n";
   for (const auto& u : Usages()) out << "  brelmsim " << u.synopsis << "\n";
-  out << "\nbrelmsim COMMAND --help tells more.\n";
+  out << "\nbrelmsim COMMAND --help tells more.\n"
+         "\nExit codes: 0 done, 1 a failure, 2 a wrong command line, 64 an unknown option.\n";
 }
 
 const Usage* Find(const std::string& name) {
@@ -101,6 +103,7 @@ const Usage* Find(const std::string& name) {
 struct Parsed {
   std::vector<std::string> pos;
   std::map<std::string, std::string> opt;
+  bool unknownOption = false;  // ends with the exit code of every program's unknown option
 };
 
 // freeText: an argument that looks like an option but is none of the
@@ -129,6 +132,7 @@ bool Parse(const std::vector<std::string>& args, const std::vector<std::string>&
       p.pos.push_back(a);
     } else {
       error = "unknown option " + a;
+      p.unknownOption = true;
       return false;
     }
   }
@@ -370,6 +374,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     PrintUsage(out);
     return args.empty() ? 2 : 0;
   }
+  if (args[0].rfind("--", 0) == 0) {
+    err << "brelmsim: unknown option " << args[0] << "; brelmsim --help tells the use\n";
+    return kExitBadOption;
+  }
   const Usage* u = Find(args[0]);
   if (!u) {
     err << "brelmsim: unknown command " << args[0] << "\n";
@@ -400,7 +408,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     parsed = Parse(args, {"--for", "--name", "--lines", "--seek"}, {"--drop"}, p, error);
   else
     parsed = Parse(args, {}, {}, p, error, cmd == "say" || cmd == "log");
-  if (!parsed) return BadUsage(err, *u, error);
+  if (!parsed) {
+    const int code = BadUsage(err, *u, error);
+    return p.unknownOption ? kExitBadOption : code;
+  }
   if (cmd == "init") return Init(p, *u, out, err);
   if (cmd == "run") return Run(p, *u, out, err, stop);
   if (cmd == "scenario") return Scenario(p, *u, out, err, stop);

@@ -149,14 +149,6 @@ int TrimMinutes(const std::string& text) {
   return value[0] * 60 + value[1];
 }
 
-std::string TrimTimeProblem(const ConfigRecord& cfg) {
-  if (TrimMinutes(cfg.trimTime) >= 0) return "";
-  std::string shown = cfg.trimTime;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return "TrimTime \"" + shown + "\" is not a time of day (H:MM, 0:00 to 23:59); run TW_CFG";
-}
-
 ConfigRecord DefaultConfigRecord() {
   ConfigRecord c;
   c.underDesqView = true;

@@ -68,9 +68,6 @@ struct ConfigRecord {
 // TrimTime as minutes after midnight: "H:MM" or "HH:MM" with hours 0..23
 // and minutes 00..59; -1 for any other text.
 int TrimMinutes(const std::string& text);
-// What is wrong with the record's TrimTime, for the line below a
-// configuration error; "" when it is a time of day.
-std::string TrimTimeProblem(const ConfigRecord& cfg);
 
 // The record filled with the defaults of a first configuration (the
 // host-derived fields are left for the configuration program).

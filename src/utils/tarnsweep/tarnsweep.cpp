@@ -27,8 +27,24 @@ class Sweep {
 
  private:
   int Error(int n, const std::string& text) {
+    EndCounter();
     io_.out("\nError #" + IntToStr(n) + "!\n" + text + "\n\n");
     return 1;
+  }
+  // A counter line: its title and, on a terminal, the running count.
+  void StartCounter(const std::string& title) {
+    updates_ = 0;
+    counting_ = true;
+    io_.out(title + (io_.terminal ? Counter(0) : std::string()));
+  }
+  void Count() {
+    ++updates_;
+    if (io_.terminal) io_.out("\b\b\b\b\b\b" + Counter(updates_));
+  }
+  // Without a terminal the count is written once it is final.
+  void EndCounter() {
+    if (counting_ && !io_.terminal) io_.out(Counter(updates_));
+    counting_ = false;
   }
   // The Linux path of a DOS path; "" (after telling which drive to map)
   // when its drive is not mapped.
@@ -53,6 +69,7 @@ class Sweep {
   int64_t users_ = 0;
   int64_t killed_ = 0;
   int64_t updates_ = 0;
+  bool counting_ = false;
 };
 
 bool Sweep::ScanUsers(const std::string& path) {
@@ -109,8 +126,7 @@ int Sweep::SweepFile(const std::string& path, size_t size, bool (*patch)(uint8_t
       if (f.ReadRecords(n, size, 1, fresh.data()) != 1) return readError;
       if (!patch(fresh.data(), keep_, users_)) continue;
       if (!f.WriteRecord(n, size, fresh.data())) return writeError;
-      ++updates_;
-      io_.out("\b\b\b\b\b\b" + Counter(updates_));
+      Count();
     }
   }
 }
@@ -148,7 +164,7 @@ int Sweep::Run(const std::vector<std::string>& args) {
     return 0;
   }
 
-  io_.out("\nMessage updates : " + Counter(0));
+  StartCounter("\nMessage updates : ");
   // Every conference up to the highest one: its messages would otherwise
   // keep naming the killed users' record numbers. A host that counts its
   // conferences at that offset has no file for the last number, and
@@ -159,9 +175,10 @@ int Sweep::Run(const std::vector<std::string>& args) {
     if (c == highest && !path.empty() && !FileExists(path)) break;
     if (int e = SweepFile(path, kMessageSize, PatchMessage, 6, 7)) return Error(e, kDiskError);
   }
-  io_.out("\n\nFile updates    : " + Counter(0));
-  updates_ = 0;
+  EndCounter();
+  StartCounter("\n\nFile updates    : ");
   if (int e = SweepFile(fildirPath, FileRecord::kSize, PatchFile, 8, 9)) return Error(e, kDiskError);
+  EndCounter();
   io_.out("\n\nTarnsweep ends. All killed users (max 250 at a time) can now be\nremoved using \"! PUS\" in Brelm\n\n");
   return 0;
 }

@@ -23,6 +23,9 @@ struct SweepIo {
   std::function<void(const std::string&)> out;  // console text, in the PC code page
   EnvLookup env;                                 // for the drive letters of DOS paths
   FileRetry retry;
+  // On a terminal the counters run, redrawn with backspaces; elsewhere (a
+  // pipe, a log, a cron job) each is written once, when it is final.
+  bool terminal = true;
 };
 
 // Keep table of the user scan: 1 for a living user, 0 for a killed one.
