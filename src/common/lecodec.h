@@ -20,6 +20,9 @@ inline uint32_t GetU32(const uint8_t* b, size_t off) {
          (static_cast<uint32_t>(b[off + 2]) << 16) | (static_cast<uint32_t>(b[off + 3]) << 24);
 }
 inline int32_t GetI32(const uint8_t* b, size_t off) { return static_cast<int32_t>(GetU32(b, off)); }
+inline uint64_t GetU64(const uint8_t* b, size_t off) {
+  return static_cast<uint64_t>(GetU32(b, off)) | (static_cast<uint64_t>(GetU32(b, off + 4)) << 32);
+}
 
 inline void PutU8(uint8_t* b, size_t off, uint8_t v) { b[off] = v; }
 inline void PutU16(uint8_t* b, size_t off, uint16_t v) {
@@ -31,6 +34,10 @@ inline void PutU32(uint8_t* b, size_t off, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[off + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 inline void PutI32(uint8_t* b, size_t off, int32_t v) { PutU32(b, off, static_cast<uint32_t>(v)); }
+inline void PutU64(uint8_t* b, size_t off, uint64_t v) {
+  PutU32(b, off, static_cast<uint32_t>(v));
+  PutU32(b, off + 4, static_cast<uint32_t>(v >> 32));
+}
 
 // Reads a ShortString of capacity cap at off; a length byte above cap is
 // read as cap, so odd bytes never reach past the field.

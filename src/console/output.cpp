@@ -311,12 +311,17 @@ void ShowNodeLine(Monitor& m, int node, const std::string& text) {
 
 void ShowError(Monitor& m, const std::string& text) { ShowLine(m, "\x04" "Error : \x0C" + text); }
 
-void ShowProblemLines(Monitor& m, const std::string& text) {
-  std::string lead = "\x03" + Chr(254) + " \x0C";
-  for (const std::string& line : WrapAtBlanks(PlainText(text), 74)) {
-    ShowLine(m, lead + line);
-    lead = "\x0C  ";
+void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
+                      int width) {
+  const std::string* lead = &first;
+  for (const std::string& line : WrapAtBlanks(text, width)) {
+    ShowLine(m, *lead + line);
+    lead = &next;
   }
+}
+
+void ShowProblemLines(Monitor& m, const std::string& text) {
+  ShowWrappedLines(m, "\x03" + Chr(254) + " \x0C", "\x0C  ", PlainText(text), 74);
 }
 
 void ShowStatus(Monitor& m, const std::string& text) { ShowLine(m, "\x02Status : \x0A" + text); }

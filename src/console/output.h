@@ -48,6 +48,10 @@ bool SaverShowing(const Monitor& m);
 // red; a text longer than the window goes on in the lines below, cut at
 // blanks, so a path or a command in it is never lost at the edge.
 void ShowProblemLines(Monitor& m, const std::string& text);
+// text as event lines of at most width characters, broken at blanks: the
+// first led by first (a colour code and what follows it), the rest by next.
+void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
+                      int width);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
 // file can be neither appended to nor created, saying which file and why.
 void LogToFile(Monitor& m, const std::string& text);

@@ -45,8 +45,8 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
 }
 
 // Keeps the path of the last open and, when it failed, why: the errno of
-// the open or of its share lock. Only a file that is neither a regular
-// file nor a folder brought none, and is asked about again.
+// the open or of its share lock; an open that was never tried (no path)
+// is asked about again.
 void NoteOpen(Monitor& m, const std::string& path, const SharedFile& f, bool forWriting, bool creating) {
   int err = 0;
   if (!f.IsOpen()) err = f.Error() != 0 ? f.Error() : OpenFailureReason(path, forWriting, creating);

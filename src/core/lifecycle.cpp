@@ -247,18 +247,6 @@ void Restore(Monitor& m, const StopFailure& f) {
   NoteFileFailure(m, f.path, f.err);
 }
 
-// Shows a long line as event lines of at most 76 characters, broken at
-// blanks, so that the reason at its end is seen whole.
-void ShowWrapped(Monitor& m, const std::string& colour, std::string text) {
-  while (text.size() > 76) {
-    size_t cut = text.rfind(' ', 76);
-    if (cut == std::string::npos || cut == 0) cut = 76;
-    ShowLine(m, colour + text.substr(0, cut));
-    text.erase(0, text[cut] == ' ' ? cut + 1 : cut);
-  }
-  ShowLine(m, colour + text);
-}
-
 // Writes the stop's files, each on its own, so that one failure does not
 // cost the others; failed holds what failed before. Every failure but the
 // last is shown and logged here; the last one is left for the fatal error
@@ -280,7 +268,8 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
     TryLogToFile(m, text, true);
     if (failed[i].error != 2) continue;
     const std::string detail = FileErrorDetail(m);
-    ShowWrapped(m, Chr(13), detail);
+    // Broken at blanks, so that the reason at its end is seen whole.
+    ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
     TryLogToFile(m, detail, false);
   }
   if (failed.empty()) return 0;

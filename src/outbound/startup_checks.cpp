@@ -192,21 +192,13 @@ void CheckSavedState(Monitor& m, int64_t userCount) {
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
-// A text longer than the event window is shown on as many lines as it
-// needs, broken at blanks, the later lines indented, so that no path is cut.
-void ShowBroken(Monitor& m, int colour, const std::string& text) {
-  std::string indent;
-  for (const std::string& line : WrapAtBlanks(text, 74)) {
-    ShowLine(m, Chr(colour) + indent + line);
-    indent = "  ";
-  }
-}
-
 // A caller's SEEK writes its result into his node's HOLD folder: a folder
 // that is not there is named now rather than at the first failed search.
 // The start goes on.
 void WarnMissingHoldFolders(Monitor& m) {
-  for (const std::string& w : HoldFolderWarnings(m.cfg, m.platform.env)) ShowBroken(m, 12, w);
+  // Each on as many lines as it needs, the later ones indented, so that no path is cut.
+  for (const std::string& w : HoldFolderWarnings(m.cfg, m.platform.env))
+    ShowWrappedLines(m, Chr(12), Chr(12) + "  ", w, 74);
 }
 
 void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }

@@ -70,7 +70,7 @@ int OpenErrorToDos(int e) {
 // Opens path and takes the share lock, retrying while another holder has
 // it. Returns a DosError; fd is set only on success, errOut on a failure
 // (the errno of the open or the lock, EAGAIN for a lock that stayed taken,
-// 0 for a file that is no regular file and no folder).
+// EISDIR or kNotRegularFile for a path that names no regular file).
 int OpenLocked(const std::string& path, int flags, short lockType, const FileRetry& retry, int& fdOut, int& errOut) {
   int fd;
   // Non-blocking only for the open itself, so that a FIFO in a data
@@ -86,7 +86,7 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
   // where a data file belongs is that file's error, as on DOS.
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    errOut = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    errOut = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
     ::close(fd);
     return kDosAccessDenied;
   }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "common/lecodec.h"
+
 namespace tw {
 
 namespace {
@@ -24,25 +26,18 @@ struct Journal {
   std::string_view kept;
 };
 
-void Put(std::string& b, size_t at, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint64_t Get(std::string_view b, size_t at, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(b[at + static_cast<size_t>(i)])) << (8 * i);
-  return v;
-}
+const uint8_t* Bytes(std::string_view b) { return reinterpret_cast<const uint8_t*>(b.data()); }
 
 std::string JournalBytes(const Journal& j) {
   std::string b(kHeadSize, '\0');
   b.replace(0, 4, kMagic, 4);
-  Put(b, 4, static_cast<uint64_t>(j.cut.owner), 1);
-  Put(b, 5, static_cast<uint64_t>(j.cut.kind), 1);
-  Put(b, 8, static_cast<uint64_t>(j.sizeThen), 8);
-  Put(b, 16, static_cast<uint64_t>(j.cut.removed), 8);
-  Put(b, 24, j.cut.name.size(), 2);
-  Put(b, 26, j.cut.path.size(), 2);
+  uint8_t* h = reinterpret_cast<uint8_t*>(b.data());
+  PutU8(h, 4, static_cast<uint8_t>(j.cut.owner));
+  PutU8(h, 5, static_cast<uint8_t>(j.cut.kind));
+  PutU64(h, 8, static_cast<uint64_t>(j.sizeThen));
+  PutU64(h, 16, static_cast<uint64_t>(j.cut.removed));
+  PutU16(h, 24, static_cast<uint16_t>(j.cut.name.size()));
+  PutU16(h, 26, static_cast<uint16_t>(j.cut.path.size()));
   b += j.cut.name;
   b += j.cut.path;
   b += j.kept;
@@ -52,14 +47,14 @@ std::string JournalBytes(const Journal& j) {
 // False for anything that is no whole journal.
 bool ParseJournal(std::string_view b, Journal& j) {
   if (b.size() < kHeadSize || b.substr(0, 4) != std::string_view(kMagic, 4)) return false;
-  const size_t nameLen = Get(b, 24, 2), pathLen = Get(b, 26, 2);
-  j.sizeThen = static_cast<int64_t>(Get(b, 8, 8));
-  j.cut.removed = static_cast<int64_t>(Get(b, 16, 8));
+  const size_t nameLen = GetU16(Bytes(b), 24), pathLen = GetU16(Bytes(b), 26);
+  j.sizeThen = static_cast<int64_t>(GetU64(Bytes(b), 8));
+  j.cut.removed = static_cast<int64_t>(GetU64(Bytes(b), 16));
   if (kHeadSize + nameLen + pathLen > b.size() || j.cut.removed <= 0 || j.sizeThen <= j.cut.removed) return false;
   const size_t keptLen = b.size() - kHeadSize - nameLen - pathLen;
   if (static_cast<int64_t>(keptLen) != j.sizeThen - j.cut.removed || pathLen == 0) return false;
-  j.cut.owner = static_cast<int>(Get(b, 4, 1));
-  j.cut.kind = static_cast<int>(Get(b, 5, 1));
+  j.cut.owner = GetU8(Bytes(b), 4);
+  j.cut.kind = GetU8(Bytes(b), 5);
   j.cut.name = b.substr(kHeadSize, nameLen);
   j.cut.path = b.substr(kHeadSize + nameLen, pathLen);
   j.kept = b.substr(kHeadSize + nameLen + pathLen);

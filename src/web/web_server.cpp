@@ -102,8 +102,7 @@ class WebServer {
   std::string token;
   std::vector<std::string> names;  // what the Host header may name, besides the connection's own address
   int port = 0;
-  unsigned connections = 0;  // admitted ones, open now
-  std::list<Peer> peers;
+  std::list<Peer> peers;  // every connection open now, the refused ones too
   std::list<Stream> streams;
   ScreenCells last{};
   bool haveLast = false;
@@ -114,6 +113,13 @@ namespace {
 int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
 
 const char* const kRetryAfter = "5";
+
+// The connections open now that hold a place (those answered 503 hold none).
+unsigned Admitted(const WebServer& w, const std::string* address = nullptr) {
+  unsigned n = 0;
+  for (const Peer& p : w.peers) n += !p.refused && (address == nullptr || p.address == *address);
+  return n;
+}
 
 Peer* PeerOf(MHD_Connection* c) {
   const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -361,7 +367,6 @@ void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_Connection
   if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
     Peer* p = static_cast<Peer*>(*context);
     if (p == nullptr) return;
-    if (!p->refused && w.connections > 0) --w.connections;
     w.peers.remove_if([p](const Peer& x) { return &x == p; });
     *context = nullptr;
     return;
@@ -369,15 +374,10 @@ void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_Connection
   const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
   if (i == nullptr) return;
   Peer p{i->connect_fd, ClientAddress(i->connect_fd), NowSeconds(w.m)};
-  unsigned same = 0;
-  for (const Peer& x : w.peers) same += !x.refused && x.address == p.address;
-  p.refused = w.connections >= kMaxSockets || same >= kPerAddress;
+  p.refused = Admitted(w) >= kMaxSockets || Admitted(w, &p.address) >= kPerAddress;
   w.peers.push_back(p);
   *context = &w.peers.back();
-  if (!p.refused) {
-    ++w.connections;
-    return;
-  }
+  if (!p.refused) return;
   SendRaw(p.fd, std::string("HTTP/1.1 503 Service Unavailable\r\nRetry-After: ") + kRetryAfter +
                     "\r\nContent-Type: text/plain\r\nContent-Length: 17\r\nCache-Control: no-store\r\n"
                     "Connection: close\r\n\r\nToo many clients\n");
@@ -490,7 +490,7 @@ int WebWaitLimit(const Monitor& m) {
 
 int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
-int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(m.web.server->connections) : 0; }
+int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(Admitted(*m.web.server)) : 0; }
 
 #else
 
