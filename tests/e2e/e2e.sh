@@ -112,6 +112,16 @@ start_monitor() {
   expect "${2:-Brelm config file OK.}"
 }
 
+# terminal_given_back WHAT: after WHAT, the pane's terminal modes are
+# those from before the start, the alternate screen is left and the cursor
+# shown.
+terminal_given_back() {
+  diff "$work/stty.before" "$work/stty.after" >/dev/null ||
+    fail "$1 changed the terminal modes: $(diff "$work/stty.before" "$work/stty.after")"
+  [ "$("${tmx[@]}" display-message -p -t tw '#{alternate_on}')" = 0 ] || fail "$1 left the alternate screen on"
+  [ "$("${tmx[@]}" display-message -p -t tw '#{cursor_flag}')" = 1 ] || fail "$1 left the cursor hidden"
+}
+
 # pane_pid NAME: the process NAME that the pane runs (below its shell and
 # any command that runs it), empty when there is none.
 pane_pid() {
@@ -823,14 +833,20 @@ case $scenario in
     monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME=$offset"
                  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e FAKETIME_NO_CACHE=1
                  -e "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
-    start_monitor
+    # Every #SECS goes into a file: three of them come in each cycle of the
+    # thirteen passes, so six after the step show that the hang check and
+    # the panel's timer columns have run since.
+    printf '%s\n' 1 1 SECS.TXT '#SECS' '%O"%B02"11%Q' >"$tree/monitor/SECS.TWS"
+    start_monitor SECS.TWS
     expect "Hit F1 to see Main menu help"
     expect " 02:59 "
     "$brelmsim" login "$tree" 2 Kari Holm --speed 38400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at 02:59, 38400M"
     expect_re "#2  38400M Kari Holm"
     expect " 02:00 " 40
-    sleep 12  # the panel's timer columns and the hang check have run since
+    secs=$(wc -l <"$tree/monitor/SECS.TXT")
+    two_cycles() { [ "$(wc -l <"$tree/monitor/SECS.TXT")" -ge $((secs + 6)) ]; }
+    eventually 60 two_cycles || fail "no two cycles of passes after the clock went back"
     expect_re "38400M Kari Holm .* 0     0 *$"
     on_screen -F "[HANG WARNING]" && fail "a hang warning after the clock went back"
     "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
@@ -931,8 +947,9 @@ case $scenario in
       kill -s "$sig" "$pid"
       case $sig in
         PIPE | XFSZ)
-          sleep 1
-          [ -s "$work/rc" ] && fail "SIG$sig ended the monitor with $(cat "$work/rc")"
+          # A signal is acted on before the program reads on, so Alt-X
+          # reaches a monitor that lived through it, or finds it ended by
+          # the signal (exit code 128+n).
           quit_monitor
           ;;
         INT | QUIT)
@@ -950,10 +967,7 @@ case $scenario in
           ;;
       esac
       eventually 5 test -s "$work/stty.after" || fail "no terminal modes after SIG$sig"
-      diff "$work/stty.before" "$work/stty.after" >/dev/null ||
-        fail "SIG$sig changed the terminal modes: $(diff "$work/stty.before" "$work/stty.after")"
-      [ "$("${tmx[@]}" display-message -p -t tw '#{alternate_on}')" = 0 ] || fail "SIG$sig left the alternate screen on"
-      [ "$("${tmx[@]}" display-message -p -t tw '#{cursor_flag}')" = 1 ] || fail "SIG$sig left the cursor hidden"
+      terminal_given_back "SIG$sig to Tarnwick"
       "${tmx[@]}" kill-session -t tw
     done
     ;;
@@ -979,16 +993,16 @@ case $scenario in
         pid=$(pane_pid "$prog")
         [ -n "$pid" ] || fail "$prog is not running"
         kill -s "$sig" "$pid"
-        if [ "$sig" = PIPE ]; then
-          sleep 1
-          [ -s "$work/rc" ] && fail "SIGPIPE ended $prog with $(cat "$work/rc")"
-          "${tmx[@]}" send-keys -t tw "$last"
-        fi
+        # The key that ends the program reaches it only if it lived through
+        # the signal, which is acted on before it reads on.
+        [ "$sig" = PIPE ] && "${tmx[@]}" send-keys -t tw "$last"
         eventually 20 test -s "$work/stty.after" || fail "$prog did not end after SIG$sig"
-        diff "$work/stty.before" "$work/stty.after" >/dev/null ||
-          fail "SIG$sig to $prog changed the terminal modes: $(diff "$work/stty.before" "$work/stty.after")"
-        [ "$("${tmx[@]}" display-message -p -t tw '#{alternate_on}')" = 0 ] || fail "SIG$sig left $prog's alternate screen on"
-        [ "$("${tmx[@]}" display-message -p -t tw '#{cursor_flag}')" = 1 ] || fail "SIG$sig left the cursor hidden"
+        if [ "$sig" = PIPE ]; then
+          want=0
+          [ "$prog" = TW_CFG ] && want=1  # Ctrl-C, as its --help says
+          [ "$(cat "$work/rc")" = "$want" ] || fail "SIGPIPE ended $prog with $(cat "$work/rc"), not its own $want"
+        fi
+        terminal_given_back "SIG$sig to $prog"
         "${tmx[@]}" kill-session -t tw
       done
     done

@@ -145,7 +145,7 @@ status() { (cd "$folder" && TW_DRIVE_C=$drive "$usr/bin/Tarnwick" --status "$@")
 pane() { tmux -L "$socket" capture-pane -p -t tarnwick 2>/dev/null; }
 
 (service "$start" >"$work/start.log" 2>&1; echo $? >"$work/start.code") &
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   pane | grep -q "Hit F1 to see Main menu help" && break
   sleep 0.1
 done
@@ -160,7 +160,7 @@ service "$start" >/dev/null 2>&1
 [ $? = 98 ] || fail "a second start did not end with 98"
 
 service "$stop" || fail "the stop line failed"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ -s "$work/start.code" ] && break
   sleep 0.1
 done

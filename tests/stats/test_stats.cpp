@@ -206,7 +206,9 @@ TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCounte
     EXPECT_EQ(HourValue(m, 2, c.before.hour), 1) << c.what;
     EXPECT_EQ(HourValue(m, 2, hour), 1) << c.what << ": the new hour's count stays";
     EXPECT_EQ(DayValue(m, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
-    if (c.newDay) EXPECT_EQ(DayValue(m, 2, c.before.weekday), 1) << c.what;
+    if (c.newDay) {
+      EXPECT_EQ(DayValue(m, 2, c.before.weekday), 1) << c.what;
+    }
   }
 }
 
