@@ -16,8 +16,11 @@ main:   TAIL_NAME
         mov [start], ax
 look:   mov dx, [name]
         call open_deny_all
+        ; One read takes all the queue can hold here (the monitor sends at
+        ; most a few hundred records): the truncate after it would lose
+        ; whatever a shorter read left behind.
         mov ah, 3Fh
-        mov cx, 77 * 100
+        mov cx, 77 * 400
         mov dx, buffer
         int 21h
         mov [got], ax
