@@ -48,7 +48,10 @@ fi
 work=$(mktemp -d /tmp/tw-e2e-XXXXXX)
 tree=$work/tree
 sock=tw-e2e-$$
-[ -n "${TW_E2E_NAMESPACE:-}" ] && export TMUX_TMPDIR=$work
+# A tmux server of the scenario's own, in its own folder: no socket of an
+# earlier run or of a parallel suite is ever met, and the folder goes with
+# the cleanup whatever happens.
+export TMUX_TMPDIR=$work
 tmx=(tmux -L "$sock" -f /dev/null)
 sim=
 
@@ -222,7 +225,11 @@ if [[ $scenario == dos_* ]]; then
     echo "DOSBox-X is not installed (looked for $dosbox; set TW_DOSBOX_X): $scenario skipped"
     exit 77
   fi
-  probe=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$dosbox" -version 2>&1)
+  # The first run unpacks the emulator and installs its libraries: one
+  # scenario at a time, or the parallel ones meet each other's half-done work.
+  lock=${XDG_CACHE_HOME:-$HOME/.cache}/tarnwick-tools.lock
+  mkdir -p "$(dirname "$lock")"
+  probe=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy flock "$lock" timeout 300 "$dosbox" -version 2>&1)
   if ! grep -q "DOSBox-X" <<<"$probe"; then
     echo "DOSBox-X is not installed in a form that runs here ($(tail -n1 <<<"$probe")): $scenario skipped"
     exit 77
