@@ -1,5 +1,6 @@
 // Events: the variables and words of an event, and the matcher that runs
-// every entry whose pattern ends somewhere in the event line.
+// every entry whose pattern ends somewhere in the event line (or, for a
+// pattern that names an event, begins it).
 #include <cstring>
 
 #include "common/bytestr.h"
@@ -35,13 +36,27 @@ void MarkPairs(std::bitset<65536>& pairs, const std::string& line, bool on) {
   for (size_t i = 0; i + 1 < line.size(); ++i) pairs.set(PairOf(line[i], line[i + 1]), on);
 }
 
+// True when line begins with pattern, "?" matching any character.
+bool BeginsWith(const std::string& line, const std::string& pattern) {
+  if (line.size() < pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (pattern[i] != '?' && pattern[i] != line[i]) return false;
+  return true;
+}
+
 // Runs entry k once for every place where its pattern ends in line. A
 // mismatch starts the pattern again without looking at the character
-// again, and "?" matches any character.
+// again, and "?" matches any character. A pattern that begins with "#"
+// names an event: only the event's own name at the start of the line is
+// no caller's text, so such a pattern matches there alone, once.
 void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& line) {
   const std::string& pattern = e.entries[static_cast<size_t>(k - 1)].pattern;
   const size_t last = pattern.size();
   if (last == 0 || pattern[0] == '!') return;
+  if (pattern[0] == '#') {
+    if (BeginsWith(line, pattern)) RunEntry(e, host, k);
+    return;
+  }
   // A pattern fires only where its characters stand one after the other.
   if (last >= 2 && pattern[0] != '?' && pattern[1] != '?' && !e.linePairs.test(PairOf(pattern[0], pattern[1])))
     return;
