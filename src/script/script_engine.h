@@ -89,8 +89,9 @@ struct ScriptEngine {
   int errorCode = 0;     // first error; the script is disconnected while set
   int errorLine = 0;
   int currentLine = 0;
-  int inputVariable = 0;  // receives the answer of the input prompt
-  int userVariables = 0;  // V; variables are numbered 1..V+10
+  int inputVariable = 0;               // receives the answer of the input prompt
+  bool inputOutside = false;           // the prompt's default held outside text
+  int userVariables = 0;               // V; variables are numbered 1..V+10
   std::vector<std::string> variables;  // [0] is variable 1
   std::vector<bool> outside;           // per variable: holds outside text
   std::vector<ScriptEntry> entries;    // [0] is entry 1
@@ -115,6 +116,7 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
                 const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode);
 // The SysOp ended the input prompt with a non-empty answer: stores it into
 // the input variable and raises #INPUT (source "SYSOP", number 1 ownNode).
+// An answer to a prompt whose default held outside text is outside text.
 void InputAnswered(ScriptEngine& e, ScriptHost& host, const std::string& answer, int ownNode, int currentNode);
 
 // Variable n (1..V+10) or "" when there is none.

@@ -85,19 +85,19 @@ void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& lin
   }
 }
 
-}  // namespace
-
-void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, const std::string& text,
-                const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode) {
+// Hands an event to the script; outside: its text came from outside, and
+// so did its source unless ownSource.
+void Raise(ScriptEngine& e, ScriptHost& host, const std::string& name, const std::string& text,
+           const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode, bool outside,
+           bool ownSource = false) {
   if (!e.loaded || e.running || host.StopRequested()) return;
   const std::string evName = Cut(name, 20), evText = Cut(text, 80), evSource = Cut(source, 30);
-  const bool outside = !IsOwnEvent(evName);
   SetScriptVariable(e, 1, evName);
   // Bytes below 16 of outside text would act as colour codes wherever the
   // script shows it: they are blanks from here on. The event line keeps
   // them for the matching.
   SetScriptVariable(e, 2, outside ? PlainText(evText) : evText, outside);
-  SetScriptVariable(e, 3, outside ? PlainText(evSource) : evSource, outside);
+  SetScriptVariable(e, 3, outside && !ownSource ? PlainText(evSource) : evSource, outside && !ownSource);
   SetScriptVariable(e, 4, IntToStr(n1));
   SetScriptVariable(e, 5, IntToStr(n2));
   SetScriptVariable(e, 6, IntToStr(n3));
@@ -120,10 +120,17 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
   for (int k = 1; k <= static_cast<int>(e.entries.size()) && !host.StopRequested(); ++k) MatchEntry(e, host, k, line);
 }
 
+}  // namespace
+
+void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, const std::string& text,
+                const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode) {
+  Raise(e, host, name, text, source, n1, n2, n3, currentNode, !IsOwnEvent(Cut(name, 20)));
+}
+
 void InputAnswered(ScriptEngine& e, ScriptHost& host, const std::string& answer, int ownNode, int currentNode) {
   if (!e.loaded || e.running || answer.empty()) return;
-  SetScriptVariable(e, e.inputVariable, answer);
-  RaiseEvent(e, host, "#INPUT", answer, "SYSOP", ownNode, 0, 0, currentNode);
+  SetScriptVariable(e, e.inputVariable, e.inputOutside ? PlainText(answer) : answer, e.inputOutside);
+  Raise(e, host, "#INPUT", answer, "SYSOP", ownNode, 0, 0, currentNode, e.inputOutside, true);
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "script/script_expand.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/bytestr.h"
@@ -43,13 +44,27 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
   return true;
 }
 
+// True when the count bytes from at on are all the script's own.
+bool Own(const WorkingCopy& c, size_t at, size_t count) {
+  return at + count <= c.outside.size() && c.outside.find('\x01', at) >= at + count;
+}
+
+// The first reference %<letter> from at on whose "%", letter and two
+// places behind them are all the script's own: bytes that outside text put
+// there never make one, even next to the script's own "%".
+size_t FindReference(const WorkingCopy& c, const std::string& key) {
+  for (size_t at = c.text.find(key); at != std::string::npos; at = c.text.find(key, at + 1))
+    if (Own(c, at, std::min<size_t>(4, c.text.size() - at))) return at;
+  return std::string::npos;
+}
+
 // Replaces every %<letter>nn before the next command, searching again from
 // the start after each replacement. Returns 0 or errorCode.
 int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCode, RunBudget& budget) {
   const std::string key = std::string("%") + letter;
   for (int count = 0;; ++count) {
-    size_t end = NextCommandStart(c.text);
-    size_t at = c.text.find(key);
+    size_t end = NextCommandStart(c);
+    size_t at = FindReference(c, key);
     if (at == std::string::npos || at >= end) return 0;
     if (count >= kMaxReplacements) return errorCode;
     if (++budget.replacements > kMaxReplacementsPerRun || ++budget.lineReplacements > kMaxReplacementsPerLine)
@@ -73,16 +88,22 @@ int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCod
 
 }  // namespace
 
-size_t NextCommandStart(const std::string& copy) {
-  for (size_t i = 1; i + 1 < copy.size(); ++i)
-    if (copy[i] == '%' && IsRunLetter(copy[i + 1])) return i;
-  return copy.size();
+size_t NextCommandStart(const WorkingCopy& copy) {
+  const std::string& s = copy.text;
+  for (size_t i = 1; i + 1 < s.size(); ++i)
+    if (s[i] == '%' && IsRunLetter(s[i + 1]) && Own(copy, i, 2)) return i;
+  return s.size();
 }
 
-size_t CommandTextEnd(const std::string& copy) {
-  for (size_t i = 2; i < copy.size(); ++i)
-    if (copy[i] == '%' && (i + 1 >= copy.size() || copy[i + 1] != 'B')) return i;
-  return copy.size();
+size_t CommandTextEnd(const WorkingCopy& copy) {
+  const std::string& s = copy.text;
+  for (size_t i = 2; i < s.size(); ++i) {
+    if (s[i] != '%' || !Own(copy, i, 1)) continue;
+    if (i + 1 >= s.size()) return i;
+    // Outside text after the script's "%" is no command of the script's.
+    if (Own(copy, i + 1, 1) && s[i + 1] != 'B') return i;
+  }
+  return s.size();
 }
 
 std::string AsLiteral(const std::string& value) {

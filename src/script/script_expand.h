@@ -27,19 +27,21 @@ struct WorkingCopy {
 };
 
 // Index (from 0) of the next command of the copy: the first "%" after the
-// copy's first character that is followed by C, D, G, I, J, O, Q, S or U;
-// the copy's length when there is none.
-size_t NextCommandStart(const std::string& copy);
+// copy's first character that is followed by C, D, G, I, J, O, Q, S or U,
+// both the script's own; the copy's length when there is none.
+size_t NextCommandStart(const WorkingCopy& copy);
 // Index (from 0) where the text of the copy's first command ends: the first
-// "%" from the third character on that is not followed by "B".
-size_t CommandTextEnd(const std::string& copy);
+// "%" of the script's own from the third character on that is not followed
+// by "B" (a "%" followed by outside text is text), or ends the copy.
+size_t CommandTextEnd(const WorkingCopy& copy);
 // Turns "^", "%" and double quotes of outside text into their holders, so
 // that they stand for themselves. (Its bytes below 16 were made blanks where
 // it came in, so that the script's own colour codes in a value built from
 // it stay codes.)
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
-// %Nnn in three rounds, marking the bytes that outside values put in.
+// %Nnn in three rounds, marking the bytes that outside values put in. A
+// reference counts only where all four of its bytes are the script's own.
 // Returns 0 or the error code (1, 2, 15, or 13 when the run's replacements
 // are used up).
 int ExpandCommand(const ScriptEngine& e, WorkingCopy& copy, RunBudget& budget);

@@ -74,8 +74,9 @@ class LineRunner {
     if (copy.text.size() < 2 || kLetters.find(copy.text[1]) == std::string::npos) return Fail(8, false);
     if (copy.text[0] != '%') return Fail(7, false);
     if (int err = ExpandCommand(e_, copy, budget_)) return Fail(err, false);
-    const char letter = copy.text.size() >= 2 ? copy.text[1] : '\0';
-    const size_t end = CommandTextEnd(copy.text);
+    // A letter that outside text supplied is no command of the script's.
+    const char letter = copy.text.size() >= 2 && copy.outside[1] == 0 ? copy.text[1] : '\0';
+    const size_t end = CommandTextEnd(copy);
     const WorkingCopy text = copy.Part(2, end > 2 ? end - 2 : 0);
     copy.DropFront(end);
     return Execute(letter, text, copy.text.empty());
@@ -107,6 +108,9 @@ class LineRunner {
         if (!Variable(a.rest, n, s, last)) return s;
         std::string prompt = Cut(a.strings[0], 72);
         e_.inputVariable = n;
+        // An answer made from an outside default is outside text too.
+        e_.inputOutside = false;
+        for (const ParamPiece& p : ArgumentPieces(text, a, 1).pieces) e_.inputOutside = e_.inputOutside || p.literal;
         host_.StartInputPrompt(prompt, Cut(a.strings[1], 72), 72 - static_cast<int>(prompt.size()));
         return s;
       }
