@@ -83,6 +83,19 @@ TEST_F(ProcessTest, ParametersArriveAsWrittenWithoutAShell) {
   EXPECT_EQ(console_.resumes, 1);
 }
 
+// A caller's text stays inside the argument where it stands: its blanks
+// split nothing, so it adds no argument and no option.
+TEST_F(ProcessTest, ALiteralPieceStaysInsideItsArgument) {
+  ParamText p("dir_");
+  p.Append("y x.txt -rf", true);
+  p.Append(" -v  ", false);
+  p.Append(" ", true);  // a word of a caller's blank alone is no argument
+  p.Append(" ", false);
+  p.Append(" a b ", true);
+  EXPECT_EQ(Run(script_, p), kDosOk);
+  EXPECT_EQ(ReadOut(), "[dir_y x.txt -rf]\n[-v]\n[ a b ]\n");
+}
+
 TEST_F(ProcessTest, StartErrors) {
   struct Case {
     std::string program;
