@@ -48,6 +48,7 @@ enum DosError : int {
   kDosPathNotFound = 3,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
+  kDosInvalidData = 13,
   kDosGeneralFailure = 31,
 };
 

@@ -213,6 +213,7 @@ int RealProcessRunner::Run(const std::string& program, const ParamText& params) 
   if (program == "COMSPEC") {
     std::optional<std::string> shell = env_("COMSPEC");
     ShellCommand command = BuildShellCommand(params);
+    if (command.refused) return kDosInvalidData;
     args = {shell && !shell->empty() ? *shell : std::string("/bin/sh"), "-c", std::move(command.line)};
     env = std::move(command.env);
   } else {
