@@ -51,7 +51,8 @@ class ProcessRunner {
   // the console is handed to it in its normal mode (with the terminal's
   // foreground) and taken back after. A stop request while it runs ends
   // the group: SIGTERM, and SIGKILL a second later or as soon as the child
-  // is gone. Returns the DOS error of the start: 0 = it ran, 2 = not found.
+  // is gone. Returns the DOS error of the start: 0 = it ran, 2 = not found,
+  // 13 = a literal piece stood where bash evaluates it (nothing ran).
   virtual int Run(const std::string& program, const ParamText& params) = 0;
 };
 
