@@ -152,7 +152,10 @@ void QueueIntakePass(Monitor& m) {
   SharedFile f;
   // One deny-all open for reading and emptying: a record that a node
   // appends in between would otherwise be lost.
-  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileQueue, true, f)) {
+    if (RefusedDataFile(m)) return;
+    FatalError(m, 2);
+  }
   const int64_t waiting = f.RecordCount(QueueRecord::kSize);
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;

@@ -35,9 +35,12 @@ constexpr size_t kLogBlock = 200 * kLogRecordSize;
 enum CutKind { kChatCut = 0, kLogCut = 1 };
 
 // Opens a host file for the cut with one attempt: a node that holds it
-// now has it back tomorrow.
-bool OpenForCut(const std::string& path, SharedFile& f) {
-  return !path.empty() && f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk;
+// now has it back tomorrow. One that is refused for writing is named.
+bool OpenForCut(Monitor& m, const std::string& path, SharedFile& f) {
+  if (path.empty()) return false;
+  if (f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk) return true;
+  RefusedFile(m, path, f.Error());
+  return false;
 }
 
 // Room for the part to keep; false when there is not enough memory.
@@ -71,13 +74,36 @@ bool CutHead(Monitor& m, SharedFile& f, const std::string& name, const std::stri
   return end == CutEnd::Done;
 }
 
+// Whether a cut is for one of the files the trims cut: a node's chat file
+// or log, as the configuration names it now.
+bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
+  if (cut.owner < 1 || cut.owner > m.nodes.nodeCount) return false;
+  const size_t k = static_cast<size_t>(cut.owner - 1);
+  std::string name;
+  if (cut.kind == kChatCut)
+    name = m.cfg.dataDir + "CHAT" + IntToStr(cut.owner);
+  else if (cut.kind == kLogCut && k < m.cfg.logFiles.size())
+    name = m.cfg.logFiles[k];
+  else
+    return false;
+  const std::string path = ResolvePath(m, name);
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return !path.empty() && (cut.path == path || (!ec && cut.path == absolute));
+}
+
 }  // namespace
 
 bool FinishInterruptedTrim(Monitor& m) {
   HeadCut cut;
   int err = 0;
-  switch (FinishPendingCut(kTempFile, RetryFor(m), cut, err)) {
+  switch (FinishPendingCut(kTempFile, RetryFor(m), cut, err, [&m](const HeadCut& c) { return IsTrimmedFile(m, c); })) {
     case PendingCut::None: return true;
+    case PendingCut::Refused:
+      ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
+                              ", which is no chat file or node log of this board: not cut, and " + kTempFile +
+                              " deleted");
+      return true;
     case PendingCut::Finished:
       // Marked as the start-up checkpoints are, among which it is mostly seen.
       ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
@@ -97,7 +123,7 @@ void TrimChatFiles(Monitor& m) {
     SharedFile f;
     const std::string name = m.cfg.dataDir + "CHAT" + IntToStr(n);
     const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(path, f)) continue;
+    if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     if (size <= max) continue;
     std::string kept;
@@ -118,7 +144,7 @@ void TrimLogFiles(Monitor& m) {
     SharedFile f;
     const std::string& name = m.cfg.logFiles[static_cast<size_t>(n - 1)];
     const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(path, f)) continue;
+    if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     const int64_t records = size / static_cast<int64_t>(kLogRecordSize);
     if (size < 0 || records <= max) continue;

@@ -18,9 +18,12 @@ struct BulletinLine {
 };
 
 // Appends text (whole lines, the last one without its line end) in one open.
+// A bulletin that is refused for writing is left alone; the monitor goes on.
 void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text) {
   const std::string path = ResolvePath(m, dosPath);
-  if (path.empty() || AppendTextLine(path, text, RetryFor(m)) != kDosOk) FatalError(m, 8);
+  int err = 0;
+  if (path.empty()) FatalError(m, 8);
+  if (AppendTextLine(path, text, RetryFor(m), &err) != kDosOk && !RefusedFile(m, path, err)) FatalError(m, 8);
 }
 
 std::string PlainLine(const BulletinLine& l) {

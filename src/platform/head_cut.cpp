@@ -135,7 +135,8 @@ CutEnd CutFileHead(SharedFile& f, const HeadCut& cut, std::string& kept, const s
   return ApplyJournal(f, j, journal, block, err, step) ? CutEnd::Done : CutEnd::Failed;
 }
 
-PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, HeadCut& cut, int& err) {
+PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, HeadCut& cut, int& err,
+                            const std::function<bool(const HeadCut&)>& mayCut) {
   std::string bytes;
   // A journal that cannot be read holds nothing to finish; a new cut
   // meets the same problem when it writes its own.
@@ -148,6 +149,10 @@ PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, 
     return PendingCut::None;
   }
   cut = j.cut;
+  if (mayCut && !mayCut(j.cut)) {
+    ::unlink(journal.c_str());
+    return PendingCut::Refused;
+  }
   SharedFile f;
   const int r = f.Open(j.cut.path, ShareMode::ReadWriteDenyAll, retry);
   if (r == kDosFileNotFound || r == kDosPathNotFound) {

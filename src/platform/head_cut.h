@@ -50,10 +50,14 @@ enum class PendingCut {
              // left to do (now deleted)
   Finished,  // the broken-off cut of cut.name has been finished
   Failed,    // it could not be (err); the journal stays for a later try
+  Refused,   // it names a file that is none of those the caller cuts; it is deleted
 };
 
 // Finishes the cut that journal holds, if one was broken off; cut gets
 // what the journal says. The file is held deny-all, waiting as retry says.
-PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, HeadCut& cut, int& err);
+// mayCut, when given, tells the files a cut may be for: whoever can write
+// the journal must not get any other file cut.
+PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, HeadCut& cut, int& err,
+                            const std::function<bool(const HeadCut&)>& mayCut = {});
 
 }  // namespace tw

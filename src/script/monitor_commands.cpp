@@ -89,6 +89,7 @@ std::optional<uint8_t> AccessSetOf(const std::string& letters) {
 }
 
 void NotifyUserChanged(ScriptHost& host, const std::string& userName) {
+  if (userName.empty()) return;  // no record was written
   const std::string wanted = UpCaseNational(userName);
   const int count = host.NodeCount();
   for (int n = 1; n <= count; ++n) {

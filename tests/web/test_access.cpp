@@ -2,7 +2,9 @@
 // the token and Host checks, and the rows a screen change sends.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/screen.h"
@@ -53,6 +55,39 @@ TEST(AccessKeyTest, AKeyThatGroupOrOthersMayReadOrWriteIsRefusedWithTheChmodThat
     ::chmod(path.c_str(), mode);
     EXPECT_EQ(LoadOrMakeAccessKey(path).token, "my-own-long-secret-token") << std::oct << mode;
   }
+}
+
+// A FIFO in the key's place does not hang the start; a key that another
+// user owns, or reaches through a link of theirs, is not the SysOp's. The
+// SysOp's own link to a key of his is taken.
+TEST(AccessKeyTest, AKeyOfAnotherUserOrNoFileIsRefused) {
+  test::TempDir dir;
+  const std::string key = dir / "TW_HTTP.KEY", mine = dir / "MINE.KEY";
+  test::WriteFileBytes(mine, "my-own-long-secret-token\n");
+  ::chmod(mine.c_str(), 0600);
+  ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+  AccessKey k = LoadOrMakeAccessKey(key);
+  EXPECT_TRUE(k.token.empty());
+  EXPECT_EQ(k.error, key + " cannot be read: Not a regular file (a FIFO, a device or a socket)");
+  std::filesystem::remove(key);
+  std::filesystem::create_symlink(mine, key);
+  EXPECT_EQ(LoadOrMakeAccessKey(key).token, "my-own-long-secret-token");
+  if (geteuid() == 0) {  // only root can give a file to another user
+    ASSERT_EQ(::lchown(key.c_str(), 65534, 65534), 0);
+    k = LoadOrMakeAccessKey(key);
+    EXPECT_TRUE(k.token.empty());
+    EXPECT_EQ(k.error, key + " cannot be read: a link that another user owns, which the monitor does not follow");
+    std::filesystem::remove(key);
+    test::WriteFileBytes(key, "their-own-long-secret-token\n");
+    ::chmod(key.c_str(), 0600);
+    ASSERT_EQ(::chown(key.c_str(), 65534, 65534), 0);
+    k = LoadOrMakeAccessKey(key);
+    EXPECT_TRUE(k.token.empty());
+    EXPECT_EQ(k.error, ForeignKeyText(key, 65534));
+  }
+  EXPECT_EQ(ForeignKeyText("/srv/tw/TW_HTTP.KEY", 1000),
+            "/srv/tw/TW_HTTP.KEY belongs to another user (uid 1000), so its token is not yours; remove it, and "
+            "the next start makes a new one");
 }
 
 TEST(AccessKeyTest, MadeOnceOwnerOnlyThenRead) {
