@@ -1,9 +1,12 @@
 // The pure rules of the web mirror: the TW_HTTP setting, the key file,
 // the token and Host checks, and the rows a screen change sends.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +15,7 @@
 #include "web/access_key.h"
 #include "web/http_setting.h"
 #include "web/screen_rows.h"
+#include "web/web_peers.h"
 
 namespace tw {
 namespace {
@@ -136,6 +140,37 @@ TEST(AccessKeyTest, TokensAndHosts) {
       {"evil.example:8080", 8080, false}, {"127.0.0.1.evil.example:8080", 8080, false}, {"", 8080, false},
   };
   for (const Case& c : cases) EXPECT_EQ(HostIsOwn(c.host, names, c.port), c.own) << c.host << " port " << c.port;
+}
+
+// The group whose bound a client counts against: all of loopback is one,
+// IPv6 counts by its /64, IPv4 (also mapped into IPv6) by the address.
+TEST(WebPeersTest, AddressGroups) {
+  auto group = [](const char* text) {
+    sockaddr_storage a{};
+    if (std::strchr(text, ':') != nullptr) {
+      a.ss_family = AF_INET6;
+      inet_pton(AF_INET6, text, &reinterpret_cast<sockaddr_in6&>(a).sin6_addr);
+    } else {
+      a.ss_family = AF_INET;
+      inet_pton(AF_INET, text, &reinterpret_cast<sockaddr_in&>(a).sin_addr);
+    }
+    return AddressGroup(a);
+  };
+  struct Case {
+    const char* address;
+    const char* group;
+  } cases[] = {
+      {"127.0.0.1", "loopback"},
+      {"127.9.8.7", "loopback"},
+      {"::1", "loopback"},
+      {"::ffff:127.0.0.2", "loopback"},
+      {"192.0.2.7", "192.0.2.7"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::99", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(group(c.address), c.group) << c.address;
 }
 
 #if TW_HAVE_WEB
