@@ -3,6 +3,7 @@
 #include "nodeevents/intake.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <vector>
 
@@ -31,6 +32,18 @@ enum class Kind {
   Chat, Login, Ignored, Ejected, MessageNotice, ChatRequest, Logout, UnknownFunction, NodeMessage
 };
 
+// The byte 0 marks an ejection only ahead of the host's function markers
+// (three digits and the byte 3): after one it is a byte of that notice's
+// fields, a caller's name in a logout text for one.
+bool MarksEjection(const std::string& text) {
+  const size_t zero = text.find('\0');
+  for (size_t i = 3; i < zero && i < text.size(); ++i)
+    if (text[i] == '\x03' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i - 2])) && std::isdigit(static_cast<unsigned char>(text[i - 3])))
+      return false;
+  return zero != std::string::npos;
+}
+
 // The first marker of the table that the text contains decides.
 Kind Classify(const Monitor& m, const std::string& text, int node) {
   struct Marker {
@@ -47,8 +60,10 @@ Kind Classify(const Monitor& m, const std::string& text, int node) {
   // The chat node's texts are chat, except the host's notice that its
   // caller has gone: that logout must not be lost in the chat window.
   const bool chat = m.events.chatNode != 0 && node == m.events.chatNode;
-  for (const auto& mk : kMarkers)
-    if (text.find(mk.text) != std::string::npos) return chat && mk.kind != Kind::Logout ? Kind::Chat : mk.kind;
+  for (const auto& mk : kMarkers) {
+    if (text.find(mk.text) == std::string::npos || (mk.kind == Kind::Ejected && !MarksEjection(text))) continue;
+    return chat && mk.kind != Kind::Logout ? Kind::Chat : mk.kind;
+  }
   return chat ? Kind::Chat : Kind::NodeMessage;
 }
 

@@ -26,13 +26,17 @@ void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text
   if (AppendTextLine(path, text, RetryFor(m), &err) != kDosOk && !RefusedFile(m, path, err)) FatalError(m, 8);
 }
 
+// Every caller reads the bulletin: the host's texts in it keep no control
+// bytes for the caller's terminal to obey.
 std::string PlainLine(const BulletinLine& l) {
-  return "#" + PadRight(IntToStr(l.node), 3) + l.time + " " + l.connection + PadCut(l.name, 32) + l.plainSecond;
+  return "#" + PadRight(IntToStr(l.node), 3) + l.time + " " + l.connection + PadCut(WithoutControlBytes(l.name), 32) +
+         WithoutControlBytes(l.plainSecond);
 }
 
 std::string AnsiLine(const BulletinLine& l) {
   return kEsc + "[1;36m#" + PadRight(IntToStr(l.node), 3) + kEsc + "[32m" + l.time + " " + kEsc + "[37m" +
-         l.connection + kEsc + "[33m" + PadCut(l.name, 32) + kEsc + "[31m" + l.ansiSecond + kEsc + "[0m";
+         l.connection + kEsc + "[33m" + PadCut(WithoutControlBytes(l.name), 32) + kEsc + "[31m" +
+         WithoutControlBytes(l.ansiSecond) + kEsc + "[0m";
 }
 
 void Write(Monitor& m, const BulletinLine& l) {

@@ -23,9 +23,9 @@ void BuildWords(ScriptEngine& e, const std::string& text, bool outside) {
   std::vector<std::string> words = SplitWords(text);
   for (size_t i = 0; i < e.words.size(); ++i) {
     e.words[i] = i < words.size() ? Cut(words[i], kWordLength) : " ";
-    if (outside) e.words[i] = PlainText(e.words[i]);
+    e.wordMarks[i].clear();
+    if (outside) e.words[i] = OutsideValue(e.words[i], e.wordMarks[i]);
   }
-  e.wordsOutside = outside;
 }
 
 size_t PairOf(char a, char b) {
@@ -96,8 +96,15 @@ void Raise(ScriptEngine& e, ScriptHost& host, const std::string& name, const std
   // Bytes below 16 of outside text would act as colour codes wherever the
   // script shows it: they are blanks from here on. The event line keeps
   // them for the matching.
-  SetScriptVariable(e, 2, outside ? PlainText(evText) : evText, outside);
-  SetScriptVariable(e, 3, outside && !ownSource ? PlainText(evSource) : evSource, outside && !ownSource);
+  std::string marks;
+  if (outside)
+    SetMarkedVariable(e, 2, OutsideValue(evText, marks), marks);
+  else
+    SetScriptVariable(e, 2, evText);
+  if (outside && !ownSource)
+    SetMarkedVariable(e, 3, OutsideValue(evSource, marks), marks);
+  else
+    SetScriptVariable(e, 3, evSource);
   SetScriptVariable(e, 4, IntToStr(n1));
   SetScriptVariable(e, 5, IntToStr(n2));
   SetScriptVariable(e, 6, IntToStr(n3));

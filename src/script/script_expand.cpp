@@ -25,11 +25,11 @@ void EscapeStep(WorkingCopy& c) {
   c = std::move(out);
 }
 
-// Puts value in place of count bytes at at, marked as outside or not, and
-// cuts the copy to 255 bytes.
-void Splice(WorkingCopy& c, size_t at, size_t count, const std::string& value, bool outside) {
+// Puts value in place of count bytes at at, marked as marks says (one byte
+// per byte of value), and cuts the copy to 255 bytes.
+void Splice(WorkingCopy& c, size_t at, size_t count, const std::string& value, const std::string& marks) {
   c.text.replace(at, count, value);
-  c.outside.replace(at, count, value.size(), outside ? 1 : 0);
+  c.outside.replace(at, count, marks);
   if (c.text.size() > 255) {
     c.text.resize(255);
     c.outside.resize(255);
@@ -46,7 +46,7 @@ bool TwoDigits(const std::string& s, size_t at, int& value) {
 
 // True when the count bytes from at on are all the script's own.
 bool Own(const WorkingCopy& c, size_t at, size_t count) {
-  return at + count <= c.outside.size() && c.outside.find('\x01', at) >= at + count;
+  return at + count <= c.outside.size() && c.outside.find_first_not_of('\0', at) >= at + count;
 }
 
 // The first reference %<letter> from at on whose "%", letter and two
@@ -71,18 +71,21 @@ int ReplaceStep(const ScriptEngine& e, WorkingCopy& c, char letter, int errorCod
       return kEternalLoopError;
     int n = 0;
     if (!TwoDigits(c.text, at + 2, n)) return errorCode;
-    std::string value;
-    bool outside = false;
+    const std::string* value = nullptr;
+    const std::string* marks = nullptr;
     if (letter == 'B') {
       if (!IsScriptVariable(e, n)) return errorCode;
-      value = e.variables[static_cast<size_t>(n - 1)];
-      outside = e.outside[static_cast<size_t>(n - 1)];
+      value = &e.variables[static_cast<size_t>(n - 1)];
+      marks = &e.outside[static_cast<size_t>(n - 1)];
     } else {
       if (n < 1 || n > kWordCount) return errorCode;
-      value = e.words[static_cast<size_t>(n - 1)];
-      outside = e.wordsOutside;
+      value = &e.words[static_cast<size_t>(n - 1)];
+      marks = &e.wordMarks[static_cast<size_t>(n - 1)];
     }
-    Splice(c, at, 4, outside ? AsLiteral(value) : value, outside);
+    if (marks->empty())
+      Splice(c, at, 4, *value, std::string(value->size(), kOwnByte));
+    else
+      Splice(c, at, 4, AsLiteral(*value), *marks);
   }
 }
 
@@ -140,7 +143,7 @@ void WorkingCopy::DropFront(size_t count) {
   outside.erase(0, count);
 }
 
-bool WorkingCopy::AnyOutside() const { return outside.find('\x01') != std::string::npos; }
+bool WorkingCopy::AnyOutside() const { return outside.find_first_not_of(kOwnByte) != std::string::npos; }
 
 namespace {
 
@@ -155,20 +158,23 @@ std::string Restore(std::string s) {
 
 }  // namespace
 
-bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out) {
+bool ParseArgs(const WorkingCopy& copy, int count, bool withOp, CommandArgs& out) {
   out = CommandArgs{};
+  const std::string& text = copy.text;
   size_t pos = 0;
   for (int k = 0; k < count; ++k) {
     size_t open = text.find('"', pos);
     if (open == std::string::npos) return false;
-    std::string value;
+    std::string value, marks;
     size_t i = open + 1;
     bool closed = false;
     for (; i < text.size(); ++i) {
       if (text[i] != '"') {
         value += text[i];
+        marks += copy.outside[i];
       } else if (count == 1 && i + 1 < text.size() && text[i + 1] == '"') {
         value += '"';
+        marks += static_cast<char>(copy.outside[i] | copy.outside[i + 1]);
         ++i;
       } else {
         closed = true;
@@ -177,7 +183,7 @@ bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out
     }
     if (!closed) return false;
     out.strings.push_back(Restore(value));
-    out.at.push_back(open + 1);
+    out.outside.push_back(marks);
     pos = i + 1;
     if (k == 0 && withOp) out.op = pos < text.size() ? text[pos] : '\0';
   }
@@ -185,10 +191,10 @@ bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out
   return true;
 }
 
-ParamText ArgumentPieces(const WorkingCopy& text, const CommandArgs& args, size_t k) {
+ParamText ArgumentPieces(const CommandArgs& args, size_t k) {
   ParamText p;
   const std::string& value = args.strings[k];
-  for (size_t i = 0; i < value.size(); ++i) p.Append(value.substr(i, 1), text.outside[args.at[k] + i] != 0);
+  for (size_t i = 0; i < value.size(); ++i) p.Append(value.substr(i, 1), args.outside[k][i] != kOwnByte);
   return p;
 }
 

@@ -12,10 +12,10 @@
 namespace tw {
 
 // A command line's working copy: its bytes and, byte by byte, whether it
-// came from outside text (1) or from the script (0).
+// came from outside text or from the script.
 struct WorkingCopy {
   std::string text;
-  std::string outside;  // one 0 or 1 per byte of text
+  std::string outside;  // one mark per byte of text
 
   explicit WorkingCopy(std::string own = {}) : text(std::move(own)), outside(text.size(), 0) {}
   // The bytes from index from (from 0) on, count of them at most.
@@ -35,9 +35,7 @@ size_t NextCommandStart(const WorkingCopy& copy);
 // by "B" (a "%" followed by outside text is text), or ends the copy.
 size_t CommandTextEnd(const WorkingCopy& copy);
 // Turns "^", "%" and double quotes of outside text into their holders, so
-// that they stand for themselves. (Its bytes below 16 were made blanks where
-// it came in, so that the script's own colour codes in a value built from
-// it stay codes.)
+// that they stand for themselves.
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
 // %Nnn in three rounds, marking the bytes that outside values put in. A
@@ -46,11 +44,11 @@ std::string AsLiteral(const std::string& value);
 // are used up).
 int ExpandCommand(const ScriptEngine& e, WorkingCopy& copy, RunBudget& budget);
 
-// The quoted strings of a command, where each begins in the command's
-// text, the operator after the first one, and the text after the last one.
+// The quoted strings of a command, the marks of their bytes, the operator
+// after the first one, and the text after the last one.
 struct CommandArgs {
   std::vector<std::string> strings;
-  std::vector<size_t> at;
+  std::vector<std::string> outside;
   char op = 0;
   std::string rest;
 };
@@ -60,9 +58,9 @@ struct CommandArgs {
 // in a row always close one string and open the next. withOp: the
 // character after the first string is the operator, and the next string's
 // quote is looked for from it on. False when a quote is missing.
-bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out);
-// String k (from 0) of a command of several strings in pieces, its bytes
-// from outside text literal, as the command's text marks them.
-ParamText ArgumentPieces(const WorkingCopy& text, const CommandArgs& args, size_t k);
+bool ParseArgs(const WorkingCopy& text, int count, bool withOp, CommandArgs& out);
+// String k (from 0) of a command in pieces, its bytes from outside text
+// literal.
+ParamText ArgumentPieces(const CommandArgs& args, size_t k);
 
 }  // namespace tw
