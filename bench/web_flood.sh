@@ -8,7 +8,8 @@
 #    wrong token as fast as they can, reconnecting whenever the mirror
 #    closes them;
 #  - silent: CONNS connections from each of 127.0.0.2 to .5 that send
-#    nothing, renewed as soon as they are cut.
+#    nothing, renewed as soon as they are cut;
+#  - stalled: the same, each sending the first byte of a request.
 #
 #   bench/web_flood.sh BUILD_DIR [SECONDS [CONNS]]
 #
@@ -76,8 +77,8 @@ def tokens(end, counts):
             s = None
     counts.put(answered)
 
-def silent(end, source, counts):
-    """conns silent connections from source, each renewed once it is cut."""
+def silent(end, source, first, counts):
+    """conns connections from source that send first and stall, each renewed once it is cut."""
     open_, renewed = [], 0
     while time.monotonic() < end:
         for s in list(open_):
@@ -95,6 +96,8 @@ def silent(end, source, counts):
         while len(open_) < conns:
             try:
                 open_.append(connect(source))
+                if first:
+                    open_[-1].sendall(first)
             except OSError:
                 break
         time.sleep(0.005)
@@ -143,5 +146,7 @@ time.sleep(2)
 print("idle    monitor %.1f%% of one core" % (100 * (ticks() - c0) / hz / (time.monotonic() - t0)))
 attack("tokens", [(tokens, ()) for _ in range(conns)])
 time.sleep(6)  # the mirror's head deadline lets go of what is left
-attack("silent", [(silent, ("127.0.0.%d" % k,)) for k in range(2, 6)])
+attack("silent", [(silent, ("127.0.0.%d" % k, b"")) for k in range(2, 6)])
+time.sleep(6)
+attack("stalled", [(silent, ("127.0.0.%d" % k, b"G")) for k in range(2, 6)])
 PY

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -92,9 +93,9 @@ class WebServer {
         MHD_resume_connection(s.conn);
       }
     for (WebPeer& p : peers)
-      if (p.held) {
-        p.held = false;
+      if (p.held && p.connection != nullptr) {
         MHD_resume_connection(static_cast<MHD_Connection*>(p.connection));
+        p.connection = nullptr;
       }
     MHD_stop_daemon(daemon);
   }
@@ -522,6 +523,13 @@ void StartWebMirror(Monitor& m) {
     return;
   }
   if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_BIND_PORT)) w->port = i->port;
+  // The kernel hands a connection over only once its request begins, or
+  // when a head's deadline has passed: one that sends nothing takes no
+  // place meanwhile.
+  if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_LISTEN_FD)) {
+    const int seconds = static_cast<int>(kHeadSeconds);
+    ::setsockopt(i->listen_fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+  }
   Started(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)");
   m.web.server = std::move(w);
 }

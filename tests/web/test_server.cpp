@@ -265,16 +265,19 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "served again once they are gone";
 }
 
-// Silent connections from four loopback addresses, eight each, renewed as
-// soon as they are cut, neither lock out a correct request nor fill the
-// library: loopback counts as one address, a newcomer takes the place of
-// the oldest that still waits for its head, and that one is closed at once.
-TEST_F(WebServerTest, SilentConnectionsRenewedFromManyAddressesLockNobodyOut) {
-  std::vector<int> silent;
-  auto open = [&](int count) {
+// Connections from four loopback addresses, eight each, that send a byte
+// of a request and stall, renewed as soon as they are cut, neither lock
+// out a correct request nor fill the library: loopback counts as one
+// address, a newcomer takes the place of the oldest that still waits for
+// its head, and that one is closed at once. Connections that send nothing
+// at all are not even handed over until a head's deadline has passed.
+TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
+  std::vector<int> stalled;
+  auto open = [&](int count, bool send) {
     for (int i = 0; i < count; ++i) {
       const std::string from = "127.0.0." + std::to_string(2 + i % 4);
-      silent.push_back(Connect(0, from.c_str()));
+      stalled.push_back(Connect(0, from.c_str()));
+      if (send) ::send(stalled.back(), "G", 1, MSG_NOSIGNAL);
       ServeWeb(*mon);
     }
   };
@@ -283,29 +286,36 @@ TEST_F(WebServerTest, SilentConnectionsRenewedFromManyAddressesLockNobodyOut) {
     const ssize_t n = ::recv(fd, &b, 1, MSG_DONTWAIT | MSG_PEEK);
     return n == 0 || (n < 0 && errno != EAGAIN);
   };
-  open(32);
+  open(40, false);
+  ServeWeb(*mon);
+  EXPECT_EQ(WebConnections(*mon), 0) << "silent ones hold no place";
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
+  for (int fd : stalled) ::close(fd);
+  stalled.clear();
+
+  open(32, true);
   int renewed = 0;
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Those cut are renewed at once, and eight more come.
     ServeWeb(*mon);
     int cut = 0;
-    for (auto it = silent.begin(); it != silent.end();) {
+    for (auto it = stalled.begin(); it != stalled.end();) {
       if (!closed(*it)) {
         ++it;
         continue;
       }
       ::close(*it);
-      it = silent.erase(it);
+      it = stalled.erase(it);
       ++cut;
     }
     renewed += cut;
-    open(cut + 8);
+    open(cut + 8, true);
     EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
     EXPECT_LE(WebConnections(*mon), 8);
   }
   EXPECT_GT(renewed, 25 * 8) << "the cut ones were closed at once, and renewed";
-  for (int fd : silent) ::close(fd);
+  for (int fd : stalled) ::close(fd);
 }
 
 // A flood of wrong tokens is let through at a small rate only: past it a
