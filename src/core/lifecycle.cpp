@@ -258,6 +258,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
                                  {kFileStats, StatsRecordBytes(m)},
                                  {kFileSaved, SavedStateRecord(m)}})
       if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+    SaveRollMark(m);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
