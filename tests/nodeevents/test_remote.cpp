@@ -164,6 +164,15 @@ TEST_F(RemoteTest, JokeSendsACookieOrTheCookieError) {
   EXPECT_NE(log.find("  JOKE on node #1: TW_COO holds no cookies\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  JOKE on node #1: TW_COO cannot be opened\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << log;
+  // A log that cannot take the lines either does not end the monitor (that
+  // is for fatal errors and ejections, with their stop): they are shown.
+  std::filesystem::remove("TW_LOG.TXT");
+  std::filesystem::create_directory("TW_LOG.TXT");
+  EmptyQueue(1);
+  Mark();
+  EXPECT_EQ(ExitCode([&] { EXPECT_TRUE(Ask("JOKE")); }), -1);
+  EXPECT_EQ(QueueTexts(1), Translated(1, {error}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : JOKE on node #1: TW_COO cannot be opened", Cut(detail, 76)}));
 }
 
 TEST_F(RemoteTest, CallAlarmsTheSysOp) {
