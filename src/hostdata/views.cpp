@@ -28,7 +28,7 @@ constexpr int64_t kIndexBlock = 200;    // TW_FIL records per read
 constexpr int kMaxListed = 180;
 constexpr char kHorizontal = static_cast<char>(196);
 
-void Rule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat(kHorizontal, length)); }
+void Rule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat(kHorizontal, length))); }
 
 // Reads up to count records of file fileNo from first in one open; the
 // number read. A file that does not open or read stops the monitor.
