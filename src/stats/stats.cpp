@@ -39,6 +39,7 @@ void ClearHourColumn(StatsState& s, int hour) {
 void ClearDayColumn(StatsState& s, int day) {
   for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), DayAt(r, day), 0);
 }
+
 // TW_ROL: when the columns were last rolled, beside TW_STA, whose first
 // four bytes are not the monitor's to use: the calendar second (signed 64
 // bits) and a check of the TW_STA bytes it goes with (64-bit FNV-1a), so
@@ -59,9 +60,9 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) !
 void ClearPassed(StatsState& s, int64_t from, int64_t to, const LocalTime& now) {
   if (to <= from) return;
   const int64_t hours = std::min<int64_t>(FloorDiv(to, 3600) - FloorDiv(from, 3600), 24);
-  for (int64_t k = 0; k < hours; ++k) ClearHourColumn(s, static_cast<int>((now.hour - k % 24 + 24) % 24));
+  for (int64_t k = 0; k < hours; ++k) ClearHourColumn(s, static_cast<int>((now.hour - k + 24) % 24));
   const int64_t days = std::min<int64_t>(FloorDiv(to, 86400) - FloorDiv(from, 86400), 7);
-  for (int64_t k = 0; k < days; ++k) ClearDayColumn(s, static_cast<int>((now.weekday - k % 7 + 7) % 7));
+  for (int64_t k = 0; k < days; ++k) ClearDayColumn(s, static_cast<int>((now.weekday - k + 7) % 7));
 }
 
 void NoteRoll(StatsState& s, int64_t at, int64_t steadySeconds) {
