@@ -108,7 +108,13 @@ void Heading(Platform& p) {
   s.ClrScr();
   Lines(p, 14, {"Tarnwick configuration program:"});
   s.SetTextColor(13);
-  s.WriteLn(Repeat(static_cast<char>(196), 32));
+  s.SetFrame(true);
+  s.Write(Repeat(static_cast<char>(196), 32));
+  s.SetFrame(false);
+  s.WriteLn("");
+  // The heading stays: a terminal of 24 rows leaves out the empty row
+  // below it, not the heading once the questions reach the bottom.
+  s.SetSpareRow(3);
   s.Window(1, 4, kScreenCols, kScreenRows);
   Lines(p, 15, {"Please answer the following Y/N questions"});
   s.WriteLn("");

@@ -12,6 +12,7 @@
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 #include "outbound/last_callers.h"
+#include "stats/stats.h"
 #include "web/status_json.h"
 
 namespace tw {
@@ -75,6 +76,8 @@ void ReadBoard(Monitor& m) {
   // A running monitor marks the SysOp IN or OUT in its own record.
   m.nodes.sysOpIn = Pos("[SysOp IN]", m.nodes.Host(m.nodes.ownNode).userName) > 0;
   ReadOwnRecord(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
+  // Today's counts are those a start would show now.
+  RollAsAtStart(m);
   std::vector<uint8_t> callers(LastCallers::kRecordSize);
   ReadOwnRecord(m, kFileLastCallers, callers.size(), callers.data());
   TakeLastCallersRecord(m, callers.data());

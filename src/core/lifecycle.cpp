@@ -132,10 +132,10 @@ void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m, "\x0B");
-  ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
-  ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
-                  "\x0B" + Chr(179));
-  ShowLine(m, "\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217));
+  ShowLine(m, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
+                    "\x0B" + Chr(179)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
 void Checkpoints(Monitor& m) {
@@ -153,7 +153,7 @@ void Checkpoints(Monitor& m) {
 
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
-  ShowLine(m, "\x0C" + Repeat(static_cast<char>(196), 30));
+  ShowLine(m, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
   m.hostData.ring.slots = {};
 
   if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
@@ -258,6 +258,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
                                  {kFileStats, StatsRecordBytes(m)},
                                  {kFileSaved, SavedStateRecord(m)}})
       if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+    SaveRollMark(m);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);

@@ -108,10 +108,10 @@ void OpenChat(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
   e.chatBottom = WindowBottom(m);
   OpenSideBox(m, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
-  WriteAt(m, kLeft, kSeparatorRow, Chr(13) + Repeat(static_cast<char>(196), kWidth));
+  WriteAt(m, kLeft, kSeparatorRow, Frame(Chr(13) + Repeat(static_cast<char>(196), kWidth)));
   if (h.ansi == 0)
     WriteAt(m, 8, kSeparatorRow,
-            Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195));
+            Frame(Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195)));
   e.chatNode = node;
   e.chatInColumn = e.chatOutColumn = 1;
   e.chatIn.clear();
@@ -209,7 +209,7 @@ void ShowChatFile(Monitor& m, int node) {
   }
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 26));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 26)));
   for (const auto& l : lines) ShowLine(m, Chr(3) + PlainText(Cut(l, 84)));
   ShowSeparator(m);
   ShowLine(m, Chr(14));

@@ -123,9 +123,10 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleLogout(m, node);
       break;
     default:
-      // Remote functions serve callers: from a node without a user the
-      // text is a plain node message.
-      if (!m.nodes.State(node).userOn || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      // Remote functions serve callers, whom the host's record shows (users.dat
+      // may not know a new one yet): from a node without one the text is a
+      // plain node message.
+      if (NodeIdle(m.nodes.Host(node).status) || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
       break;
   }
 }

@@ -67,6 +67,14 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   InitNodeState(m, node);
   ClearUserView(m, node);
   NodeState& s = t.State(node);
+  // The logout that follows is this caller's, however little of him the
+  // host's record still shows (both notices read in one pass after the
+  // host moved on); the start's look at a node counts when the host shows
+  // someone there.
+  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
+  s.loginHandled = !synthetic || !NodeIdle(h.status);
+  s.userName = h.userName;
+  s.speed = h.speed;
   s.userNumber = FindUser(m, h.userName, false);
   if (s.userNumber < 0) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
@@ -77,8 +85,6 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   BuildUserView(m, node);
   if (NodeIdle(h.status)) return;
 
-  s.userName = h.userName;
-  s.speed = h.speed;
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
   s.loginTime = TimeText(m.Now());
@@ -93,7 +99,6 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
   s.userOn = true;
 
-  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
   if (!synthetic) {
     ShowTicker(m, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
                       v.TimesOn() + ".",

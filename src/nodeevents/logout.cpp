@@ -77,9 +77,11 @@ void TellLogout(Monitor& m, int node) {
 void HandleLogout(Monitor& m, int node) {
   NodeTable& t = m.nodes;
   NodeState& s = t.State(node);
-  // A logout from a node that nobody was on tells, counts and records
-  // nothing; it only empties what a session would have left.
-  if (s.userOn) TellLogout(m, node);
+  // A logout with no login handled since the last one (a stray) tells,
+  // counts and records nothing; it only empties what a session would have
+  // left.
+  if (s.userOn || s.loginHandled) TellLogout(m, node);
+  s.loginHandled = false;
   if (node == t.chatRequestNode) {
     t.chatRequestNode = t.ownNode;
     PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);

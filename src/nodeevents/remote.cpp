@@ -44,10 +44,12 @@ std::string HelpFile(Monitor& m, const std::string& stem, int node) {
 
 // The caller gets the cookie error; the SysOp sees and the log keeps what
 // is wrong with the cookie file, and for a failed open which file and why.
+// A log that cannot take the lines costs only them: a caller's JOKE is no
+// reason to stop.
 std::string CookieUnavailable(Monitor& m, int node, const std::string& what, bool opened) {
   const std::string text = "JOKE on node #" + IntToStr(node) + ": " + what;
   ShowError(m, text);
-  LogToFile(m, text);
+  TryLogToFile(m, text, true);
   if (!opened) {
     const std::string detail = FileErrorDetail(m);
     ShowLine(m, Chr(12) + Cut(detail, 76));

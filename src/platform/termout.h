@@ -40,8 +40,9 @@ int AnsiColor(int pcColor);
 // Appends the SGR sequence that selects a PC attribute (foreground bits
 // 0-3, background bits 4-7, both 16 colours).
 void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps);
-// Appends the glyph of one PC byte; never a control byte.
-void AppendGlyph(std::string& out, uint8_t ch, const TermCaps& caps);
+// Appends the glyph of one cell (its byte as text or as part of a frame);
+// never a control byte.
+void AppendGlyph(std::string& out, const Cell& cell, const TermCaps& caps);
 // One frame: the damaged rows (every row when full), each from column 1,
 // on their terminal rows. Leaves the cursor where the next sequence puts it.
 std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool full, const Placement& place = {});

@@ -33,6 +33,7 @@ void AnsweringConsole::Answer() {
     }
   asked.push_back(question);
   if (keepScreens) screens.push_back(s.Dump());
+  leftOut.push_back(s.LeftOutRow());
   PushKeys(keys);
 }
 

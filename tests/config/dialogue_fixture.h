@@ -38,6 +38,8 @@ class AnsweringConsole : public HeadlessConsole {
   // With keepScreens, the whole screen at every wait, in the same order.
   bool keepScreens = false;
   std::vector<std::string> screens;
+  // The row a terminal of 24 rows leaves out, at every wait.
+  std::vector<int> leftOut;
   int keysLeft = 20000;  // a dialogue that never ends is stopped
 
  private:

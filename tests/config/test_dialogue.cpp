@@ -338,6 +338,25 @@ TEST(DialogueTest, QuitAndStopsLeaveTheFileAloneAndReconfigureAsksAgain) {
   }
 }
 
+// The heading stays through the questions on an 80x24 terminal too: the
+// empty row below it is the one left out, never the heading's own.
+TEST(DialogueTest, TheHeadingStaysOnA24RowTerminal) {
+  DialogueRun r;
+  r.WriteHost(test::SampleHost());
+  r.console.keepScreens = true;
+  EXPECT_EQ(r.Run(), 0);
+  size_t first = 0;
+  while (first < r.console.asked.size() && r.console.asked[first].rfind("Are you running Tarnwick under", 0) != 0)
+    ++first;
+  ASSERT_LT(first + 20, r.console.asked.size()) << "the questions fill the window";
+  for (size_t i = first; i < r.console.asked.size(); ++i) {
+    SCOPED_TRACE(r.console.asked[i]);
+    ASSERT_EQ(r.console.leftOut[i], 3);
+    EXPECT_EQ(r.console.screens[i].rfind("Tarnwick configuration program:\n" + std::string(32, '\xC4') + "\n\n", 0),
+              0u);
+  }
+}
+
 TEST(DialogueTest, TheInformationIsOfferedFirst) {
   DialogueRun r;
   r.WriteHost(test::SampleHost());

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "common/lecodec.h"
 #include "core/board_status.h"
+#include "core/datafiles.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"
+#include "stats/stats.h"
 
 #if TW_HAVE_WEB
 #include <nlohmann/json.hpp>
@@ -149,6 +152,40 @@ TEST_F(BoardStatusTest, JsonHasTheFieldsOfStatusWithTodayAndTheLastCallersFromTh
   ASSERT_EQ(lock.Acquire(kMonitorLockFile, pid, e), FolderLockResult::Held);
   ASSERT_EQ(Run(true), 0);
   EXPECT_EQ(nlohmann::json::parse(out)["monitorRunning"], true);
+}
+
+// Today's counters as a start would show them now: rolled from the time
+// TW_ROL gives for this TW_STA, kept when there is none.
+TEST_F(BoardStatusTest, JsonTodayIsRolledToNowAsAStartWould) {
+  Board();
+  std::string sta(StatsState::kRecordSize, '\0');
+  PutU16(reinterpret_cast<uint8_t*>(sta.data()), 23 + 2 * 24 + 2 * 4, 17);  // Thursday's visitors
+  struct Case {
+    const char* what;
+    std::optional<LocalTime> saved;
+    int visitors;
+  } cases[] = {
+      {"no TW_ROL", std::nullopt, 17},
+      {"saved this morning", LocalTime{2026, 12, 31, 4, 9, 30, 0, 0}, 17},
+      {"saved a week ago", LocalTime{2026, 12, 24, 4, 9, 30, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("TW_ROL");
+    if (c.saved) {
+      test::HeadlessPlatform hp;
+      hp.clock.Set(*c.saved);
+      Monitor m(hp.platform);
+      SetDataFileName(m, kFileStats, "TW_STA");
+      std::copy(sta.begin(), sta.end(), m.stats.record.begin());
+      RollStats(m);
+      SaveStats(m);
+    }
+    WriteFileBytes("TW_STA", sta);
+    const auto before = Files(dir.Path());
+    ASSERT_EQ(Run(true), 0) << err;
+    EXPECT_EQ(nlohmann::json::parse(out)["today"]["visitors"], c.visitors) << c.what;
+    EXPECT_EQ(Files(dir.Path()), before) << c.what << ": nothing written";
+  }
 }
 
 #endif

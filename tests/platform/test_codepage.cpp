@@ -1,5 +1,6 @@
 // The board's code page: glyphs, typed letters and texts of 437 and of the
-// DOS code pages iconv knows, the frame glyphs every code page keeps, and
+// DOS code pages iconv knows, the frame glyphs every code page keeps for a
+// frame, and
 // the TW_CODEPAGE setting with its refusal of a value it does not know.
 #include <gtest/gtest.h>
 
@@ -26,21 +27,22 @@ TEST(CodePage, GlyphsAndBytesOfEachCodePage) {
   const struct {
     int page;
     uint8_t byte;
-    char32_t glyph;  // on the screen
-    char32_t text;   // in a name or text outside the screen
+    char32_t frame;  // a frame cell on the screen
+    char32_t text;   // a text cell, and a name or text outside the screen
   } cases[] = {
       {437, 155, U'¢', U'¢'},  {865, 155, U'ø', U'ø'},  {865, 157, U'Ø', U'Ø'},  {865, 134, U'å', U'å'},
       {850, 155, U'ø', U'ø'},  {850, 130, U'é', U'é'},  {866, 128, U'А', U'А'},  {866, 239, U'я', U'я'},
       {852, 216, U'ě', U'ě'},
-      // The low bytes keep their IBM glyphs, the frames their 437 lines,
-      // whatever letter the code page has there.
+      // The low bytes keep their IBM glyphs; a frame keeps its 437 lines,
+      // a text shows the letter the code page has there.
       {865, 1, U'☺', U'☺'},    {866, 127, U'⌂', U'⌂'},  {866, 201, U'╔', U'╔'},  {865, 205, U'═', U'═'},
-      {850, 181, U'╡', U'Á'},  {850, 221, U'▌', U'¦'},  {852, 222, U'▐', U'Ů'},
+      {850, 181, U'╡', U'Á'},  {850, 221, U'▌', U'¦'},  {852, 222, U'▐', U'Ů'},  {869, 198, U'╞', U'Π'},
   };
   for (const auto& c : cases) {
     const CodePage p = Page(c.page);
     EXPECT_EQ(p.Number(), c.page);
-    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.glyph)) << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte, true)), static_cast<uint32_t>(c.frame)) << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.text)) << c.page << " byte " << int(c.byte);
     std::string text;
     AppendUtf8(text, c.text);
     EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(c.byte))), text) << c.page << " byte " << int(c.byte);
@@ -85,7 +87,9 @@ TEST(CodePage, TextsAndAsciiStandIns) {
   }
   EXPECT_EQ(CodePage::Default().Ascii(155), 'c');
   EXPECT_EQ(Page(865).Ascii(155), 'o');
-  EXPECT_EQ(Page(865).Ascii(0xC9), '+') << "frames stay as in 437";
+  EXPECT_EQ(Page(865).Ascii(0xC9), '+');
+  EXPECT_EQ(Page(850).Ascii(181, true), '+') << "a frame stays as in 437";
+  EXPECT_EQ(Page(850).Ascii(181), 'A');
 }
 
 TEST(CodePage, TheSettingTakesKnownCodePagesOnly) {
