@@ -438,6 +438,8 @@ void StartCycle(Monitor& m) {
   RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
   PublishOwnNode(m, 10, 3, false);
   ShowTicker(m, "Tarnwick startup OK", 255);
+  // Readers that came while the monitor started hear its start.
+  ServeLive(m);
   ReportEvent(m, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
 }
 

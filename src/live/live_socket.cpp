@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -192,7 +193,7 @@ void LiveSocket::Watch(Client& c, bool out) {
   ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
-void LiveSocket::Accept(int64_t now) {
+void LiveSocket::Accept(const EventFeed& feed, int64_t now) {
   for (int i = 0; i < kAcceptsPerServe; ++i) {
     const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
@@ -211,6 +212,9 @@ void LiveSocket::Accept(int64_t now) {
     Client c;
     c.fd = fd;
     c.since = now;
+    // A reader hears what happened from its coming on, even before its
+    // request is read: the start of a monitor it was waiting for.
+    c.cursor = feed.Join();
     clients_.push_back(std::move(c));
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -246,7 +250,6 @@ bool LiveSocket::Read(Client& c, const EventFeed& feed, const std::function<std:
       case LiveRequest::StatusJson: c.out = status(true); break;
       case LiveRequest::Events:
         c.phase = Phase::Feed;
-        c.cursor = feed.Join();
         c.in.clear();
         continue;
       case LiveRequest::Unknown: c.out = "unknown request; ask \"status\", \"status json\" or \"events\"\n"; break;
@@ -291,7 +294,7 @@ void LiveSocket::Serve(const EventFeed& feed, const std::function<std::string(bo
     for (int i = 0; i < n; ++i) listener |= events[i].data.ptr == nullptr;
     if (n < 32) break;
   }
-  if (listener) Accept(now);
+  if (listener) Accept(feed, now);
   for (auto it = clients_.begin(); it != clients_.end();) {
     Client& c = *it;
     bool keep = Read(c, feed, status, now);
@@ -350,22 +353,22 @@ LiveAnswer AskLiveStatus(const std::string& name, bool json, int timeoutMs, std:
   return LiveAnswer::Silent;
 }
 
-int FollowLiveEvents(const std::string& name, int outFd, std::string& error) {
+FollowEnd FollowLiveEvents(const std::string& name, int outFd, std::string& error) {
   const int fd = ConnectTo(name, false);
   if (fd < 0) {
-    error = NothingListens(errno) ? "no monitor runs in this folder (nothing listens on " + name + ")"
-                                  : name + ": " + Reason(errno);
-    return -1;
+    // A socket bound and not yet listening is a monitor on its way up.
+    if (NothingListens(errno) || errno == EAGAIN) return FollowEnd::NoMonitor;
+    error = name + ": " + Reason(errno);
+    return FollowEnd::Refused;
   }
   if (!PeerIsOwnUser(fd)) {
     ::close(fd);
     error = name + " is not served by a monitor of this user's";
-    return -1;
+    return FollowEnd::Refused;
   }
   if (!WriteAll(fd, "events\n")) {
     ::close(fd);
-    error = name + ": the monitor took no request";
-    return -1;
+    return FollowEnd::Stopped;
   }
   std::string pending;
   char buf[16384];
@@ -380,13 +383,30 @@ int FollowLiveEvents(const std::string& name, int outFd, std::string& error) {
     for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
       if (!WriteAll(outFd, std::string_view(pending).substr(start, end + 1 - start))) {
         ::close(fd);
-        return 1;
+        return FollowEnd::OutFailed;
       }
     }
     pending.erase(0, start);
   }
   ::close(fd);
-  return 0;
+  return FollowEnd::Stopped;
+}
+
+void WaitForLiveSocket(const std::string& name, int timeoutMs) {
+  const int in = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (in < 0) return;
+  if (::inotify_add_watch(in, ".", IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+    ::close(in);
+    return;
+  }
+  // A name that is there already is a socket left by a monitor that was
+  // killed, or a new one made before the watch began: a short wait then,
+  // which a new one's notice also ends.
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) timeoutMs = std::min(timeoutMs, 50);
+  pollfd p{in, POLLIN, 0};
+  (void)::poll(&p, 1, timeoutMs);
+  ::close(in);
 }
 
 }  // namespace tw

@@ -73,7 +73,7 @@ class LiveSocket {
     bool readDone = false;  // its sending side is shut
   };
 
-  void Accept(int64_t now);
+  void Accept(const EventFeed& feed, int64_t now);
   // Takes what the client sent, and answers a whole request; false when
   // it is to be closed.
   bool Read(Client& c, const EventFeed& feed, const std::function<std::string(bool)>& status, int64_t now);
@@ -98,10 +98,18 @@ enum class LiveAnswer {
 // Asks the monitor that listens on name for its status (as JSON or as node
 // lines), waiting timeoutMs in all at most.
 LiveAnswer AskLiveStatus(const std::string& name, bool json, int timeoutMs, std::string& out);
+// What following a monitor's feed ended with.
+enum class FollowEnd {
+  Stopped,    // the monitor stopped (its stop line was the last)
+  OutFailed,  // outFd took no more (a closed pipe)
+  NoMonitor,  // nothing listens on name
+  Refused,    // something at name that is not this user's monitor; error says what
+};
 // Follows the event feed of the monitor on name and writes each line whole
-// to outFd as it comes, until the monitor stops. Returns 0 when it
-// stopped, 1 when outFd failed (a closed pipe), or -1 with error when no
-// monitor of this user's answers on name.
-int FollowLiveEvents(const std::string& name, int outFd, std::string& error);
+// to outFd as it comes, until the monitor stops.
+FollowEnd FollowLiveEvents(const std::string& name, int outFd, std::string& error);
+// Waits up to timeoutMs for name to appear (or change) in the current
+// folder; returns at once when the folder cannot be watched.
+void WaitForLiveSocket(const std::string& name, int timeoutMs);
 
 }  // namespace tw

@@ -1,8 +1,11 @@
 #include "live/status_command.h"
 
+#include <unistd.h>
+
 #include "core/board_status.h"
 #include "core/program_exit.h"
 #include "live/live_socket.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
 
 namespace tw {
@@ -27,12 +30,29 @@ int RunStatusCommand(bool json, Clock& clock, const EnvLookup& env, const FileRe
   return code;
 }
 
-int RunEventsCommand(int outFd, std::string& err) {
-  std::string why;
-  const int r = FollowLiveEvents(kLiveSocketName, outFd, why);
-  if (r >= 0) return 0;
-  err = "Tarnwick: " + why + "\n";
-  return kExitNoMonitor;
+int RunEventsCommand(int outFd, int errFd) {
+  auto say = [errFd](const std::string& text) {
+    const std::string line = "Tarnwick: " + text + "\n";
+    (void)!::write(errFd, line.data(), line.size());
+  };
+  if (!FileExists("TW_CFG")) {
+    say("no TW_CFG here, so no monitor runs in this folder; start --events in the monitor folder");
+    return 1;
+  }
+  bool told = false;
+  for (;;) {
+    std::string why;
+    switch (FollowLiveEvents(kLiveSocketName, outFd, why)) {
+      case FollowEnd::OutFailed: return 0;
+      case FollowEnd::Refused: say(why); return kExitNoMonitor;
+      case FollowEnd::Stopped: told = true; break;  // its stop line has said it
+      case FollowEnd::NoMonitor:
+        if (!told) say("no monitor runs in this folder yet; waiting for one (Ctrl-C ends)");
+        told = true;
+        break;
+    }
+    WaitForLiveSocket(kLiveSocketName, 1000);
+  }
 }
 
 }  // namespace tw

@@ -37,7 +37,7 @@ constexpr char kUsage[] =
     "  1     no usable TW_CFG\n"
     "  2-15  a fatal error, its number\n"
     "  64    an unknown option\n"
-    "  69    --events: no monitor of this user's runs in this folder\n"
+    "  69    --events: TW_LIVE.SOCK is not this user's monitor's\n"
     "  98    another monitor runs in this folder\n"
     "  99    TW_LOG.TXT cannot be written\n"
     "  100   ejected by a node\n"
@@ -105,10 +105,7 @@ int FollowEvents(const std::vector<std::string>& args) {
   // A reader that has gone (the end of a pipe) ends the program with
   // exit code 0, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  std::string err;
-  const int code = tw::RunEventsCommand(1, err);
-  std::fputs(err.c_str(), stderr);
-  return code;
+  return tw::RunEventsCommand(1, 2);
 }
 
 }  // namespace
