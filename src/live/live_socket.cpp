@@ -392,21 +392,29 @@ FollowEnd FollowLiveEvents(const std::string& name, int outFd, std::string& erro
   return FollowEnd::Stopped;
 }
 
-void WaitForLiveSocket(const std::string& name, int timeoutMs) {
-  const int in = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (in < 0) return;
-  if (::inotify_add_watch(in, ".", IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
-    ::close(in);
-    return;
+FolderWatch::FolderWatch() {
+  fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd_ >= 0 && ::inotify_add_watch(fd_, ".", IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  // A name that is there already is a socket left by a monitor that was
-  // killed, or a new one made before the watch began: a short wait then,
-  // which a new one's notice also ends.
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0) timeoutMs = std::min(timeoutMs, 50);
-  pollfd p{in, POLLIN, 0};
-  (void)::poll(&p, 1, timeoutMs);
-  ::close(in);
+}
+
+FolderWatch::~FolderWatch() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FolderWatch::Wait(int timeoutMs) {
+  pollfd p{fd_, POLLIN, 0};
+  if (fd_ < 0) {
+    ::poll(nullptr, 0, timeoutMs);
+    return false;
+  }
+  if (::poll(&p, 1, timeoutMs) <= 0) return false;
+  alignas(inotify_event) char buf[4096];
+  while (::read(fd_, buf, sizeof buf) > 0) {
+  }
+  return true;
 }
 
 }  // namespace tw

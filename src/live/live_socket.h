@@ -108,8 +108,21 @@ enum class FollowEnd {
 // Follows the event feed of the monitor on name and writes each line whole
 // to outFd as it comes, until the monitor stops.
 FollowEnd FollowLiveEvents(const std::string& name, int outFd, std::string& error);
-// Waits up to timeoutMs for name to appear (or change) in the current
-// folder; returns at once when the folder cannot be watched.
-void WaitForLiveSocket(const std::string& name, int timeoutMs);
+// The names made in the current folder, for a client that waits for a
+// monitor to come: made before the first look, it misses none.
+class FolderWatch {
+ public:
+  FolderWatch();
+  ~FolderWatch();
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  // Waits up to timeoutMs for a name to be made (or moved or changed) in
+  // the folder since the last wait; without a watch it only sleeps. True
+  // when a notice ended it.
+  bool Wait(int timeoutMs);
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace tw

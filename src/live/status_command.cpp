@@ -39,7 +39,8 @@ int RunEventsCommand(int outFd, int errFd) {
     say("no TW_CFG here, so no monitor runs in this folder; start --events in the monitor folder");
     return 1;
   }
-  bool told = false;
+  bool told = false, noticed = false;
+  FolderWatch watch;
   for (;;) {
     std::string why;
     switch (FollowLiveEvents(kLiveSocketName, outFd, why)) {
@@ -51,7 +52,10 @@ int RunEventsCommand(int outFd, int errFd) {
         told = true;
         break;
     }
-    WaitForLiveSocket(kLiveSocketName, 1000);
+    // A socket just made may not listen yet: a new look soon. One left by a
+    // monitor that was killed makes no notices, so it is not asked often.
+    const bool soon = noticed && FileExists(kLiveSocketName);
+    noticed = watch.Wait(soon ? 20 : 1000);
   }
 }
 

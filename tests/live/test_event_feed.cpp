@@ -21,23 +21,31 @@ EventRecord Login() {
   e.kind = EventKind::Login;
   e.node = 2;
   e.user = "Bj\x9Brn \"Dahl\"";
-  e.shown = "\x0E" "Bj\x9Brn Dahl\x0F entered the system at 09:05, 2400   [\x0EW\x0F]   ";
+  e.shown =
+      "\x0E"
+      "Bj\x9Brn Dahl\x0F entered the system at 09:05, 2400   [\x0EW\x0F]   ";
   return e;
 }
 
 TEST(EventLine, IsOneJsonObjectOfUtf8WithoutControlBytes) {
   const CodePage page = *CodePage::Load(865);
-  EXPECT_EQ(EventJsonLine(Login(), page),
-            "{\"time\":\"2026-12-31T09:05:07+01:00\",\"kind\":\"login\",\"node\":2,\"user\":\"Bj\xC3\xB8rn \\\"Dahl\\\"\","
-            "\"text\":\"Bj\xC3\xB8rn Dahl entered the system at 09:05, 2400   [W]\",\"level\":10}\n");
+  EXPECT_EQ(
+      EventJsonLine(Login(), page),
+      "{\"time\":\"2026-12-31T09:05:07+01:00\",\"kind\":\"login\",\"node\":2,\"user\":\"Bj\xC3\xB8rn \\\"Dahl\\\"\","
+      "\"text\":\"Bj\xC3\xB8rn Dahl entered the system at 09:05, 2400   [W]\",\"level\":10}\n");
 
   // A caller's bytes below 16 were made blanks before they were shown; the
   // glyph bytes 16 to 31 and 127 stay glyphs, never control characters.
   EventRecord e = Login();
   e.kind = EventKind::Error;
   e.node = 0;
-  e.user = "a\x07" "b";
-  e.shown = "\x04" "Error : \x0C" "x\x10y\x7Fz\\";
+  e.user =
+      "a\x07"
+      "b";
+  e.shown =
+      "\x04"
+      "Error : \x0C"
+      "x\x10y\x7Fz\\";
   e.zoneMinutes = -(3 * 60 + 30);
   const std::string line = EventJsonLine(e, CodePage::Default());
   EXPECT_NE(line.find("\"time\":\"2026-12-31T09:05:07-03:30\""), std::string::npos) << line;
@@ -59,7 +67,8 @@ TEST(EventFeed, AReaderThatFallsBehindLosesTheOldestLinesAndLearnsHowMany) {
   EXPECT_FALSE(feed.Ahead(late)) << "a reader gets only what came after it";
 
   const size_t extra = 5;
-  for (size_t i = 0; i < EventFeed::kKept + extra; ++i) feed.Publish("line " + std::to_string(i) + "\n", "t" + std::to_string(i));
+  for (size_t i = 0; i < EventFeed::kKept + extra; ++i)
+    feed.Publish("line " + std::to_string(i) + "\n", "t" + std::to_string(i));
   // early read one line, so it lost the first `extra` of the new ones; late
   // read none and lost as many.
   for (FeedCursor* c : {&early, &late}) {
@@ -82,9 +91,11 @@ TEST(Syslog, TheSettingNamesAFacilityOrIsOff) {
     int facility;
     bool problem;
   } cases[] = {
-      {std::nullopt, false, 0, false}, {"", false, 0, false},           {"off", false, 0, false},
-      {"0", false, 0, false},          {"on", true, LOG_DAEMON, false}, {"1", true, LOG_DAEMON, false},
-      {"user", true, LOG_USER, false}, {"local7", true, LOG_LOCAL7, false}, {"kern", true, LOG_DAEMON, true},
+      {std::nullopt, false, 0, false},  {"", false, 0, false},
+      {"off", false, 0, false},         {"0", false, 0, false},
+      {"on", true, LOG_DAEMON, false},  {"1", true, LOG_DAEMON, false},
+      {"user", true, LOG_USER, false},  {"local7", true, LOG_LOCAL7, false},
+      {"kern", true, LOG_DAEMON, true},
   };
   for (const Case& c : cases) {
     const SyslogSetting s = ParseSyslogSetting(c.value);
@@ -104,7 +115,7 @@ TEST(Syslog, PriorityComesFromKindAndLevelAndTheNodeIsAField) {
     int level;
     int priority;
   } cases[] = {
-      {EventKind::Login, 10, LOG_NOTICE},   {EventKind::Error, 10, LOG_ERR},  {EventKind::Hack, 0, LOG_WARNING},
+      {EventKind::Login, 10, LOG_NOTICE},   {EventKind::Error, 10, LOG_ERR},    {EventKind::Hack, 0, LOG_WARNING},
       {EventKind::Wanted, 10, LOG_WARNING}, {EventKind::Call, 10, LOG_WARNING}, {EventKind::Download, 3, LOG_INFO},
       {EventKind::Log, 10, LOG_NOTICE},     {EventKind::Status, 10, LOG_INFO},
   };
@@ -114,12 +125,16 @@ TEST(Syslog, PriorityComesFromKindAndLevelAndTheNodeIsAField) {
     EXPECT_EQ(SyslogPriority(e), c.priority) << EventKindName(c.kind) << " at level " << c.level;
   }
   e = Login();
-  EXPECT_EQ(SyslogMessage(e, *CodePage::Load(865)),
-            "node=2 kind=login user=\"Bj\xC3\xB8rn 'Dahl'\": Bj\xC3\xB8rn Dahl entered the system at 09:05, 2400   [W]");
+  EXPECT_EQ(
+      SyslogMessage(e, *CodePage::Load(865)),
+      "node=2 kind=login user=\"Bj\xC3\xB8rn 'Dahl'\": Bj\xC3\xB8rn Dahl entered the system at 09:05, 2400   [W]");
   e.node = 0;
   e.user.clear();
   e.kind = EventKind::Error;
-  e.shown = "\x04" "Error : \x0C" "disk";
+  e.shown =
+      "\x04"
+      "Error : \x0C"
+      "disk";
   EXPECT_EQ(SyslogMessage(e, CodePage::Default()), "kind=error: Error : disk");
 }
 

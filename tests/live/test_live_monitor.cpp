@@ -151,7 +151,8 @@ TEST_F(LiveMonitorTest, StatusAsksTheRunningMonitorAndFallsBackToTheFilesWhenItI
   status.join();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(err, "");
-  for (const char* field : {"\"monitorRunning\": true", "\"user\": \"Kari Holm\"", "\"online\": true", "\"sounds\": true"})
+  for (const char* field :
+       {"\"monitorRunning\": true", "\"user\": \"Kari Holm\"", "\"online\": true", "\"sounds\": true"})
     EXPECT_NE(out.find(field), std::string::npos) << field << " in\n" << out;
   EXPECT_EQ(out.find("null"), std::string::npos) << "the running monitor knows every field:\n" << out;
 }

@@ -35,7 +35,9 @@ int Connect(int receiveBuffer = 0) {
   return fd;
 }
 
-void Send(int fd, const std::string& text) { ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size())); }
+void Send(int fd, const std::string& text) {
+  ASSERT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+}
 
 class LiveSocketTest : public ::testing::Test {
  protected:
@@ -43,7 +45,10 @@ class LiveSocketTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(socket.Open(kName, error)) << error;
   }
-  void Serve() { socket.Serve(feed, [](bool json) { return json ? std::string("{\"live\": true}\n") : "#1 lines\n"; }, now); }
+  void Serve() {
+    socket.Serve(
+        feed, [](bool json) { return json ? std::string("{\"live\": true}\n") : "#1 lines\n"; }, now);
+  }
   // Serves until fd has text or closed; false when it closed.
   bool ReadSome(int fd, std::string& into) {
     for (int i = 0; i < 400; ++i) {
@@ -231,7 +236,8 @@ TEST(LiveClient, TellsNoMonitorFromASilentOneAndTakesAnAnswer) {
   std::atomic<bool> done = false;
   std::thread monitor([&] {
     for (int64_t t = 0; !done; ++t) {
-      s.Serve(feed, [](bool json) { return json ? "{}\n" : "lines\n"; }, t);
+      s.Serve(
+          feed, [](bool json) { return json ? "{}\n" : "lines\n"; }, t);
       ::usleep(2000);
     }
   });
