@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 namespace tw {
 
@@ -215,6 +216,7 @@ void LiveSocket::Accept(const EventFeed& feed, int64_t now) {
     // A reader hears what happened from its coming on, even before its
     // request is read: the start of a monitor it was waiting for.
     c.cursor = feed.Join();
+    c.ready = true;  // its request may be there already
     clients_.push_back(std::move(c));
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -226,7 +228,7 @@ void LiveSocket::Accept(const EventFeed& feed, int64_t now) {
   }
 }
 
-bool LiveSocket::Read(Client& c, const EventFeed& feed, const std::function<std::string(bool)>& status, int64_t now) {
+bool LiveSocket::Read(Client& c, const std::function<std::string(bool)>& status, int64_t now) {
   char buf[512];
   while (!c.readDone) {
     const ssize_t n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
@@ -287,20 +289,26 @@ bool LiveSocket::Write(Client& c, const EventFeed& feed) {
 
 void LiveSocket::Serve(const EventFeed& feed, const std::function<std::string(bool json)>& status, int64_t now) {
   if (epoll_ < 0) return;
-  epoll_event events[32];
+  // Every client and the listener fit in one look.
+  epoll_event events[kMaxClients + 8];
+  const int n = ::epoll_wait(epoll_, events, static_cast<int>(std::size(events)), 0);
   bool listener = false;
-  // The notices only wake the wait; every client is looked at below.
-  for (int n = ::epoll_wait(epoll_, events, 32, 0); n > 0; n = ::epoll_wait(epoll_, events, 32, 0)) {
-    for (int i = 0; i < n; ++i) listener |= events[i].data.ptr == nullptr;
-    if (n < 32) break;
+  for (int i = 0; i < n; ++i) {
+    if (events[i].data.ptr == nullptr)
+      listener = true;
+    else
+      static_cast<Client*>(events[i].data.ptr)->ready = true;
   }
   if (listener) Accept(feed, now);
   for (auto it = clients_.begin(); it != clients_.end();) {
     Client& c = *it;
-    bool keep = Read(c, feed, status, now);
+    bool keep = !c.ready || Read(c, status, now);
     const int64_t limit = c.phase == Phase::Request ? kRequestHundredths : kAnswerHundredths;
     if (keep && c.phase != Phase::Feed && now - c.since > limit) keep = false;
-    if (keep && c.phase != Phase::Request) keep = Write(c, feed);
+    // A reader whose socket took no more is left alone until it does: one
+    // that has stopped reading costs nothing.
+    if (keep && c.phase != Phase::Request && (c.ready || !c.wantsOut)) keep = Write(c, feed);
+    c.ready = false;
     auto next = std::next(it);
     if (!keep) Drop(it);
     it = next;

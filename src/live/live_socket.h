@@ -71,12 +71,13 @@ class LiveSocket {
     FeedCursor cursor;
     bool wantsOut = false;  // waiting for the socket to take more
     bool readDone = false;  // its sending side is shut
+    bool ready = false;     // the socket has something for us, or room
   };
 
   void Accept(const EventFeed& feed, int64_t now);
   // Takes what the client sent, and answers a whole request; false when
   // it is to be closed.
-  bool Read(Client& c, const EventFeed& feed, const std::function<std::string(bool)>& status, int64_t now);
+  bool Read(Client& c, const std::function<std::string(bool)>& status, int64_t now);
   // Sends what the client takes now; false when it is to be closed.
   bool Write(Client& c, const EventFeed& feed);
   void Watch(Client& c, bool out);
