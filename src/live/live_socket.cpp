@@ -188,8 +188,14 @@ void LiveSocket::Drop(std::list<Client>::iterator it) {
 void LiveSocket::Watch(Client& c, bool out) {
   if (c.wantsOut == out) return;
   c.wantsOut = out;
+  Rewatch(c);
+}
+
+void LiveSocket::Rewatch(Client& c) {
   epoll_event ev{};
-  ev.events = out ? EPOLLIN | EPOLLOUT : EPOLLIN;
+  // A client whose sending side is shut would be named by every look.
+  if (!c.readDone) ev.events |= EPOLLIN;
+  if (c.wantsOut) ev.events |= EPOLLOUT;
   ev.data.ptr = &c;
   ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
 }
@@ -238,6 +244,7 @@ bool LiveSocket::Read(Client& c, const std::function<std::string(bool)>& status,
       // A reader that has gone is closed; a status client may have shut
       // its sending side and still read its answer.
       c.readDone = true;
+      Rewatch(c);
       return c.phase == Phase::Answer;
     }
     if (c.phase != Phase::Request) continue;  // nothing more is taken after the request

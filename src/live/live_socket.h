@@ -81,6 +81,7 @@ class LiveSocket {
   // Sends what the client takes now; false when it is to be closed.
   bool Write(Client& c, const EventFeed& feed);
   void Watch(Client& c, bool out);
+  void Rewatch(Client& c);
   void Drop(std::list<Client>::iterator it);
 
   int listen_ = -1;
