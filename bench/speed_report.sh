@@ -50,6 +50,9 @@ echo "== Start-up catch-up, FindUser =="
 echo "== The longest script runs =="
 "$build/bench/bench_script" --benchmark_filter='FullLines|FeedsItself' 2>/dev/null | grep '^BM_'
 
+echo "== A pass with the feed off, a reader that reads, one that stopped (10 s each) =="
+"$build/bench/bench_feed" 2>/dev/null | grep '^BM_'
+
 echo "== Reference: cat of 19 logs of 40,000 records =="
 python3 - "$work/logs" <<'PY'
 import os, sys

@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
+#include "live/live_monitor.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -358,7 +359,11 @@ void ShowNodeLine(Monitor& m, int node, const std::string& text) {
   ShowLine(m, "\x03#" + PadRight(IntToStr(node), 3) + text);
 }
 
-void ShowError(Monitor& m, const std::string& text) { ShowLine(m, "\x04" "Error : \x0C" + text); }
+void ShowError(Monitor& m, const std::string& text) {
+  const std::string line = "\x04" "Error : \x0C" + text;
+  ShowLine(m, line);
+  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, line);
+}
 
 void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
                       int width) {

@@ -83,17 +83,6 @@ void ReadBoard(Monitor& m) {
   TakeLastCallersRecord(m, callers.data());
 }
 
-std::string NodeLines(Monitor& m) {
-  std::string out;
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    std::string line;
-    for (char c : NodeLineText(m, n))
-      if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
-    out += JsonText(line, m.platform.codePage.page) + "\n";
-  }
-  return out;
-}
-
 std::string ErrorLines(Monitor& m, int code) {
   const std::string first = code == kNoConfiguration
                                 ? "Config file error! Be sure to configure Tarnwick before you run it."
@@ -103,6 +92,17 @@ std::string ErrorLines(Monitor& m, int code) {
 }
 
 }  // namespace
+
+std::string NodeStatusLines(Monitor& m) {
+  std::string out;
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    std::string line;
+    for (char c : NodeLineText(m, n))
+      if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
+    out += JsonText(line, m.platform.codePage.page) + "\n";
+  }
+  return out;
+}
 
 int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetry& retry, std::string& out,
                    std::string& err) {
@@ -128,7 +128,7 @@ int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetr
     err += ErrorLines(m, e.code);
     return e.code;
   }
-  out = json ? StatusJson(m, true) : NodeLines(m);
+  out = json ? StatusJson(m, true) : NodeStatusLines(m);
   return 0;
 }
 

@@ -1,12 +1,13 @@
 // The monitor on the real terminal.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/cmdline.h"
-#include "core/board_status.h"
 #include "core/lifecycle.h"
+#include "live/status_command.h"
 #include "platform/clock.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
@@ -21,6 +22,7 @@ constexpr char kUsage[] =
     "Usage: Tarnwick [SCRIPT-FILE [WORD ...]]\n"
     "  or:  Tarnwick -- SCRIPT-FILE [WORD ...]\n"
     "  or:  Tarnwick --status [--json]\n"
+    "  or:  Tarnwick --events\n"
     "  or:  Tarnwick --help | --version\n"
     "\n"
     "The SysOp console for the Brelm BBS. Start it in the folder that holds its\n"
@@ -35,6 +37,7 @@ constexpr char kUsage[] =
     "  1     no usable TW_CFG\n"
     "  2-15  a fatal error, its number\n"
     "  64    an unknown option\n"
+    "  69    --events: TW_LIVE.SOCK is not this user's monitor's\n"
     "  98    another monitor runs in this folder\n"
     "  99    TW_LOG.TXT cannot be written\n"
     "  100   ejected by a node\n"
@@ -42,13 +45,26 @@ constexpr char kUsage[] =
     "\n"
     "Options:\n"
     "  --status         print the board's nodes, one line each as the node panel\n"
-    "                   shows them (node, speed, user, access, status), read from\n"
-    "                   the files of the monitor folder and the BBS, and end; no\n"
-    "                   terminal needed, nothing written, a running monitor is\n"
-    "                   not disturbed\n"
+    "                   shows them (node, speed, user, access, status), and end;\n"
+    "                   no terminal needed, nothing written. A monitor running in\n"
+    "                   the folder is asked through its socket TW_LIVE.SOCK and\n"
+    "                   answers with what it shows; without one (or when it does\n"
+    "                   not answer within a second, which stderr then says) the\n"
+    "                   files of the monitor folder and the BBS are read\n"
     "  --status --json  the same as JSON, with the fields of the web mirror's\n"
-    "                   /status: today's counters (TW_STA) and the last callers\n"
-    "                   (TW_LAS) too\n"
+    "                   /status: today's counters and the last callers too, and\n"
+    "                   uptime, sounds, lsc and lac from a running monitor (null\n"
+    "                   from the files); monitorRunning tells whether one runs\n"
+    "  --events         follow the running monitor's events through TW_LIVE.SOCK,\n"
+    "                   one JSON object a line as each is shown, until the monitor\n"
+    "                   stops: time (ISO 8601 with the zone), kind, node (null for\n"
+    "                   none), user, text (UTF-8, no control bytes) and level. The\n"
+    "                   kinds: start stop login logout nodemsg chatrequest help\n"
+    "                   stat joke seek call download upload hack tosysop wanted\n"
+    "                   error status log message ejected, and lost (with a count:\n"
+    "                   lines a slow reader lost). Only the monitor's own user\n"
+    "                   may ask, and the socket is served from the monitor's loop:\n"
+    "                   a reader that stops reading loses lines, never slows it\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -57,7 +73,13 @@ constexpr char kUsage[] =
     "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
     "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
     "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
-    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n";
+    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n"
+    "  TW_SYSLOG   each event to the system log too: on (daemon), user,\n"
+    "              local0 ... local7; off or unset: not\n"
+    "\n"
+    "Web mirror (TW_HTTP), each with the token: / the screen, /events its rows,\n"
+    "/status the JSON, /feed the event feed as server-sent events, /metrics the\n"
+    "Prometheus metrics (tarnwick_...).\n";
 
 int BadOption(const std::string& option) {
   std::fprintf(stderr, "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
@@ -71,10 +93,19 @@ int PrintStatus(const std::vector<std::string>& args) {
   if (args.size() > 2 || (args.size() == 2 && !json)) return BadOption(args.back());
   tw::RealClock clock;
   std::string out, err;
-  const int code = tw::RunBoardStatus(json, clock, tw::SystemEnv(), tw::FileRetry{}, out, err);
+  const int code = tw::RunStatusCommand(json, clock, tw::SystemEnv(), tw::FileRetry{}, out, err);
   std::fputs(out.c_str(), stdout);
   std::fputs(err.c_str(), stderr);
   return code;
+}
+
+// Tarnwick --events: the running monitor's event feed on stdout.
+int FollowEvents(const std::vector<std::string>& args) {
+  if (args.size() > 1) return BadOption(args[1]);
+  // A reader that has gone (the end of a pipe) ends the program with
+  // exit code 0, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  return tw::RunEventsCommand(1, 2);
 }
 
 }  // namespace
@@ -82,6 +113,7 @@ int PrintStatus(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--status") return PrintStatus(args);
+  if (!args.empty() && args[0] == "--events") return FollowEvents(args);
   switch (tw::TakeCommonOptions(args)) {
     case tw::CommandLineRequest::Help: std::fputs(kUsage, stdout); return 0;
     case tw::CommandLineRequest::Version: std::puts(tw::VersionLine("Tarnwick").c_str()); return 0;

@@ -15,7 +15,9 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "web/access_key.h"
+#include "web/feed_stream.h"
 #include "web/http_setting.h"
 #include "web/mirror_page.h"
 #include "web/screen_rows.h"
@@ -94,6 +96,7 @@ class WebServer {
         s.suspended = false;
         MHD_resume_connection(s.conn);
       }
+    ResumeFeedStreams(feeds);
     MHD_stop_daemon(daemon);
   }
 
@@ -104,6 +107,7 @@ class WebServer {
   int port = 0;
   std::list<Peer> peers;  // every connection open now, the refused ones too
   std::list<Stream> streams;
+  FeedStreams feeds;  // the pages that follow the event feed (/feed)
   ScreenCells last{};
   bool haveLast = false;
 };
@@ -346,6 +350,8 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
   if (path == "/") return Reply(c, MHD_HTTP_OK, MirrorPage(), "text/html; charset=utf-8");
   if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
   if (path == "/events") return OpenStream(w, c);
+  if (path == "/feed") return OpenFeedStream(w.feeds, w.m.live.feed, c, NowSeconds(w.m));
+  if (path == "/metrics") return Reply(c, MHD_HTTP_OK, LiveMetrics(w.m), "text/plain; version=0.0.4; charset=utf-8");
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
 }
 
@@ -460,6 +466,7 @@ void ServeWeb(Monitor& m) {
   WebServer* w = m.web.server.get();
   if (w == nullptr) return;
   PushScreen(*w);
+  PushFeed(w->feeds, m.live.feed, NowSeconds(m));
   CutOverdueHeads(*w);
   MHD_run(w->daemon);
 }
@@ -492,6 +499,8 @@ int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
 int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(Admitted(*m.web.server)) : 0; }
 
+int WebFeedReaders(const Monitor& m) { return m.web.server ? static_cast<int>(FeedStreamCount(m.web.server->feeds)) : 0; }
+
 #else
 
 class WebServer {};
@@ -508,6 +517,7 @@ int WebDescriptor(const Monitor&) { return -1; }
 int WebWaitLimit(const Monitor&) { return -1; }
 int WebPort(const Monitor&) { return 0; }
 int WebConnections(const Monitor&) { return 0; }
+int WebFeedReaders(const Monitor&) { return 0; }
 
 #endif
 

@@ -6,7 +6,7 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG [KEYSCAN]]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web, live,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
 # signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
@@ -647,6 +647,46 @@ case $scenario in
     reply=$(http "/?token=$token")
     grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
     quit_monitor
+    ;;
+
+  live)
+    # What the running monitor knows, live: --status asks it through its
+    # socket a second after a login, --events (started before the monitor,
+    # so it hears the start too) gets each event as one JSON line, and the
+    # stop ends the feed and removes the socket.
+    cd "$tree/monitor" || fail "no monitor folder"
+    export TW_DRIVE_C=$tree/drive_c LANG=C.UTF-8 LC_ALL=C.UTF-8
+    "$tarnwick" --events >"$work/events" 2>"$work/events.err" &
+    sim=$!
+    eventually 10 grep -q "waiting for one" "$work/events.err" || fail "--events does not wait: $(cat "$work/events.err")"
+    monitor_env=(-e TW_CODEPAGE=865)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    [ "$(stat -c %a TW_LIVE.SOCK)" = 600 ] || fail "TW_LIVE.SOCK has mode $(stat -c %a TW_LIVE.SOCK), not 600"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    sleep 1
+    status=$("$tarnwick" --status --json 2>"$work/status.err") || fail "--status --json failed: $(cat "$work/status.err")"
+    [ -s "$work/status.err" ] && fail "--status said: $(cat "$work/status.err")"
+    grep -q '"monitorRunning": true' <<<"$status" || fail "not the running monitor's status: $status"
+    grep -qE '"uptime": [0-9]+' <<<"$status" || fail "no uptime from the running monitor: $status"
+    grep -A5 '"online": true' <<<"$status" | grep -q '"user": "Kari Holm"' || fail "Kari Holm is not online in: $status"
+    grep -q '"user": "Kari Holm"' <<<"$status" || fail "Kari Holm is not in: $status"
+    "$tarnwick" --status | grep -q '^#2  14400M Kari Holm' || fail "--status: $("$tarnwick" --status)"
+    "$brelmsim" say "$tree" 2 'Hi\x07there\x1b[2J\x9b' || fail "brelmsim say failed"
+    expect "Hi there"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    expect "Kari Holm left the system at"
+    eventually 5 grep -q '"kind":"logout"' "$work/events" || fail "no logout in the feed: $(cat "$work/events")"
+    kinds=$(grep -oE '"kind":"(login|nodemsg|logout)"' "$work/events" | cut -d'"' -f4 | tr '\n' ' ')
+    [ "$kinds" = "login nodemsg logout " ] || fail "the feed's login, message and logout: $kinds in $(cat "$work/events")"
+    grep -q '"kind":"nodemsg","node":2,"user":"Kari Holm","text":"Hi there \[2Jø"' "$work/events" ||
+      fail "the node message in the feed: $(grep nodemsg "$work/events")"
+    LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/events" && fail "a control byte in the feed"
+    head -n1 "$work/events" | grep -q '"kind":"start"' || fail "the feed does not begin with the start: $(head -n1 "$work/events")"
+    quit_monitor
+    eventually 5 sh -c "tail -n1 '$work/events' | grep -q '\"kind\":\"stop\"'" || fail "no stop at the feed's end"
+    [ -e TW_LIVE.SOCK ] && fail "TW_LIVE.SOCK is left after the stop"
+    "$tarnwick" --status --json | grep -q '"uptime": null' || fail "the files' view after the stop"
     ;;
 
   sizes)
