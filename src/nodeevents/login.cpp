@@ -95,7 +95,6 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   StartTimer(s.lsc, TimerNow(m));
   StartTimer(s.lac, TimerNow(m));
   const NodeUserView& v = t.View(node);
-  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
   const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
                            Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +
                            "]";
