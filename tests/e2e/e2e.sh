@@ -63,6 +63,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A session of its own holds the server up for the whole scenario. A server
+# whose last session ends exits, and a client that comes in meanwhile (the
+# start right after a kill-session) meets it halfway gone: "server exited
+# unexpectedly", the more often the busier the machine. Once this script is
+# gone, however it ended (a time-out kills it outright), the keeper ends the
+# server with whatever still runs in it and removes the folder.
+"${tmx[@]}" new-session -d -s keep "trap '' HUP; tail --pid=$$ -f /dev/null; tmux kill-server; rm -rf '$work'" \; \
+  set-option -g escape-time 10 >/dev/null || { echo "FAIL ($scenario): tmux could not start"; exit 1; }
+
 screen() { "${tmx[@]}" capture-pane -p -t tw 2>/dev/null; }
 
 fail() {
@@ -110,8 +119,8 @@ start_monitor() {
   [ -n "${1:-}" ] && args=" '$1'"
   "${tmx[@]}" new-session -d -s tw -x "$pane_cols" -y "$pane_rows" \
     -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "${monitor_env[@]}" -c "$tree/monitor" \
-    "$monitor_before$monitor_via'$tarnwick'$args; echo \$? > '$work/rc'; ${monitor_after}sleep 600" \; \
-    set-option -g escape-time 10 >/dev/null || fail "tmux could not start"
+    "$monitor_before$monitor_via'$tarnwick'$args; echo \$? > '$work/rc'; ${monitor_after}sleep 600" >/dev/null ||
+    fail "tmux could not start"
   expect "${2:-Brelm config file OK.}"
 }
 
@@ -493,7 +502,7 @@ case $scenario in
     rm -f "$tree/monitor/TW_CFG"
     "${tmx[@]}" new-session -d -s tw -x 80 -y 24 \
       -e "TW_DRIVE_C=$tree/drive_c" -e TW_CODEPAGE=865 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
     "${tmx[@]}" send-keys -t tw n Enter
@@ -551,7 +560,7 @@ case $scenario in
     rm -f "$work/rc"
     "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
       -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
     "${tmx[@]}" send-keys -t tw n Enter
@@ -805,7 +814,7 @@ case $scenario in
     missing=$work/no-such-drive
     "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
       -e "TW_DRIVE_C=$missing" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     eventually 20 test -s "$work/rc" || fail "the monitor did not stop"
     [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
@@ -994,8 +1003,8 @@ case $scenario in
         fi
         "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
           -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-          "stty -a >'$work/stty.before'; $cmd; echo \$? >'$work/rc'; stty -a >'$work/stty.after'; sleep 600" \; \
-          set-option -g escape-time 10 >/dev/null || fail "tmux could not start $prog"
+          "stty -a >'$work/stty.before'; $cmd; echo \$? >'$work/rc'; stty -a >'$work/stty.after'; sleep 600" ||
+          fail "tmux could not start $prog"
         expect "$first"
         pid=$(pane_pid "$prog")
         [ -n "$pid" ] || fail "$prog is not running"
