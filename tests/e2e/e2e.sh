@@ -8,7 +8,7 @@
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
-# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
+# signals_tools (needs TW_CFG and KEYSCAN), child_programs, trim_cut, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
 # in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
 # beside the project, or TW_DOSBOX_X). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
@@ -986,6 +986,37 @@ case $scenario in
       terminal_given_back "SIG$sig to Tarnwick"
       "${tmx[@]}" kill-session -t tw
     done
+    ;;
+
+  child_programs)
+    # The script runs a pipeline at the start: its writer ends quietly when
+    # the reader is done, and the monitor's keys act again at once after it.
+    # F10 runs a program whose own child tidies up on SIGTERM; a SIGTERM to
+    # the monitor meanwhile gives it its SIGTERM, kills what ignores it, and
+    # the monitor stops in order, the terminal as it was.
+    printf '%s\n' 0 2 '#STARTUP' '%D"COMSPEC""/C yes 2>YES.ERR | head -n 3 >PIPE.OUT"9%Q' \
+      '#FKEY D' '%D"COMSPEC""/C sh TIDY.SH | cat"9%Q' >"$tree/monitor/CHILD.TWS"
+    printf '%s\n' "trap 'echo TERM >GOT.TERM; exit 0' TERM" "(trap '' TERM; exec sleep 60) &" \
+      'echo $! >SLEEPER' wait >"$tree/monitor/TIDY.SH"
+    monitor_before="stty -a >'$work/stty.before'; "
+    monitor_after="stty -a >'$work/stty.after'; "
+    start_monitor CHILD.TWS
+    expect "Hit F1 to see Main menu help"
+    [ "$(cat "$tree/monitor/PIPE.OUT")" = "$(printf 'y\ny\ny')" ] || fail "the pipeline wrote: $(cat "$tree/monitor/PIPE.OUT")"
+    [ -s "$tree/monitor/YES.ERR" ] && fail "the pipeline's writer was told of the closed pipe: $(cat "$tree/monitor/YES.ERR")"
+    "${tmx[@]}" send-keys -t tw F2
+    expect "Stats Menu (F2 = Help)"
+    "${tmx[@]}" send-keys -t tw F10
+    eventually 20 test -s "$tree/monitor/SLEEPER" || fail "F10 did not run the program"
+    kill -TERM "$(pane_pid Tarnwick)"
+    eventually 10 test -s "$work/rc" || fail "the monitor did not end after SIGTERM"
+    [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM, not 0"
+    [ -e "$tree/monitor/GOT.TERM" ] || fail "the program's child had no SIGTERM to tidy up on"
+    # (Killed, it may stay a zombie a moment until its new parent reaps it.)
+    ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+    eventually 5 ended "$(cat "$tree/monitor/SLEEPER")" || fail "the child that ignores SIGTERM outlived the stop"
+    eventually 5 test -s "$work/stty.after" || fail "no terminal modes after the stop"
+    terminal_given_back "the stop during a program"
     ;;
 
   signals_tools)
