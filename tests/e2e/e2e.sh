@@ -832,8 +832,9 @@ case $scenario in
     # The October change under libfaketime (the time of day faked, the
     # monotonic clocks left alone, as a daylight-saving change or an NTP
     # step leaves them): a caller at 38400 bps logs in at 02:59 CEST, the
-    # clock goes back to 02:00 CET during the call, and his timers, the
-    # hang warning and the time used go on by real time.
+    # clock goes back to 02:00 CET during the call, then the system clock
+    # itself (UTC) is set back two hours, and his timers, the hang warning
+    # and the time used go on by real time.
     faketime_lib=
     for f in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
              /usr/local/lib/faketime/libfaketime.so.1; do
@@ -844,9 +845,10 @@ case $scenario in
       exit 77
     fi
     # 00:59:35 UTC is 02:59:35 CEST; 25 seconds later it is 02:00 CET.
+    # The offset is read from a file at every look, so it can be stepped.
     offset=$(($(date -u -d '2026-10-25 00:59:35' +%s) - $(date +%s)))
-    [ "$offset" -ge 0 ] && offset=+$offset
-    monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME=$offset"
+    printf '%+d\n' "$offset" >"$work/faketime"
+    monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME_TIMESTAMP_FILE=$work/faketime"
                  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e FAKETIME_NO_CACHE=1
                  -e "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
     # Every #SECS goes into a file: three of them come in each cycle of the
@@ -856,18 +858,28 @@ case $scenario in
     start_monitor SECS.TWS
     expect "Hit F1 to see Main menu help"
     expect " 02:59 "
+    login_at=$(date +%s)
     "$brelmsim" login "$tree" 2 Kari Holm --speed 38400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at 02:59, 38400M"
     expect_re "#2  38400M Kari Holm"
-    expect " 02:00 " 40
-    secs=$(wc -l <"$tree/monitor/SECS.TXT")
     two_cycles() { [ "$(wc -l <"$tree/monitor/SECS.TXT")" -ge $((secs + 6)) ]; }
-    eventually 60 two_cycles || fail "no two cycles of passes after the clock went back"
-    expect_re "38400M Kari Holm .* 0     0 *$"
-    on_screen -F "[HANG WARNING]" && fail "a hang warning after the clock went back"
+    for step in "02:00|the daylight-saving change" "01:0|the system clock set back two hours"; do
+      IFS='|' read -r shown what <<<"$step"
+      [ "$shown" = 01:0 ] && printf '%+d\n' $((offset - 7200)) >"$work/faketime"
+      expect " $shown" 40
+      secs=$(wc -l <"$tree/monitor/SECS.TXT")
+      eventually 60 two_cycles || fail "no two cycles of passes after $what"
+      # LSC and LAC in minutes: the call is one or two minutes old by now.
+      expect_re "38400M Kari Holm .* [0-2]     [0-2] *$"
+      on_screen -F "[HANG WARNING]" && fail "a hang warning after $what"
+    done
     "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
-    expect "Kari Holm left the system at 02:0"
-    expect_re "Time used: 0:[0-9][0-9]"
+    call=$(($(date +%s) - login_at))
+    expect "Kari Holm left the system at 01:0"
+    used=$(screen | sed -nE 's/.*Time used: ([0-9]+):([0-9][0-9]).*/\1 \2/p' | tail -n 1)
+    read -r mm ss <<<"$used"
+    [ -n "$used" ] && ((10#$mm * 60 + 10#$ss <= call + 2 && 10#$mm * 60 + 10#$ss >= call - 15)) ||
+      fail "time used ${mm:-?}:${ss:-?} for a call of ${call}s by real time"
     quit_monitor
     ;;
 
