@@ -960,12 +960,13 @@ case $scenario in
     # Signals from outside, each to a monitor of its own. SIGINT and
     # SIGQUIT stop it in order (exit 0, the state files written, its node
     # record at status 5); SIGPIPE and SIGXFSZ are ignored; SIGUSR1,
-    # SIGUSR2 and SIGALRM end it, giving the terminal back first. After
-    # each, the pane's terminal modes are those from before the start, the
-    # alternate screen is left and the cursor shown.
+    # SIGUSR2, SIGALRM and the last real-time signal end it, giving the
+    # terminal back first. After each, the pane's terminal modes are those
+    # from before the start, the alternate screen is left and the cursor
+    # shown.
     monitor_before="stty -a >'$work/stty.before'; "
     monitor_after="stty -a >'$work/stty.after'; "
-    for sig in INT QUIT USR1 USR2 ALRM PIPE XFSZ; do
+    for sig in INT QUIT USR1 USR2 ALRM RTMAX PIPE XFSZ; do
       rm -f "$work/rc" "$work/stty.after"
       start_monitor
       expect "Hit F1 to see Main menu help"
@@ -998,6 +999,24 @@ case $scenario in
       terminal_given_back "SIG$sig to Tarnwick"
       "${tmx[@]}" kill-session -t tw
     done
+
+    # Stopped and continued under a job-control shell, which puts its own
+    # modes back on the terminal meanwhile: the monitor takes raw mode again
+    # at once, so Alt-X, which the line discipline would hold until Enter,
+    # ends it.
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 \
+      -e LC_ALL=C.UTF-8 -e PS1='$ ' -c "$tree/monitor" "bash --norc --noprofile -i" || fail "tmux could not start bash"
+    "${tmx[@]}" send-keys -t tw "'$tarnwick'" Enter
+    expect "Hit F1 to see Main menu help"
+    kill -TSTP "$(pane_pid Tarnwick)"
+    expect "Stopped"
+    "${tmx[@]}" send-keys -t tw fg Enter
+    eventually 20 sh -c "! '${tmx[0]}' -L '$sock' capture-pane -p -t tw | grep -q Stopped" ||
+      fail "the monitor did not draw its screen again after fg"
+    "${tmx[@]}" send-keys -t tw M-x
+    gone() { [ -z "$(pane_pid Tarnwick)" ]; }
+    eventually 20 gone || fail "Alt-X did not reach the monitor after it was continued"
+    [ "$(own_status)" = 5 ] || fail "own node record has status $(own_status) after Alt-X, not 5"
     ;;
 
   child_programs)
