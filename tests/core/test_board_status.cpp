@@ -43,8 +43,7 @@ class BoardStatusTest : public ::testing::Test {
   void Board(const std::string& caller = "Anna Berg", const std::string& own = "Tarnwick [SysOp IN]") {
     cfg = test::WriteMinimalTree(dir.Path());
     std::string dat, idx;
-    for (const UserRecord& u :
-         {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser(caller, kAccessR | kAccessW, 7)}) {
+    for (const UserRecord& u : {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser(caller, kAccessR | kAccessW, 7)}) {
       dat += test::RecordBytes(u);
       const uint16_t k = NameKey(UpCaseNational(u.name));
       idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
@@ -69,10 +68,11 @@ class BoardStatusTest : public ::testing::Test {
   int Run(bool json, FileRetry retry = FileRetry{1, 2}) {
     out.clear();
     err.clear();
-    return RunBoardStatus(json, clock, [this](const std::string& name) -> std::optional<std::string> {
+    const EnvLookup env = [this](const std::string& name) -> std::optional<std::string> {
       if (name == "TW_CODEPAGE") return codePage;
       return SystemEnv()(name);
-    }, retry, out, err);
+    };
+    return RunBoardStatus(json, clock, env, retry, out, err);
   }
   std::optional<std::string> codePage;  // TW_CODEPAGE
 };

@@ -92,7 +92,8 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
   SharedFile users;
   ASSERT_TRUE(OpenDataFile(m, kFileUsers, false, users));
-  for (auto [record, cause] : {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
+  for (auto [record, cause] :
+       {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
     NoteFileCause(m, "");
     NoteShortFile(m, users, record, 1, UserRecord::kSize);
     EXPECT_EQ(m.core.lastFileCause, cause) << "record " << record;
