@@ -89,8 +89,10 @@ int BadOption(const std::string& option) {
 
 // Tarnwick --status [--json]: the board's status from its files, no terminal.
 int PrintStatus(const std::vector<std::string>& args) {
-  const bool json = args.size() == 2 && args[1] == "--json";
-  if (args.size() > 2 || (args.size() == 2 && !json)) return BadOption(args.back());
+  // The first word that is not --json right after --status is refused.
+  const size_t bad = args.size() >= 2 && args[1] != "--json" ? 1 : 2;
+  if (args.size() > bad) return BadOption(args[bad]);
+  const bool json = args.size() == 2;
   tw::RealClock clock;
   std::string out, err;
   const int code = tw::RunStatusCommand(json, clock, tw::SystemEnv(), tw::FileRetry{}, out, err);

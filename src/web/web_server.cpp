@@ -325,15 +325,23 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
 MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* method, size_t* uploadSize,
                  void** state) {
   if (*state != nullptr) {
-    // More of a body than was refused already: nothing to take.
-    *uploadSize = 0;
-    return MHD_YES;
-  }
-  *state = &w;
-  Peer* peer = PeerOf(c);
-  if (peer != nullptr) {
-    if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
-    peer->headDone = true;
+    if (*uploadSize != 0 || HasBody(c)) {
+      // More of a body than was refused already: nothing to take.
+      *uploadSize = 0;
+      return MHD_YES;
+    }
+  } else {
+    *state = &w;
+    Peer* peer = PeerOf(c);
+    if (peer != nullptr) {
+      if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
+      peer->headDone = true;
+    }
+    // A request without a body is answered at the library's next call,
+    // when it has taken the request whole: an answer given with the head
+    // makes it close the connection after the reply, so that a client
+    // could never send its next request on it.
+    if (!HasBody(c)) return MHD_YES;
   }
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
   if (!Authorised(w, c)) return Reply(c, MHD_HTTP_UNAUTHORIZED);

@@ -87,6 +87,17 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m, 5, rec); }), 2);
   EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
                                     "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
+  // A read of the last record that failed for another reason keeps the
+  // system's reason; one of the record after it, in part there, does not.
+  std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
+  SharedFile users;
+  ASSERT_TRUE(OpenDataFile(m, kFileUsers, false, users));
+  for (auto [record, cause] :
+       {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
+    NoteFileCause(m, "");
+    NoteShortFile(m, users, record, 1, UserRecord::kSize);
+    EXPECT_EQ(m.core.lastFileCause, cause) << "record " << record;
+  }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
   EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
   EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +

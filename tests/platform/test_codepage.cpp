@@ -4,6 +4,9 @@
 // the TW_CODEPAGE setting with its refusal of a value it does not know.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/codepage.h"
 
 namespace tw {
@@ -50,19 +53,32 @@ TEST(CodePage, GlyphsAndBytesOfEachCodePage) {
   }
 }
 
+// The code pages this system takes, from its own list.
+std::vector<int> AcceptedNumbers() {
+  std::vector<int> numbers;
+  const std::string list = AcceptedCodePages();
+  for (size_t at = 0; at < list.size(); at = list.find_first_of("0123456789", list.find(',', at)))
+    numbers.push_back(std::stoi(list.substr(at)));
+  return numbers;
+}
+
+// Every byte shows a glyph and is typed as itself, in every code page, the
+// ones whose iconv table leaves bytes undefined (851, 856, 857, 864, 868,
+// 869) too: those show their 437 glyph.
 TEST(CodePage, EveryCharacterIsTypedAsItsByte) {
-  for (int number : {437, 850, 852, 865, 866}) {
+  for (int number : AcceptedNumbers()) {
     const CodePage p = Page(number);
     for (int b = 1; b < 256; ++b) {
-      // ASCII, one of the IBM glyphs, or the code page's own character;
-      // a glyph of a control byte that the code page also has as a letter
-      // (850's paragraph sign) is typed as the letter.
+      const uint32_t glyph = p.Glyph(static_cast<uint8_t>(b));
+      EXPECT_TRUE(glyph >= 0xA0 || (glyph >= 0x20 && glyph < 0x7F)) << number << " byte " << b << " shows " << glyph;
+      // ASCII, one of the IBM glyphs, or the code page's own character. A
+      // character it has twice is typed as one of its bytes: 850's
+      // paragraph sign, an IBM glyph of a control byte too, as the letter;
+      // a byte 856 leaves undefined shows the 437 line that 856 has at a
+      // byte of its own.
       const std::string text = p.ToUtf8(std::string(1, static_cast<char>(b)));
       const int back = p.ByteOf(CodePoint(text));
-      if (b < 0x20 && back >= 0x80)
-        EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(back))), text) << number << " byte " << b;
-      else
-        EXPECT_EQ(back, b) << number << " byte " << b;
+      if (back != b) EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(back))), text) << number << " byte " << b;
     }
   }
   EXPECT_EQ(Page(865).ByteOf(U'¢'), -1) << "865 has o-slash where 437 has the cent sign";
