@@ -66,9 +66,7 @@ int BadOption(const std::string& option) {
 }
 
 // Tarnwick --status [--json]: the board's status from its files, no terminal.
-int PrintStatus(const std::vector<std::string>& args) {
-  const bool json = args.size() == 2 && args[1] == "--json";
-  if (args.size() > 2 || (args.size() == 2 && !json)) return BadOption(args.back());
+int PrintStatus(bool json) {
   tw::RealClock clock;
   std::string out, err;
   const int code = tw::RunBoardStatus(json, clock, tw::SystemEnv(), tw::FileRetry{}, out, err);
@@ -81,12 +79,21 @@ int PrintStatus(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--status") return PrintStatus(args);
-  switch (tw::TakeCommonOptions(args)) {
+  const tw::ParsedOptions given = tw::TakeOptions(args, {{"--status"}, {"--json"}});
+  switch (given.request) {
     case tw::CommandLineRequest::Help: std::fputs(kUsage, stdout); return 0;
     case tw::CommandLineRequest::Version: std::puts(tw::VersionLine("Tarnwick").c_str()); return 0;
-    case tw::CommandLineRequest::BadOption: return BadOption(args[0]);
+    case tw::CommandLineRequest::BadOption: return BadOption(given.bad);
     case tw::CommandLineRequest::Run: break;
+  }
+  if (given.Has("--status")) {
+    // The status takes no script file and no words.
+    if (!args.empty()) return BadOption(args[0]);
+    return PrintStatus(given.Has("--json"));
+  }
+  if (given.Has("--json")) {
+    std::fputs("Tarnwick: --json goes with --status; Tarnwick --help tells the options\n", stderr);
+    return tw::kExitBadOption;
   }
   tw::EnvLookup env = tw::SystemEnv();
   const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnwick");
