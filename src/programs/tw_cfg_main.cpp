@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
   // The last frame carries what is still due, such as the bell of an error.
   console.Present();
   console.Restore();
-  // An error leaves the whole screen readable; otherwise its last line
-  // (saved, quit, bye) says how the program ended.
+  // An error leaves the whole screen readable; otherwise its last block
+  // (saved, with the warnings before it; quit; bye) says how it ended.
   std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true, codePage.page).c_str(), stdout);
   return code;
 }

@@ -38,6 +38,10 @@ class AnsweringConsole : public HeadlessConsole {
   // With keepScreens, the whole screen at every wait, in the same order.
   bool keepScreens = false;
   std::vector<std::string> screens;
+  // At every wait, in the same order, the red rows right above the
+  // question (the reason a refused answer was not taken), trailing blanks
+  // cut and joined by blanks; "" when there are none.
+  std::vector<std::string> refusals;
   int keysLeft = 20000;  // a dialogue that never ends is stopped
 
  private:

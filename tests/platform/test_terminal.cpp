@@ -314,10 +314,13 @@ TEST(TerminalRenderer, ClosingScreenText) {
   s.GotoXY(1, 4);
   s.SetTextColor(12);
   s.Write("Quit");
-  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\n");
-  EXPECT_EQ(ClosingScreenText(s, true), "Quit\n");
+  s.GotoXY(1, 5);
+  s.Write("Bye");
+  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\nBye\n");
+  // The last block: the rows below the last blank one.
+  EXPECT_EQ(ClosingScreenText(s, true), "Quit\nBye\n");
   EXPECT_EQ(ClosingScreenText(s, false, true),
-            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n");
+            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n\x1b[0;91;40mBye\x1b[0m\n");
 }
 
 #ifdef TW_HAVE_VTERM
