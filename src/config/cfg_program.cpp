@@ -165,6 +165,8 @@ std::string ParameterErrorText() {
 
 std::string ConfigProgramHelp() {
   return "Usage: TW_CFG HOST-CONFIG-FILE\n"
+         "  or:  TW_CFG --export > FILE\n"
+         "  or:  TW_CFG --import FILE\n"
          "  or:  TW_CFG --help | --version\n"
          "\n"
          "The configuration program of Tarnwick. It reads the Brelm configuration\n"
@@ -181,12 +183,20 @@ std::string ConfigProgramHelp() {
          "typed in the board's code page, TW_CODEPAGE (437 by default, 850, 865,\n"
          "866, ...).\n"
          "\n"
-         "Exit codes: 0 saved, quit or not begun, 1 a wrong command line, an error\n"
-         "or Ctrl-C, 64 an unknown option.\n"
+         "Exit codes: 0 saved, quit, not begun, exported or imported; 1 a wrong\n"
+         "command line, an error, Ctrl-C or a refused import; 64 an unknown option.\n"
          "\n"
          "Options:\n"
-         "  --help     this text\n"
-         "  --version  the version\n";
+         "  --export       print the TW_CFG of the current folder as text, one\n"
+         "                 \"Name = value\" line per field, in the board's code page\n"
+         "                 (TARNWICK.DOC lists the names and their values)\n"
+         "  --import FILE  write the fields that FILE names into the TW_CFG of the\n"
+         "                 current folder (from the defaults when there is none),\n"
+         "                 through the dialogue's checks: a refused value is named\n"
+         "                 with why, and then TW_CFG stays as it was; fields FILE\n"
+         "                 does not name keep their bytes; - reads standard input\n"
+         "  --help         this text\n"
+         "  --version      the version\n";
 }
 
 
