@@ -220,7 +220,7 @@ void AskNodes(Platform& p, ConfigRecord& c) {
     if (n == c.ownNode) continue;
     const size_t i = static_cast<size_t>(n - 1);
     Scr(p).WriteLn("");
-    c.logFiles[i] = AskText(p, "Enter log file name for node #" + IntToStr(n) + ": ", c.logFiles[i], 40, kPath);
+    c.logFiles[i] = AskText(p, QuestionText(ConfigQuestion::LogFile, n), c.logFiles[i], 40, kPath);
     c.holdDirs[i] = AskText(p, QuestionText(ConfigQuestion::HoldDir, n), c.holdDirs[i], 40, kPath);
     askView(n);
   }
