@@ -83,7 +83,8 @@ std::string RenderSmallNotice(int cols, int rows) {
   return out;
 }
 
-std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours, const CodePage& page) {
+std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours, const CodePage& page,
+                              bool joinFullRows) {
   auto trimmed = [&](int r) {
     std::string t = screen.RowText(r);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -112,7 +113,8 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool co
       AppendUtf8(out, page.Glyph(static_cast<unsigned char>(t[i])));
     }
     if (colours && attr >= 0) out += "\x1b[0m";
-    out += '\n';
+    // A row filled to its last column is a line that the screen broke.
+    if (!(joinFullRows && r < last && t.size() == static_cast<size_t>(kScreenCols))) out += '\n';
   }
   return out;
 }

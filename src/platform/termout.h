@@ -55,8 +55,10 @@ std::string RenderSmallNotice(int cols, int rows);
 // above the last text), trailing blanks cut, as UTF-8 lines: what a
 // program prints after the terminal is restored, so that its last words
 // stay readable as they would on a PC's screen; with colours, in the
-// colours they had there; in the glyphs of the code page.
+// colours they had there; in the glyphs of the code page. With
+// joinFullRows a row written up to the last column goes on in the next
+// one, without a line end: a log's lines as they were written.
 std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours = false,
-                              const CodePage& page = CodePage::Default());
+                              const CodePage& page = CodePage::Default(), bool joinFullRows = false);
 
 }  // namespace tw

@@ -1,4 +1,6 @@
 // The monitor on the real terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -115,5 +117,9 @@ int main(int argc, char** argv) {
   // configuration error, a fatal error with the lines before it) stays
   // readable, as it would on a PC's screen.
   if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false, false, codePage.page).c_str(), stdout);
+  // Where stderr is no terminal (a service's journal, a log file) it gets
+  // the lines the monitor stopped with: the error and the lines below it.
+  if (code != 0 && !isatty(STDERR_FILENO))
+    std::fputs(tw::ClosingScreenText(console.Screen(), true, false, codePage.page, true).c_str(), stderr);
   return code;
 }
