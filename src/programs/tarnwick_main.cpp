@@ -55,11 +55,11 @@ constexpr char kUsage[] =
     "  --version        the version\n"
     "\n"
     "Environment:\n"
-    "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
-    "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
-    "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
-    "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
-    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n";
+    "  TW_DRIVE_X   the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
+    "  COMSPEC      the shell of a script's run command COMSPEC (default /bin/sh)\n"
+    "  TW_SOUND     auto (the sound device, else the terminal bell), alsa, bell, off\n"
+    "  TW_HTTP      [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
+    "  TW_CODEPAGE  the board's PC code page: 437 (default), 850, 865, 866, ...\n";
 
 int BadOption(const std::string& option) {
   std::fprintf(stderr, "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
