@@ -80,6 +80,20 @@ int WriteHalf(Monitor& m, int top, int bottom, int column, int colour, std::stri
   return s.WhereX();
 }
 
+// Runs f with the screen window and cursor of the chat's halves, and gives
+// the main display its window, cursor and colour back afterwards.
+template <typename F>
+void InChatWindow(Monitor& m, F&& f) {
+  ScreenModel& s = m.Screen();
+  const int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
+  const int col = s.CursorCol(), row = s.CursorRow();
+  const uint8_t attr = s.TextAttr();
+  f();
+  s.Window(x1, y1, x2, y2);
+  s.GotoXY(col - x1 + 1, row - y1 + 1);
+  s.SetTextAttr(attr);
+}
+
 int WindowBottom(const Monitor& m) {
   const int shown = m.nodes.shownCount;
   return shown <= 5 ? 13 : shown <= 8 ? 11 : 10;
@@ -136,7 +150,12 @@ void ChatKey(Monitor& m, int key) {
     CloseChat(m);
     return;
   }
-  e.chatOut = Cut(e.chatOut + static_cast<char>(key & 0xFF), 12);
+  const std::string typed(1, static_cast<char>(key & 0xFF));
+  // The SysOp sees the key at once, as at a prompt; the user gets the keys
+  // in batches, so that a queue record carries several.
+  InChatWindow(
+      m, [&] { e.chatOutColumn = WriteHalf(m, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, typed); });
+  e.chatOut = Cut(e.chatOut + typed, 12);
   if (e.chatOut.size() > 10) RefreshChat(m);
 }
 
@@ -147,20 +166,13 @@ void RefreshChat(Monitor& m) {
     CloseChat(m);
     return;
   }
-  ScreenModel& s = m.Screen();
-  const int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
-  const int col = s.CursorCol(), row = s.CursorRow();
-  const uint8_t attr = s.TextAttr();
-
-  e.chatOutColumn = WriteHalf(m, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, e.chatOut);
+  // The SysOp's own keys are in the upper half already (ChatKey).
   const std::string out = e.chatOut;
   e.chatOut.clear();
-  e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
+  InChatWindow(m, [&] {
+    e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
+  });
   e.chatIn.clear();
-
-  s.Window(x1, y1, x2, y2);
-  s.GotoXY(col - x1 + 1, row - y1 + 1);
-  s.SetTextAttr(attr);
   SendToNode(m, e.chatNode, 255, out);
 }
 

@@ -83,7 +83,8 @@ std::string RenderSmallNotice(int cols, int rows) {
   return out;
 }
 
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours, const CodePage& page) {
+std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours, const CodePage& page,
+                              bool joinFullRows) {
   auto trimmed = [&](int r) {
     std::string t = screen.RowText(r);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -96,8 +97,14 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool col
       last = r;
     }
   if (!first) return {};
+  // The last block: the rows after the last blank one.
+  if (lastBlock) {
+    int from = last;
+    while (from > first && !trimmed(from - 1).empty()) --from;
+    first = from;
+  }
   std::string out;
-  for (int r = lastOnly ? last : first; r <= last; ++r) {
+  for (int r = first; r <= last; ++r) {
     const std::string t = trimmed(r);
     int attr = -1;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -106,7 +113,8 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool col
       AppendUtf8(out, page.Glyph(cell.ch, cell.frame));
     }
     if (colours && attr >= 0) out += "\x1b[0m";
-    out += '\n';
+    // A row filled to its last column is a line that the screen broke.
+    if (!(joinFullRows && r < last && t.size() == static_cast<size_t>(kScreenCols))) out += '\n';
   }
   return out;
 }

@@ -1,4 +1,6 @@
 // The monitor on the real terminal.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -69,13 +71,13 @@ constexpr char kUsage[] =
     "  --version        the version\n"
     "\n"
     "Environment:\n"
-    "  TW_DRIVE_X  the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
-    "  COMSPEC     the shell of a script's run command COMSPEC (default /bin/sh)\n"
-    "  TW_SOUND    auto (the sound device, else the terminal bell), alsa, bell, off\n"
-    "  TW_HTTP     [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
-    "  TW_CODEPAGE the board's PC code page: 437 (default), 850, 865, 866, ...\n"
-    "  TW_SYSLOG   each event to the system log too: on (daemon), user,\n"
-    "              local0 ... local7; off or unset: not\n"
+    "  TW_DRIVE_X   the Linux folder of DOS drive X:, e.g. TW_DRIVE_C=/srv/dos/c\n"
+    "  COMSPEC      the shell of a script's run command COMSPEC (default /bin/sh)\n"
+    "  TW_SOUND     auto (the sound device, else the terminal bell), alsa, bell, off\n"
+    "  TW_HTTP      [address:]port: the read-only web mirror (token in TW_HTTP.KEY)\n"
+    "  TW_CODEPAGE  the board's PC code page: 437 (default), 850, 865, 866, ...\n"
+    "  TW_SYSLOG    each event to the system log too: on (daemon), user,\n"
+    "               local0 ... local7; off or unset: not\n"
     "\n"
     "Web mirror (TW_HTTP), each with the token: / the screen, /events its rows,\n"
     "/status the JSON, /feed the event feed as server-sent events, /metrics the\n"
@@ -88,11 +90,7 @@ int BadOption(const std::string& option) {
 }
 
 // Tarnwick --status [--json]: the board's status from its files, no terminal.
-int PrintStatus(const std::vector<std::string>& args) {
-  // The first word that is not --json right after --status is refused.
-  const size_t bad = args.size() >= 2 && args[1] != "--json" ? 1 : 2;
-  if (args.size() > bad) return BadOption(args[bad]);
-  const bool json = args.size() == 2;
+int PrintStatus(bool json) {
   tw::RealClock clock;
   std::string out, err;
   const int code = tw::RunStatusCommand(json, clock, tw::SystemEnv(), tw::FileRetry{}, out, err);
@@ -102,8 +100,7 @@ int PrintStatus(const std::vector<std::string>& args) {
 }
 
 // Tarnwick --events: the running monitor's event feed on stdout.
-int FollowEvents(const std::vector<std::string>& args) {
-  if (args.size() > 1) return BadOption(args[1]);
+int FollowEvents() {
   // A reader that has gone (the end of a pipe) ends the program with
   // exit code 0, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
@@ -114,13 +111,28 @@ int FollowEvents(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--status") return PrintStatus(args);
-  if (!args.empty() && args[0] == "--events") return FollowEvents(args);
-  switch (tw::TakeCommonOptions(args)) {
+  const tw::ParsedOptions given = tw::TakeOptions(args, {{"--status"}, {"--json"}, {"--events"}});
+  switch (given.request) {
     case tw::CommandLineRequest::Help: std::fputs(kUsage, stdout); return 0;
     case tw::CommandLineRequest::Version: std::puts(tw::VersionLine("Tarnwick").c_str()); return 0;
-    case tw::CommandLineRequest::BadOption: return BadOption(args[0]);
+    case tw::CommandLineRequest::BadOption: return BadOption(given.bad);
     case tw::CommandLineRequest::Run: break;
+  }
+  if (given.Has("--events")) {
+    // The feed takes no script file, no words and no other option.
+    if (!args.empty()) return BadOption(args[0]);
+    if (given.Has("--status")) return BadOption("--status");
+    if (given.Has("--json")) return BadOption("--json");
+    return FollowEvents();
+  }
+  if (given.Has("--status")) {
+    // The status takes no script file and no words.
+    if (!args.empty()) return BadOption(args[0]);
+    return PrintStatus(given.Has("--json"));
+  }
+  if (given.Has("--json")) {
+    std::fputs("Tarnwick: --json goes with --status; Tarnwick --help tells the options\n", stderr);
+    return tw::kExitBadOption;
   }
   tw::EnvLookup env = tw::SystemEnv();
   const tw::CodePageChoice codePage = tw::BoardCodePage(env, "Tarnwick");
@@ -142,5 +154,9 @@ int main(int argc, char** argv) {
   // configuration error, a fatal error with the lines before it) stays
   // readable, as it would on a PC's screen.
   if (code != 0) std::fputs(tw::ClosingScreenText(console.Screen(), false, false, codePage.page).c_str(), stdout);
+  // Where stderr is no terminal (a service's journal, a log file) it gets
+  // the lines the monitor stopped with: the error and the lines below it.
+  if (code != 0 && !isatty(STDERR_FILENO))
+    std::fputs(tw::ClosingScreenText(console.Screen(), true, false, codePage.page, true).c_str(), stderr);
   return code;
 }

@@ -7,7 +7,8 @@
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web, live,
-# sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
+# sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals, service,
+# service_error (the service's start script),
 # signals_tools (needs TW_CFG and KEYSCAN), child_programs, trim_cut, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
 # in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
@@ -1285,6 +1286,64 @@ PY
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
+    ;;
+
+  service | service_error)
+    # The service's start script, installed as the package lays it out, run
+    # with the settings of an environment file only, as systemd runs it;
+    # its tmux socket a path of its own, as the unit gives it.
+    inst=$work/inst
+    mkdir -p "$inst/bin" "$inst/libexec/tarnwick"
+    ln -s "$tarnwick" "$inst/bin/Tarnwick"
+    cp "$here/../../packaging/tarnwick-service" "$inst/libexec/tarnwick/" || fail "no tarnwick-service"
+    console=$work/console
+    drive=$tree/drive_c
+    [ "$scenario" = service_error ] && drive=$work/no-such-drive
+    service() {
+      (cd / && env -i PATH="$PATH" HOME="$HOME" TW_FOLDER="$tree/monitor" TW_DRIVE_C="$drive" TW_SOUND=off \
+        LANG=C.UTF-8 TW_TMUX_SOCKET="$console" "$inst/libexec/tarnwick/tarnwick-service" "$1")
+    }
+    (service start >"$work/start.out" 2>"$work/start.err"; echo $? >"$work/start.rc") &
+    if [ "$scenario" = service_error ]; then
+      # A wrong drive: the start ends with the monitor's 2, and its stderr
+      # (the journal's) says what the monitor said: the error and the line
+      # below it, whole.
+      eventually 30 test -s "$work/start.rc" || fail "the start did not end"
+      [ "$(cat "$work/start.rc")" = 2 ] || fail "the start ended with $(cat "$work/start.rc"), not 2"
+      err=$(cat "$work/start.err")
+      grep -qxF "Error #2!  Error in file #18" <<<"$err" || fail "the start's stderr lacks the error: $err"
+      grep -qxF "C:\\BBS\\BRELM.CFG, mapped to $drive/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($drive is not a folder)" <<<"$err" ||
+        fail "the start's stderr lacks the line below the error, whole: $err"
+      [ "$(wc -l <<<"$err")" = 2 ] || fail "the start's stderr holds more than the error's lines: $err"
+      tmux -S "$console" has-session 2>/dev/null && fail "the failed start left its tmux session"
+    else
+      eventually 20 tmux -S "$console" has-session -t tarnwick || fail "the start made no tmux session: $(cat "$work/start.err")"
+      [ "$(tmux -S "$console" display-message -p -t tarnwick '#{window_name}')" = Tarnwick ] ||
+        fail "the service's window is called $(tmux -S "$console" display-message -p -t tarnwick '#{window_name}')"
+      # The SysOp takes the console from a terminal of 80x24, the size of
+      # a new xterm or ssh session: the whole console, no notice.
+      "${tmx[@]}" new-session -d -s tw -x 80 -y 24 "env -u TMUX tmux -S '$console' attach -t tarnwick" \; \
+        set-option -g status off >/dev/null || fail "tmux could not start"
+      expect "Hit F1 to see Main menu help"
+      on_screen -F "Tarnwick needs at least" && fail "80x24 shows the notice instead of the console"
+      # The console's 80x24 form: the panel heading on row 19, the clock
+      # line on row 23, the prompt row last.
+      eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24: the panel heading is not on row 19"
+      row_has 23 "Main Menu (F1 = Help)" || fail "80x24: the clock line is not on row 23: $(row 23)"
+      # A larger terminal: the console's 80x25 form at its top left.
+      "${tmx[@]}" resize-window -t tw -x 100 -y 30
+      eventually 20 row_has 20 "At  #  Speed  Name" || fail "100x30: the panel heading is not on row 20"
+      row_has 24 "Main Menu (F1 = Help)" || fail "100x30: the clock line is not on row 24: $(row 24)"
+      # Detaching leaves it running; the stop is the monitor's own.
+      "${tmx[@]}" send-keys -t tw C-b d
+      eventually 20 test -z "$(tmux -S "$console" list-clients 2>&1)" || fail "Ctrl-B D did not detach"
+      tmux -S "$console" has-session -t tarnwick || fail "detaching ended the service's session"
+      service stop || fail "the stop failed"
+      eventually 30 test -s "$work/start.rc" || fail "the start did not end after the stop"
+      [ "$(cat "$work/start.rc")" = 0 ] || fail "the start ended with $(cat "$work/start.rc"): $(cat "$work/start.err")"
+      [ "$(own_status)" = 5 ] || fail "the stop was not the monitor's orderly one"
+      [ -s "$work/start.err" ] && fail "a stop in order left words on stderr: $(cat "$work/start.err")"
+    fi
     ;;
 
   *)

@@ -36,6 +36,21 @@ for program in "${programs[@]}"; do
   esac
   [ -z "$(ls -A)" ] || fail "$name left files: $(ls -A)"
 done
+# Options in any order: the status in JSON either way round; --json alone
+# is no status.
+for program in "${programs[@]}"; do
+  [ "$(basename "$program")" = Tarnwick ] || continue
+  for order in "--status --json" "--json --status"; do
+    # shellcheck disable=SC2086
+    out=$("$program" $order 2>&1)
+    code=$?
+    # An empty folder: the status of no TW_CFG, not a refused option.
+    [ "$code" = 1 ] || fail "Tarnwick $order ended with $code, not 1 (no TW_CFG): $out"
+  done
+  "$program" --json >/dev/null 2>&1
+  code=$?
+  [ "$code" = 64 ] || fail "Tarnwick --json without --status ended with $code, not 64"
+done
 # A command's own unknown option too: brelmsim's commands, and what
 # Tarnwick --status takes after it.
 for program in "${programs[@]}"; do

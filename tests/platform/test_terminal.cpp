@@ -320,10 +320,18 @@ TEST(TerminalRenderer, ClosingScreenText) {
   s.GotoXY(1, 4);
   s.SetTextColor(12);
   s.Write("Quit");
-  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\n");
-  EXPECT_EQ(ClosingScreenText(s, true), "Quit\n");
+  s.GotoXY(1, 5);
+  s.Write("Bye");
+  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\nBye\n");
+  // The last block: the rows below the last blank one.
+  EXPECT_EQ(ClosingScreenText(s, true), "Quit\nBye\n");
   EXPECT_EQ(ClosingScreenText(s, false, true),
-            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n");
+            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n\x1b[0;91;40mBye\x1b[0m\n");
+  // A line the screen broke at its last column, read back whole.
+  s.GotoXY(1, 7);
+  s.Write(std::string(79, 'x') + "yz");
+  EXPECT_EQ(ClosingScreenText(s, true, false, CodePage::Default(), true), std::string(79, 'x') + "yz\n");
+  EXPECT_EQ(ClosingScreenText(s, true), std::string(79, 'x') + "y\nz\n");
 }
 
 #ifdef TW_HAVE_VTERM

@@ -33,6 +33,7 @@ std::string QuestionText(ConfigQuestion q, int n) {
       return "Do you wish a constant view of node #" + (n > 0 ? IntToStr(n) : std::string("n")) +
              " in Tarnwick (Y/N): ";
     case ConfigQuestion::HoldDir: return "Enter HOLD dir name for node #" + IntToStr(n) + ": ";
+    case ConfigQuestion::LogFile: return "Enter log file name for node #" + IntToStr(n) + ": ";
   }
   return {};
 }
