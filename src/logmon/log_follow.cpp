@@ -60,8 +60,7 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
   if (!catchUp) ShowClassified(m, node, c);
   if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
-  // A long catch-up must not leave the start-up lines undrawn.
-  m.platform.console.PresentIfDue();
+  if (!catchUp) m.platform.console.PresentIfDue();
   HonourStopRequest(m);
 }
 
@@ -72,12 +71,13 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
   std::string line, entry;
   int32_t& pos = m.logmon.positions[static_cast<size_t>(node)];
   // The records to read are those that were there at the first look; what
-  // the node appends meanwhile waits for the next follow.
-  int64_t left = -1;
+  // the node appends meanwhile waits for the next follow. Once they are
+  // read the log is not opened again only to learn that.
+  int64_t left = -1, size = 0;
   for (;;) {
     SharedFile f;
     OpenLog(m, node, f);
-    int64_t size = f.RecordCount(kLogRecordSize);
+    size = f.RecordCount(kLogRecordSize);
     if (size < 0) FatalFileError(m, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
@@ -90,7 +90,11 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
       ++pos;
       HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
     }
+    // A long catch-up must not leave the start-up lines undrawn; a block
+    // takes well under the frame interval, so once a block is enough.
+    if (catchUp) m.platform.console.PresentIfDue();
     left -= want;
+    if (left <= 0) return pos < size;
   }
 }
 
