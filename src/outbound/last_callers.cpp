@@ -1,6 +1,7 @@
 // The list of the last 80 callers, kept in memory and in TW_LAS.
 #include "outbound/last_callers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -20,7 +21,8 @@ constexpr int kEntries = 80;
 constexpr size_t kEntrySize = 41;
 
 void Decode(LastCallers& lc, const uint8_t* b) {
-  for (int i = 0; i < kEntries; ++i) lc.entries[static_cast<size_t>(i)] = GetShortString(b, kEntrySize * static_cast<size_t>(i), 40);
+  for (int i = 0; i < kEntries; ++i)
+    lc.entries[static_cast<size_t>(i)] = GetShortString(b, kEntrySize * static_cast<size_t>(i), 40);
 }
 
 // The count is how far the list is filled from the front; a full last
@@ -43,7 +45,7 @@ void AddLastCaller(Monitor& m, const std::string& text) {
   if (lc.count < kEntries) {
     ++lc.count;
   } else {
-    for (int i = 1; i < kEntries; ++i) lc.entries[static_cast<size_t>(i - 1)] = lc.entries[static_cast<size_t>(i)];
+    std::rotate(lc.entries.begin(), lc.entries.begin() + 1, lc.entries.end());  // moved, not copied
   }
   lc.entries[static_cast<size_t>(lc.count - 1)] = Cut(TimeText(m.Now()) + " " + text, 40);
 }
