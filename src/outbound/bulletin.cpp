@@ -10,8 +10,6 @@ namespace tw {
 
 namespace {
 
-const std::string kEsc = "\x1b";
-
 struct BulletinLine {
   int node;
   std::string time, connection, name, plainSecond, ansiSecond;
@@ -23,22 +21,63 @@ void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text
   if (path.empty() || AppendTextLine(path, text, RetryFor(m)) != kDosOk) FatalError(m, 8);
 }
 
-std::string PlainLine(const BulletinLine& l) {
-  return "#" + PadRight(IntToStr(l.node), 3) + l.time + " " + l.connection + PadCut(l.name, 32) + l.plainSecond;
+// Appends the plain line of l to out, without its line end.
+void PutPlain(std::string& out, const BulletinLine& l) {
+  out += '#';
+  out += PadRight(IntToStr(l.node), 3);
+  out += l.time;
+  out += ' ';
+  out += l.connection;
+  out += PadCut(l.name, 32);
+  out += l.plainSecond;
 }
 
-std::string AnsiLine(const BulletinLine& l) {
-  return kEsc + "[1;36m#" + PadRight(IntToStr(l.node), 3) + kEsc + "[32m" + l.time + " " + kEsc + "[37m" +
-         l.connection + kEsc + "[33m" + PadCut(l.name, 32) + kEsc + "[31m" + l.ansiSecond + kEsc + "[0m";
+// Appends the ANSI line of l to out, without its line end.
+void PutAnsi(std::string& out, const BulletinLine& l) {
+  out += "\x1b[1;36m#";
+  out += PadRight(IntToStr(l.node), 3);
+  out += "\x1b[32m";
+  out += l.time;
+  out += ' ';
+  out += "\x1b[37m";
+  out += l.connection;
+  out += "\x1b[33m";
+  out += PadCut(l.name, 32);
+  out += "\x1b[31m";
+  out += l.ansiSecond;
+  out += "\x1b[0m";
 }
 
 void Write(Monitor& m, const BulletinLine& l) {
-  AppendLines(m, m.cfg.bulletinPath, PlainLine(l));
-  AppendLines(m, m.cfg.bulletinPath + ".GR", AnsiLine(l));
+  std::string plain, ansi;
+  PutPlain(plain, l);
+  PutAnsi(ansi, l);
+  AppendLines(m, m.cfg.bulletinPath, plain);
+  AppendLines(m, m.cfg.bulletinPath + ".GR", ansi);
 }
 
-// Drops the line end of the last kept line; the append adds it again.
-std::string WithoutLastEnd(const std::string& lines) { return lines.substr(0, lines.size() - 2); }
+// Kept catch-up lines are appended once this much plain text waits: a
+// catch-up of many thousand logins then holds a few hundred KiB, not tens
+// of MiB, and still appends in a few dozen opens.
+constexpr size_t kPendingLimit = 128 * 1024;
+
+// Appends the kept lines to both bulletins; release also gives their
+// memory back (the end of a catch-up).
+void AppendPending(Monitor& m, bool release) {
+  OutboundState& o = m.outbound;
+  if (o.pendingPlain.empty()) return;
+  // The append adds the last line's end again.
+  o.pendingPlain.resize(o.pendingPlain.size() - 2);
+  o.pendingAnsi.resize(o.pendingAnsi.size() - 2);
+  AppendLines(m, m.cfg.bulletinPath, o.pendingPlain);
+  AppendLines(m, m.cfg.bulletinPath + ".GR", o.pendingAnsi);
+  o.pendingPlain.clear();
+  o.pendingAnsi.clear();
+  if (release) {
+    std::string().swap(o.pendingPlain);
+    std::string().swap(o.pendingAnsi);
+  }
+}
 
 }  // namespace
 
@@ -51,18 +90,14 @@ void AddBulletinLogin(Monitor& m, int node) {
 
 void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node) {
   const BulletinLine l{node, time, "-      ", name, "-    ", "-"};
-  m.outbound.pendingPlain += PlainLine(l) + "\r\n";
-  m.outbound.pendingAnsi += AnsiLine(l) + "\r\n";
+  OutboundState& o = m.outbound;
+  PutPlain(o.pendingPlain, l);
+  o.pendingPlain += "\r\n";
+  PutAnsi(o.pendingAnsi, l);
+  o.pendingAnsi += "\r\n";
+  if (o.pendingPlain.size() >= kPendingLimit) AppendPending(m, false);
 }
 
-void FlushBulletinEntries(Monitor& m) {
-  OutboundState& o = m.outbound;
-  if (o.pendingPlain.empty()) return;
-  const std::string plain = WithoutLastEnd(o.pendingPlain), ansi = WithoutLastEnd(o.pendingAnsi);
-  o.pendingPlain.clear();
-  o.pendingAnsi.clear();
-  AppendLines(m, m.cfg.bulletinPath, plain);
-  AppendLines(m, m.cfg.bulletinPath + ".GR", ansi);
-}
+void FlushBulletinEntries(Monitor& m) { AppendPending(m, true); }
 
 }  // namespace tw
