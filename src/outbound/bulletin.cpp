@@ -1,5 +1,8 @@
 // The login bulletin: one line per login appended to a plain file and to
 // its ANSI twin with ".GR" appended to the name.
+#include <algorithm>
+#include <string_view>
+
 #include "common/bytestr.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
@@ -56,26 +59,47 @@ void Write(Monitor& m, const BulletinLine& l) {
   AppendLines(m, m.cfg.bulletinPath + ".GR", ansi);
 }
 
-// Kept catch-up lines are appended once this much plain text waits: a
-// catch-up of many thousand logins then holds a few hundred KiB, not tens
-// of MiB, and still appends in a few dozen opens.
-constexpr size_t kPendingLimit = 128 * 1024;
+// The kept catch-up logins, one after another, each as three fields (node,
+// time, name cut to the 32 characters a line shows) with a two-byte length
+// in front: a third of the lines' bytes. They are appended at the end of
+// the catch-up, in parts of about this much text, so that a catch-up of
+// many thousand logins holds neither the whole text nor its copy.
+constexpr size_t kPartBytes = 256 * 1024;
 
-// Appends the kept lines to both bulletins; release also gives their
-// memory back (the end of a catch-up).
-void AppendPending(Monitor& m, bool release) {
-  OutboundState& o = m.outbound;
-  if (o.pendingPlain.empty()) return;
-  // The append adds the last line's end again.
-  o.pendingPlain.resize(o.pendingPlain.size() - 2);
-  o.pendingAnsi.resize(o.pendingAnsi.size() - 2);
-  AppendLines(m, m.cfg.bulletinPath, o.pendingPlain);
-  AppendLines(m, m.cfg.bulletinPath + ".GR", o.pendingAnsi);
-  o.pendingPlain.clear();
-  o.pendingAnsi.clear();
-  if (release) {
-    std::string().swap(o.pendingPlain);
-    std::string().swap(o.pendingAnsi);
+void PutField(std::string& out, std::string_view f) {
+  const size_t n = std::min<size_t>(f.size(), 0xFFFF);
+  out += static_cast<char>(n & 0xFF);
+  out += static_cast<char>(n >> 8);
+  out.append(f.data(), n);
+}
+
+std::string_view TakeField(std::string_view& in) {
+  const size_t n = static_cast<uint8_t>(in[0]) | static_cast<size_t>(static_cast<uint8_t>(in[1])) << 8;
+  const std::string_view f = in.substr(2, n);
+  in.remove_prefix(2 + n);
+  return f;
+}
+
+// Appends the kept logins to one bulletin, as plain or as ANSI lines.
+void AppendKept(Monitor& m, const std::string& dosPath, std::string_view kept, bool ansi) {
+  std::string part;
+  part.reserve(kPartBytes + 256);
+  BulletinLine l{0, "", "-      ", "", "-    ", "-"};
+  while (!kept.empty()) {
+    l.node = ParseInt32Or0(TakeField(kept));
+    l.time.assign(TakeField(kept));
+    l.name.assign(TakeField(kept));
+    if (!part.empty()) part += "\r\n";
+    if (ansi) {
+      PutAnsi(part, l);
+    } else {
+      PutPlain(part, l);
+    }
+    // The append adds the last line's end.
+    if (part.size() >= kPartBytes || kept.empty()) {
+      AppendLines(m, dosPath, part);
+      part.clear();
+    }
   }
 }
 
@@ -89,15 +113,18 @@ void AddBulletinLogin(Monitor& m, int node) {
 }
 
 void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node) {
-  const BulletinLine l{node, time, "-      ", name, "-    ", "-"};
-  OutboundState& o = m.outbound;
-  PutPlain(o.pendingPlain, l);
-  o.pendingPlain += "\r\n";
-  PutAnsi(o.pendingAnsi, l);
-  o.pendingAnsi += "\r\n";
-  if (o.pendingPlain.size() >= kPendingLimit) AppendPending(m, false);
+  std::string& kept = m.outbound.pendingLogins;
+  PutField(kept, IntToStr(node));
+  PutField(kept, time);
+  PutField(kept, std::string_view(name).substr(0, std::min<size_t>(name.size(), 32)));
 }
 
-void FlushBulletinEntries(Monitor& m) { AppendPending(m, true); }
+void FlushBulletinEntries(Monitor& m) {
+  std::string& kept = m.outbound.pendingLogins;
+  if (kept.empty()) return;
+  AppendKept(m, m.cfg.bulletinPath, kept, false);
+  AppendKept(m, m.cfg.bulletinPath + ".GR", kept, true);
+  std::string().swap(kept);  // the memory of a long catch-up is given back
+}
 
 }  // namespace tw

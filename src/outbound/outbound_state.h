@@ -18,8 +18,9 @@ struct OutboundState {
   LastCallers lastCallers;
   int32_t savedUserCount = 0;  // users.dat records at the last stop
   bool savedStateLoaded = false;
-  // Catch-up bulletin lines not yet appended, each ending in CR LF.
-  std::string pendingPlain, pendingAnsi;
+  // The logins a catch-up found, kept for its bulletin lines (in the form
+  // bulletin.cpp packs them).
+  std::string pendingLogins;
 };
 
 }  // namespace tw

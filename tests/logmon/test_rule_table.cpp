@@ -242,8 +242,7 @@ class RuleTableTest : public LogMonFixture {
              std::string_view(reinterpret_cast<const char*>(m.stats.record.data()), m.stats.record.size()))
       << '|' << int(m.logmon.lastLoginNode) << m.logmon.lastLoginLocal << m.logmon.logHour << m.logmon.prevLogHour
       << m.logmon.firstLogLineSeen << m.logmon.columnsClearedForLine << m.logmon.lineTime << '|'
-      << m.outbound.pendingPlain.size() << ':' << std::hash<std::string>{}(m.outbound.pendingAnsi) << '|'
-      << m.outbound.lastCallers.count << ':'
+      << std::hash<std::string>{}(m.outbound.pendingLogins) << '|' << m.outbound.lastCallers.count << ':'
       << m.outbound.lastCallers.entries[static_cast<size_t>(std::max(0, m.outbound.lastCallers.count - 1))] << '|'
       << m.hostData.ring.write << '|' << m.screen.scroll.write << ':' << LastEventLine() << '|';
     const int k = node - 1;
