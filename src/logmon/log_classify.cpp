@@ -47,6 +47,22 @@ bool Has(sv e, const char (&frag)[N]) {
   return memmem(e.data(), e.size(), frag, N - 1) != nullptr;
 }
 
+// Whether frag occurs in e upper-cased as UpCaseNational does, without
+// making the upper-cased copy.
+bool HasUpCased(sv e, sv frag) {
+  auto up = [](char c) {
+    const auto u = static_cast<uint8_t>(c);
+    if (u < 128) return u >= 'a' && u <= 'z' ? static_cast<char>(u - 32) : c;
+    return UpCaseNational(c);
+  };
+  for (size_t i = 0; i + frag.size() <= e.size(); ++i) {
+    size_t k = 0;
+    while (k < frag.size() && up(e[i + k]) == frag[k]) ++k;
+    if (k == frag.size()) return true;
+  }
+  return false;
+}
+
 // The entry text from character p to the end.
 sv Rest(sv e, int p) {
   return p >= 1 && static_cast<size_t>(p) <= e.size() ? e.substr(static_cast<size_t>(p - 1)) : sv{};
@@ -91,12 +107,15 @@ void AddToNode(Monitor& m, int node, int16_t NodeState::*counter) {
 // of the hour the line was written.
 void NoteLineTime(Monitor& m, const std::string& line) {
   LogMonState& lm = m.logmon;
-  lm.lineTime = Copy(line, 1, 5);
+  lm.lineTime.assign(sv(line).substr(0, std::min<size_t>(5, line.size())));
   sv hour = sv(line).substr(0, std::min<size_t>(2, line.size()));
-  std::optional<int32_t> h = ParseInt32(hour);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::optional<int32_t> h = hour.size() == 2 && digit(hour[0]) && digit(hour[1])
+                                 ? std::optional<int32_t>((hour[0] - '0') * 10 + (hour[1] - '0'))
+                                 : ParseInt32(hour);
   if (h && *h >= 0 && *h < 25) {
     lm.prevLogHour = lm.logHour;
-    lm.logHour = std::string(hour);
+    lm.logHour.assign(hour);
   }
   if (!lm.firstLogLineSeen) lm.prevLogHour = lm.logHour;
   lm.firstLogLineSeen = true;
@@ -166,7 +185,7 @@ void Login(Monitor& m, sv e, int node, bool catchUp) {
     AddBulletinEntry(m, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
-  if (!Has(UpCaseNational(e), "SYSOP")) CountStat(m, kVisitors, 1);
+  if (!HasUpCased(e, "SYSOP")) CountStat(m, kVisitors, 1);
   lm.lastLoginNode = static_cast<uint8_t>(node);
 }
 
@@ -419,7 +438,10 @@ const Matcher& TheMatcher() {
 // Whether the first occurrence of frag in e starts at byte i.
 bool FirstAt(sv e, sv frag, size_t i) {
   if (e.size() < i + frag.size() || memcmp(e.data() + i, frag.data(), frag.size()) != 0) return false;
-  return i == 0 || memmem(e.data(), i + frag.size() - 1, frag.data(), frag.size()) == nullptr;
+  // No earlier start: at most a few places to look at, so no search call.
+  for (size_t j = 0; j < i; ++j)
+    if (e[j] == frag[0] && memcmp(e.data() + j, frag.data(), frag.size()) == 0) return false;
+  return true;
 }
 
 // Whether a candidate rule holds in full; an Anywhere candidate was seen.

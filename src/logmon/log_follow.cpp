@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -31,6 +33,9 @@ constexpr size_t kBlockRecords = 65536 / kLogRecordSize;
 // Length of a record's line: 70 characters less trailing blanks and full stops.
 size_t LineLength(const uint8_t* record) {
   size_t n = 70;
+  // Most records end in a long run of blanks: eight at a time first.
+  uint64_t word;
+  while (n >= 8 && (std::memcpy(&word, record + n - 8, 8), word == 0x2020202020202020ULL)) n -= 8;
   while (n > 0 && (record[n - 1] == ' ' || record[n - 1] == '.')) --n;
   return n;
 }
@@ -86,9 +91,15 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
     f.Close();
-    for (int64_t j = 0; j < want; ++j) {
-      ++pos;
-      HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+    {
+      // A catch-up counts a whole block at the time it was read; shown
+      // lines may start scripts, which read the clock themselves.
+      std::optional<TimeHeld> held;
+      if (catchUp) held.emplace(m);
+      for (int64_t j = 0; j < want; ++j) {
+        ++pos;
+        HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+      }
     }
     // A long catch-up must not leave the start-up lines undrawn; a block
     // takes well under the frame interval, so once a block is enough.
