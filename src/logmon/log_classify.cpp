@@ -194,9 +194,9 @@ void Logout(Monitor& m, sv e, bool catchUp) {
   lm.lastLoginNode = 0;
   if (!catchUp) return;  // the queue intake feeds the list while running
   if (lm.lastLoginLocal) {
-    if (m.cfg.localUsersInBulletin) AddLastCaller(m, ":" + Str(Rest(e, 9)));
+    if (m.cfg.localUsersInBulletin) KeepLastCaller(m, ":" + Str(Rest(e, 9)));
   } else {
-    AddLastCaller(m, Str(Rest(e, 9)));
+    KeepLastCaller(m, Str(Rest(e, 9)));
   }
 }
 
@@ -374,6 +374,14 @@ constexpr int kLastAt = 11;  // the furthest place a fragment must start at
 
 using Mask = uint64_t;
 
+// Whether the n bytes at a and b are the same; fragments are a few bytes
+// long and almost every comparison ends at the first, so no library call.
+bool Same(const char* a, const char* b, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // Which rules can hold for a text, found in one look at it.
 class Matcher {
  public:
@@ -410,7 +418,7 @@ class Matcher {
       for (size_t k = 0; k < inTextCount_; ++k) {
         const size_t r = inText_[k];
         const sv frag = kRules[r].fragment;
-        if (e.size() - i >= frag.size() && memcmp(e.data() + i, frag.data(), frag.size()) == 0) found |= Mask{1} << r;
+        if (e.size() - i >= frag.size() && Same(e.data() + i, frag.data(), frag.size())) found |= Mask{1} << r;
       }
     }
     return found;
@@ -437,10 +445,10 @@ const Matcher& TheMatcher() {
 
 // Whether the first occurrence of frag in e starts at byte i.
 bool FirstAt(sv e, sv frag, size_t i) {
-  if (e.size() < i + frag.size() || memcmp(e.data() + i, frag.data(), frag.size()) != 0) return false;
+  if (e.size() < i + frag.size() || !Same(e.data() + i, frag.data(), frag.size())) return false;
   // No earlier start: at most a few places to look at, so no search call.
   for (size_t j = 0; j < i; ++j)
-    if (e[j] == frag[0] && memcmp(e.data() + j, frag.data(), frag.size()) == 0) return false;
+    if (Same(e.data() + j, frag.data(), frag.size())) return false;
   return true;
 }
 

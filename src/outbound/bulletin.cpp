@@ -121,10 +121,12 @@ void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& ti
 
 void FlushBulletinEntries(Monitor& m) {
   std::string& kept = m.outbound.pendingLogins;
-  if (kept.empty()) return;
-  AppendKept(m, m.cfg.bulletinPath, kept, false);
-  AppendKept(m, m.cfg.bulletinPath + ".GR", kept, true);
-  std::string().swap(kept);  // the memory of a long catch-up is given back
+  if (!kept.empty()) {
+    AppendKept(m, m.cfg.bulletinPath, kept, false);
+    AppendKept(m, m.cfg.bulletinPath + ".GR", kept, true);
+    std::string().swap(kept);  // the memory of a long catch-up is given back
+  }
+  PutKeptLastCallers(m);
 }
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -21,6 +22,8 @@ struct OutboundState {
   // The logins a catch-up found, kept for its bulletin lines (in the form
   // bulletin.cpp packs them).
   std::string pendingLogins;
+  // The last callers a catch-up found (KeepLastCaller), oldest first.
+  std::vector<std::string> keptCallers;
 };
 
 }  // namespace tw

@@ -4,8 +4,8 @@
 // rules look for set in at the first places and at the end. Each text is
 // classified in normal and in catch-up mode on the same node states; the
 // result and what the line changed (counters, node records, the login
-// state, bulletin lines, last callers, the event lines) must be the same
-// after every text, and so must the bulletin files at the end.
+// state, bulletin lines, the event lines) must be the same after every
+// text, and so must the bulletin files and the last callers at the end.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -242,9 +242,8 @@ class RuleTableTest : public LogMonFixture {
              std::string_view(reinterpret_cast<const char*>(m.stats.record.data()), m.stats.record.size()))
       << '|' << int(m.logmon.lastLoginNode) << m.logmon.lastLoginLocal << m.logmon.logHour << m.logmon.prevLogHour
       << m.logmon.firstLogLineSeen << m.logmon.columnsClearedForLine << m.logmon.lineTime << '|'
-      << std::hash<std::string>{}(m.outbound.pendingLogins) << '|' << m.outbound.lastCallers.count << ':'
-      << m.outbound.lastCallers.entries[static_cast<size_t>(std::max(0, m.outbound.lastCallers.count - 1))] << '|'
-      << m.hostData.ring.write << '|' << m.screen.scroll.write << ':' << LastEventLine() << '|';
+      << std::hash<std::string>{}(m.outbound.pendingLogins) << '|' << m.hostData.ring.write << '|'
+      << m.screen.scroll.write << ':' << LastEventLine() << '|';
     const int k = node - 1;
     const NodeState& s = m.nodes.state[static_cast<size_t>(k)];
     o << m.nodes.host[static_cast<size_t>(k)].userName << ':' << s.uploads << ':' << s.downloads << ':' << s.messages
@@ -284,6 +283,8 @@ class RuleTableTest : public LogMonFixture {
     FlushBulletinEntries(m);
     out.push_back(test::ReadFileBytes(cfg.bulletinPath));
     out.push_back(test::ReadFileBytes(cfg.bulletinPath + ".GR"));
+    // A catch-up's last callers join the list at its end.
+    out.push_back(LastCallersRecord(m));
     return out;
   }
 };
@@ -302,10 +303,10 @@ TEST_F(RuleTableTest, GivesWhatTheChainOfTestsGaveForEveryTextOfALargeCorpus) {
     if (got[i] == want[i]) continue;
     ++differences;
     ADD_FAILURE() << (i / 2 < texts.size() ? "text \"" + texts[i / 2] + (i % 2 ? "\" in normal mode" : "\" in catch-up")
-                                           : std::string("the bulletin files"))
+                                           : std::string("the bulletin files or the last callers"))
                   << "\n  chain: " << want[i] << "\n  table: " << got[i];
   }
-  EXPECT_GT(want[want.size() - 2].size(), 0u) << "the corpus wrote no bulletin line";
+  EXPECT_GT(want[want.size() - 3].size(), 0u) << "the corpus wrote no bulletin line";
 }
 
 }  // namespace
