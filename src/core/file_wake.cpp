@@ -1,6 +1,8 @@
 #include "core/file_wake.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "common/bytestr.h"
 #include "console/output.h"
@@ -49,10 +51,37 @@ void SetUpFileWatches(Monitor& m) {
     ShowLine(m, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
 }
 
+namespace {
+
+// Under a stream of log writes every wake would find a line or two in
+// each log and pay a wake, an open and a frame for them: a wake for logs
+// alone that comes within this long of the last log read waits out the
+// rest of it first and then reads what came meanwhile in one go. A change
+// of the queue or the node-status file is never held up, and a line
+// written after a quiet spell is read at once.
+constexpr auto kLogReadSpacing = std::chrono::microseconds(1000);
+
+bool AnyLogChanged(const WatchState& w) {
+  return std::any_of(w.logChanged.begin(), w.logChanged.end(), [](bool c) { return c; });
+}
+
+void SpaceLogReads(Monitor& m) {
+  WatchState& w = m.watch;
+  if (w.queueChanged || w.nodesChanged || !AnyLogChanged(w)) return;
+  const auto since = std::chrono::steady_clock::now() - w.logsRead;
+  if (since >= kLogReadSpacing) return;
+  std::this_thread::sleep_for(kLogReadSpacing - since);
+  NoteFileChanges(m);
+}
+
+}  // namespace
+
 void HandleFileChanges(Monitor& m) {
   WatchState& w = m.watch;
   if (!w.on || w.held) return;
   NoteFileChanges(m);
+  SpaceLogReads(m);
+  if (AnyLogChanged(w)) w.logsRead = std::chrono::steady_clock::now();
   FollowChangedLogs(m);
   if (w.nodesChanged || w.queueChanged) {
     w.nodesChanged = false;

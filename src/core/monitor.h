@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct CoreState {
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
+  // What Now() gives while a TimeHeld lasts.
+  std::optional<LocalTime> heldTime;
 };
 
 struct Monitor {
@@ -89,7 +92,23 @@ struct Monitor {
   LiveState live;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() { return platform.clock.Now(); }
+  LocalTime Now() { return core.heldTime ? *core.heldTime : platform.clock.Now(); }
+};
+
+// Holds the time of day for a short stretch of work that would otherwise
+// read the clock at every step (a block of catch-up lines, each counted at
+// the time it is read): Now() gives the time at the hold's start until the
+// hold ends.
+class TimeHeld {
+ public:
+  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime) { m.core.heldTime = m.Now(); }
+  ~TimeHeld() { m_.core.heldTime = before_; }
+  TimeHeld(const TimeHeld&) = delete;
+  TimeHeld& operator=(const TimeHeld&) = delete;
+
+ private:
+  Monitor& m_;
+  std::optional<LocalTime> before_;
 };
 
 }  // namespace tw

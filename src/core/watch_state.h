@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 
 #include "platform/file_watch.h"
 
@@ -27,6 +28,8 @@ struct WatchState {
   // main cycle, so a change waits for the next pass instead of being
   // handled inside the step that is still under way.
   bool held = false;
+  // When the changed logs were last read (see HandleFileChanges).
+  std::chrono::steady_clock::time_point logsRead{};
 };
 
 }  // namespace tw

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -32,6 +34,9 @@ constexpr size_t kBlockRecords = 65536 / kLogRecordSize;
 // Length of a record's line: 70 characters less trailing blanks and full stops.
 size_t LineLength(const uint8_t* record) {
   size_t n = 70;
+  // Most records end in a long run of blanks: eight at a time first.
+  uint64_t word;
+  while (n >= 8 && (std::memcpy(&word, record + n - 8, 8), word == 0x2020202020202020ULL)) n -= 8;
   while (n > 0 && (record[n - 1] == ' ' || record[n - 1] == '.')) --n;
   return n;
 }
@@ -62,8 +67,7 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
   if (!catchUp) ShowClassified(m, node, c);
   if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
-  // A long catch-up must not leave the start-up lines undrawn.
-  m.platform.console.PresentIfDue();
+  if (!catchUp) m.platform.console.PresentIfDue();
   HonourStopRequest(m);
 }
 
@@ -74,12 +78,13 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
   std::string line, entry;
   int32_t& pos = m.logmon.positions[static_cast<size_t>(node)];
   // The records to read are those that were there at the first look; what
-  // the node appends meanwhile waits for the next follow.
-  int64_t left = -1;
+  // the node appends meanwhile waits for the next follow. Once they are
+  // read the log is not opened again only to learn that.
+  int64_t left = -1, size = 0;
   for (;;) {
     SharedFile f;
     OpenLog(m, node, f);
-    int64_t size = f.RecordCount(kLogRecordSize);
+    size = f.RecordCount(kLogRecordSize);
     if (size < 0) FatalFileError(m, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
@@ -88,11 +93,21 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
     f.Close();
-    for (int64_t j = 0; j < want; ++j) {
-      ++pos;
-      HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+    {
+      // A catch-up counts a whole block at the time it was read; shown
+      // lines may start scripts, which read the clock themselves.
+      std::optional<TimeHeld> held;
+      if (catchUp) held.emplace(m);
+      for (int64_t j = 0; j < want; ++j) {
+        ++pos;
+        HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+      }
     }
+    // A long catch-up must not leave the start-up lines undrawn; a block
+    // takes well under the frame interval, so once a block is enough.
+    if (catchUp) m.platform.console.PresentIfDue();
     left -= want;
+    if (left <= 0) return pos < size;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -18,8 +19,11 @@ struct OutboundState {
   LastCallers lastCallers;
   int32_t savedUserCount = 0;  // users.dat records at the last stop
   bool savedStateLoaded = false;
-  // Catch-up bulletin lines not yet appended, each ending in CR LF.
-  std::string pendingPlain, pendingAnsi;
+  // The logins a catch-up found, kept for its bulletin lines (in the form
+  // bulletin.cpp packs them).
+  std::string pendingLogins;
+  // The last callers a catch-up found (KeepLastCaller), oldest first.
+  std::vector<std::string> keptCallers;
 };
 
 }  // namespace tw

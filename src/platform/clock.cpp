@@ -8,9 +8,15 @@ namespace tw {
 LocalTime RealClock::Now() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  tm parts{};
-  time_t secs = tv.tv_sec;
-  localtime_r(&secs, &parts);
+  // The calendar of a second is worked out once: a catch-up asks the time
+  // for every line it counts, and the local time changes its offset only
+  // on a whole second.
+  if (tv.tv_sec != lastSecond_) {
+    time_t secs = tv.tv_sec;
+    localtime_r(&secs, &lastParts_);
+    lastSecond_ = tv.tv_sec;
+  }
+  const tm& parts = lastParts_;
   LocalTime t;
   t.year = parts.tm_year + 1900;
   t.month = parts.tm_mon + 1;

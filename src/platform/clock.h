@@ -7,6 +7,9 @@
 // time, a suspended machine's sleep included.
 #pragma once
 
+#include <time.h>
+
+#include <climits>
 #include <cstdint>
 
 #include "common/datetime.h"
@@ -30,6 +33,10 @@ class RealClock : public Clock {
  public:
   LocalTime Now() override;
   int64_t SteadyHundredths() override;
+
+ private:
+  int64_t lastSecond_ = INT64_MIN;  // the second lastParts_ gives
+  tm lastParts_{};
 };
 
 // A clock that only moves when told to; waits of the headless console

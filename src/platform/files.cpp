@@ -55,6 +55,22 @@ void SleepMs(int ms) {
   }
 }
 
+// The first pause of a lock wait, spent in steps of 50, 100, 200 and 400
+// microseconds with a try after each: most conflicts are another program's
+// append, which lets go within microseconds of its write, and a wake on
+// that write meets it. True when the lock was taken.
+bool TakenWithinFirstPause(int fd, short lockType, int pauseMs) {
+  int left = pauseMs * 1000;
+  for (int step : {50, 100, 200, 400}) {
+    if (step > left) break;
+    usleep(static_cast<useconds_t>(step));
+    left -= step;
+    if (TryShareLock(fd, lockType) == 0) return true;
+  }
+  if (left > 0) usleep(static_cast<useconds_t>(left));
+  return false;
+}
+
 int OpenErrorToDos(int e) {
   switch (e) {
     case ENOENT: return kDosFileNotFound;
@@ -114,7 +130,10 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
       errOut = r;
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }
-    SleepMs(pause);
+    if (attempt == 0 ? TakenWithinFirstPause(fd, lockType, pause) : (SleepMs(pause), false)) {
+      fdOut = fd;
+      return kDosOk;
+    }
     waited += pause;
   }
 }

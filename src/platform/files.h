@@ -38,7 +38,8 @@ struct FileRetry {
 
 // The pause in milliseconds before retry k (from 0) of a lock conflict:
 // about a millisecond first, doubling up to delayMs. Most conflicts are
-// another program's short append, which this waits about as long as.
+// another program's short append, which this waits about as long as; the
+// first pause is spent in shorter steps, each followed by a try.
 int LockRetryPause(int delayMs, int k);
 
 // DOS error numbers, as the system reports them.
