@@ -67,6 +67,13 @@ void NoteFileFailure(Monitor& m, const std::string& path, int err) {
   m.core.lastFileCause.clear();
 }
 
+void NoteNamedFileFailure(Monitor& m, const std::string& name, const std::string& path, int err) {
+  // The number that names no data file carries the name.
+  SetDataFileName(m, kFileNone, name);
+  m.core.lastFileNumber = kFileNone;
+  NoteFileFailure(m, path, err);
+}
+
 void NoteFileCause(Monitor& m, const std::string& cause) { m.core.lastFileCause = cause; }
 
 void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count, size_t recordSize) {

@@ -229,6 +229,11 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
+// Whether fatal error n has a file to name on its line below: 2 always
+// (a file of the table), 7 and 8 (the trim's files, the login bulletin)
+// when their failure was noted for it.
+bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.core.lastFileNumber == kFileNone); }
+
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
 struct StopFailure {
@@ -266,7 +271,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
     TryLogToFile(m, text, true);
-    if (failed[i].error != 2) continue;
+    if (!NamesFile(m, failed[i].error)) continue;
     const std::string detail = FileErrorDetail(m);
     // Broken at blanks, so that the reason at its end is seen whole.
     ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
@@ -364,7 +369,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
-  if (n == 2) return FileErrorDetail(m);
+  if (NamesFile(m, n)) return FileErrorDetail(m);
   if (n == 4) return m.core.configProblem;
   return {};
 }

@@ -40,9 +40,10 @@ void HonourStopRequest(Monitor& m);
 void AtStopPoint(Monitor& m, const std::function<void()>& step);
 // The text of fatal error n, as shown on row 25.
 std::string FatalErrorText(const Monitor& m, int n);
-// The line shown and logged below it: for a file error which file, where
-// and why; for a configuration error which field, its value and the TW_CFG
-// question; "" for the others.
+// The line shown and logged below it: for a file error (2, and 7 and 8 of
+// the trim's files and the bulletin) which file, where and why; for a
+// configuration error which field, its value and the TW_CFG question; ""
+// for the others.
 std::string FatalErrorDetail(const Monitor& m, int n);
 
 }  // namespace tw

@@ -8,7 +8,9 @@
 
 #include "common/bytestr.h"
 #include "core/datafiles.h"
+#include "logmon/logmon_fixture.h"
 #include "nodeevents/node_fixture.h"
+#include "nodeevents/trim.h"
 #include "outbound/queue_writer.h"
 #include "script/events.h"
 #include "support/file_limit.h"
@@ -115,6 +117,49 @@ TEST_F(FailingWrites, AStopOnAFullDiskNamesEveryFileWithItsReasonAndEndsWithTheE
   EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + cwd + "/TW_LOG.TXT: File too large"), std::string::npos)
       << "the log's own reason: " << screen;
   EXPECT_EQ(ReadFileBytes("TW_LOG.TXT"), std::string(1000, 'x')) << "no torn line in the log";
+}
+
+// The fatal errors of the trim's temporary file (7) and of the login
+// bulletin (8) on a full disk: the line below names the file and why.
+TEST_F(FailingWrites, ErrorsSevenAndEightNameTheirFileAndItsReason) {
+  struct Case {
+    int error;
+    std::string detail;  // the file's name and path, and its reason
+    std::function<void()> before, run;
+  };
+  const std::string cwd = std::filesystem::current_path().string(), bulletin = dir.Path() + "/BULL10";
+  const Case cases[] = {
+      {7, "TW_$$$, mapped to " + cwd + "/TW_$$$: File too large",
+       [&] {
+         std::string log;
+         for (int k = 0; k <= 1000; ++k) log += test::LogRecord("10:00 line");
+         WriteFileBytes(cfg.logFiles[0], log);
+         M().cfg.logMaxLines = 1000;
+       },
+       [&] { TrimLogFiles(M()); }},
+      {8, bulletin + ", mapped to " + bulletin + ": File too large",
+       [&] {
+         WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+         HostLogin(1, "Kari Holm");
+       },
+       [&] { RunPass(M()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Start();
+    BeginCycle(M());
+    WriteFileBytes(cfg.bulletinPath, std::string(20000, 'x'));
+    c.before();
+    int code = -1;
+    {
+      test::FileSizeLimit limit(20000);
+      code = ExitCode([&] { AtStopPoint(M(), c.run); });
+    }
+    EXPECT_EQ(code, c.error);
+    const std::string log = ReadFileBytes("TW_LOG.TXT");
+    EXPECT_NE(log.find(c.detail), std::string::npos) << log;
+    std::filesystem::remove("TW_LOG.TXT");
+  }
 }
 
 }  // namespace
