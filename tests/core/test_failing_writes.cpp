@@ -27,21 +27,7 @@ std::string ScreenText(ScreenModel& s) {
   return t;
 }
 
-class FailingWrites : public test::NodesFixture {
- protected:
-  // Node 1's host record as the BBS writes it when a user logs in there.
-  void HostLogin(int node, const std::string& name) {
-    HostNodeRecord r;
-    r.userName = name;
-    r.status = 1;
-    r.speed = 14400;
-    r.text = "NUL";
-    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
-    r.Store(reinterpret_cast<uint8_t*>(nodes.data()) + (node - 1) * HostNodeRecord::kSize);
-    WriteFileBytes(cfg.nodesFilePath, nodes);
-    WriteFileBytes(QueuePath(cfg.ownNode), test::QueueBytes(static_cast<uint16_t>(node), std::string("617\x03", 4), 1));
-  }
-};
+class FailingWrites : public test::NodesFixture {};
 
 TEST_F(FailingWrites, AFailedQueueAppendLetsGoOfTheQueueBeforeTheStopAndLeavesNoTornRecord) {
   Start();

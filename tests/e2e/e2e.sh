@@ -8,7 +8,7 @@
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
-# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
+# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, queue_held, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
 # in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
 # beside the project, or TW_DOSBOX_X). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
@@ -1152,6 +1152,59 @@ if waiting: missing.append(waiting)
 print(f"{renamed} renames, {len(missing)} without a flush of their folder: {missing}")
 sys.exit(0 if renamed >= 3 and not missing else 1)
 PY
+    ;;
+
+  queue_held)
+    # A node holds the monitor's queue while the monitor's pass waits for
+    # it, marks node 2 online and writes the login notice under that hold:
+    # the notice is judged by the status read once the queue is taken, so
+    # the login is neither dropped nor taken for a plain connect.
+    skip_without python3
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    rm -f "$work/held" "$work/go"
+    python3 - "$tree/drive_c/BBS/MSGQ/MSGQ$own" "$tree/drive_c/BBS/NODES.BRL" "$work" <<'PY' &
+import fcntl, os, struct, sys, time
+queue, nodes, work = sys.argv[1:4]
+def take(fd):
+    lock = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0x100000000, 1, 0)
+    for _ in range(2000):
+        try:
+            fcntl.fcntl(fd, 37, lock)  # F_OFD_SETLK: the share mode deny-all
+            return
+        except OSError:
+            time.sleep(0.005)
+    sys.exit(1)
+q = os.open(queue, os.O_RDWR)
+take(q)
+open(os.path.join(work, "held"), "w").close()
+while not os.path.exists(os.path.join(work, "go")):
+    time.sleep(0.05)
+# Node 2's record: online (1), the user's name, 14400 baud by modem.
+n = os.open(nodes, os.O_RDWR)
+take(n)
+rec = bytearray(os.pread(n, 130, 130))
+name = b"Kari Holm"
+rec[0] = 1
+rec[1:32] = bytes([len(name)]) + name.ljust(30, b"\0")
+rec[63:65] = struct.pack("<H", 14400)
+rec[68] = 1
+os.pwrite(n, bytes(rec), 130)
+os.close(n)
+text = b"617\x03" + name
+os.pwrite(q, struct.pack("<HBH", 2, 0, len(text)) + text.ljust(72, b"\0"), os.fstat(q).st_size)
+os.close(q)
+PY
+    holder=$!
+    eventually 20 test -e "$work/held" || fail "the holder did not take the queue"
+    expect "MSGQ$own, another program holds it..."
+    touch "$work/go"
+    wait "$holder" || fail "the holder failed"
+    expect "Kari Holm entered the system at"
+    expect_re "#2  14400M Kari Holm +[A-Z ] Active"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -q 'kind 1 from $own: .*Tarnwick is on node #$own'" ||
+      fail "no greeting in node 2's transcript: $("$brelmsim" received "$tree" 2)"
+    quit_monitor
     ;;
 
   dos_append)
