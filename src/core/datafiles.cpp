@@ -26,8 +26,8 @@ void NoticeUnmappedDrive(Monitor& m, char drive) {
 
 bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   Console& con = m.platform.console;
-  if (con.StopRequested()) {
-    HonourStopRequest(m);
+  if (StopRequestEnds(m)) {
+    HonourStopRequest(m);  // before the stop, it starts it
     return false;
   }
   if (waitedMs < 1000) {

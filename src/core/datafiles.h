@@ -68,8 +68,8 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
 std::string ResolvePath(Monitor& m, const std::string& dosPath);
 // The platform's retry settings, watched by the monitor: after a second of
 // waiting for a file another program holds, an event line names it; a stop
-// request ends the wait (outside a stop it starts the stop at once; inside
-// one the open fails, so the stop goes on with what it can write).
+// request ends the wait as StopRequestEnds says (outside a stop it starts
+// the stop at once; the stop's own writes wait on).
 FileRetry RetryFor(Monitor& m);
 
 }  // namespace tw

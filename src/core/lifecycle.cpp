@@ -286,12 +286,15 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
 // a node whose queue cannot take it) does not cost the stop its state
 // files: it is one more failure of the stop, named with the others.
 void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
+  m.core.terminateRunning = true;
   try {
     RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
   } catch (const ProgramExit& e) {
+    m.core.terminateRunning = false;
     if (!e.fatalPending) throw;
     failed.push_back(LastFailure(m, e.code));
   }
+  m.core.terminateRunning = false;
 }
 
 // Shows and logs fatal error n and stops with it; what held files has
@@ -486,6 +489,13 @@ void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
 void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
 
 void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+
+bool StopRequestEnds(Monitor& m) {
+  if (!m.platform.console.StopRequested()) return false;
+  if (m.core.stopDepth == 0) return true;
+  if (!m.core.terminateRunning) return false;
+  return m.platform.clock.SteadyHundredths() - m.core.stopStartedAt >= kTerminateScriptHundredths;
+}
 
 void HonourStopRequest(Monitor& m) {
   if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);

@@ -25,6 +25,12 @@ void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;
 // changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
+// Whether a stop request (SIGTERM, SIGHUP) ends what runs now: anything
+// before the stop, which it then starts; within the stop only #TERMINATE,
+// once its half second is spent. The stop's own writes (its node record,
+// its files, its log lines) are what it is for: they go on, waiting for a
+// lock as any other write does.
+bool StopRequestEnds(Monitor& m);
 // Starts the orderly stop (code 0) when one was requested (SIGTERM,
 // SIGHUP) and none is under way; long work calls it as it goes.
 void HonourStopRequest(Monitor& m);
