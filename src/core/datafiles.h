@@ -31,6 +31,10 @@ const std::string& DataFileName(const Monitor& m, int n);
 // 0..21 is fatal error 1. Returns false when the file did not open; the
 // last file number is remembered for fatal error 2.
 bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f);
+// Opens file n read-only as OpenDataFile does; a file that is missing is
+// waited for as a held lock is, since one renamed away (a rotated log) is
+// missing until its new one is made.
+bool OpenRenewedDataFile(Monitor& m, int n, SharedFile& f);
 // Creates (or truncates) file n and opens it read/write deny-all.
 bool CreateDataFile(Monitor& m, int n, SharedFile& f);
 // The Linux path of file n's current name ("" when it cannot be mapped;

@@ -208,6 +208,12 @@ int64_t SharedFile::Size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
+FileId SharedFile::Id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 int64_t SharedFile::ReadAt(int64_t offset, void* buf, size_t n) const {
   if (fd_ < 0 || offset < 0) return -1;
   char* p = static_cast<char*>(buf);

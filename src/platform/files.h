@@ -51,6 +51,13 @@ enum DosError : int {
   kDosGeneralFailure = 31,
 };
 
+// Which file an open file is (its device and inode): the same name may
+// come to stand for another file (a log renamed away and made anew).
+struct FileId {
+  uint64_t device = 0, inode = 0;  // 0, 0: not known
+  bool operator==(const FileId&) const = default;
+};
+
 // One open file. Closed by the destructor; never held across operations by
 // the callers.
 class SharedFile {
@@ -71,6 +78,8 @@ class SharedFile {
 
   // Size in bytes, -1 on error.
   int64_t Size() const;
+  // Which file it is; not known (0, 0) on error.
+  FileId Id() const;
   // Reads up to n bytes at offset; returns the count read, -1 on error.
   int64_t ReadAt(int64_t offset, void* buf, size_t n) const;
   // Writes n bytes at offset; false on error or short write.
