@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,26 +290,6 @@ int64_t SharedFile::ReadRecords(int64_t first, size_t recordSize, int64_t count,
 bool SharedFile::WriteRecord(int64_t n, size_t recordSize, const void* buf) {
   if (n < 0) return false;
   return WriteAt(n * static_cast<int64_t>(recordSize), buf, recordSize);
-}
-
-FileView::~FileView() { Unmap(); }
-
-void FileView::Unmap() {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
-}
-
-bool FileView::Map(const SharedFile& f, size_t n) {
-  Unmap();
-  // Only bytes that exist are mapped: touching a page past the end would
-  // be a bus error, not a short read.
-  if (n == 0 || f.Size() < static_cast<int64_t>(n)) return false;
-  void* p = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, f.fd_, 0);
-  if (p == MAP_FAILED) return false;
-  data_ = static_cast<uint8_t*>(p);
-  size_ = n;
-  return true;
 }
 
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut) {
