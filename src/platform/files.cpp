@@ -142,6 +142,28 @@ int TruncateFd(int fd, int64_t size) {
   return r == 0 ? 0 : errno;
 }
 
+// Where a text line is appended to a file of size bytes: after the last
+// line end. A line that another writer left half-written (no CR LF) is
+// written over, as a torn record is, so the new line does not run on into
+// it; a closing ^Z is written over too, since DOS readers stop there. No
+// line is 64 KiB long: a file without a line end in its last 64 KiB is no
+// text of lines, and is appended to at its end.
+int64_t TextAppendPoint(int fd, int64_t size) {
+  constexpr int64_t kLongestLine = 64 * 1024;
+  char c = 0;
+  if (size > 0 && ::pread(fd, &c, 1, static_cast<off_t>(size - 1)) == 1 && c == kCtrlZ) --size;
+  char block[4096];
+  for (int64_t to = size; to > 0 && size - to < kLongestLine;) {
+    const int64_t from = std::max<int64_t>(0, to - static_cast<int64_t>(sizeof block));
+    if (::pread(fd, block, static_cast<size_t>(to - from), static_cast<off_t>(from)) != to - from) return size;
+    for (int64_t i = to - from; i > 0; --i)
+      if (block[i - 1] == '\n') return from + i;
+    to = from;
+    if (to == 0) return 0;
+  }
+  return size;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -396,18 +418,18 @@ int AppendTextLine(const std::string& path, const std::string& line, const FileR
     struct stat st {};
     if (::fstat(fd, &st) != 0) err = errno;
     const int64_t size = err == 0 ? static_cast<int64_t>(st.st_size) : 0;
-    int64_t end = size;
-    // A line written after a closing ^Z would be invisible to DOS readers,
-    // so the ^Z is written over, as DOS appends do.
-    char last = 0;
-    if (err == 0 && end > 0 && ::pread(fd, &last, 1, static_cast<off_t>(end - 1)) == 1 && last == kCtrlZ) --end;
+    const int64_t end = err == 0 ? TextAppendPoint(fd, size) : size;
+    // What the line writes over, put back should the write fail.
+    std::string over(static_cast<size_t>(size - end), '\0');
+    if (err == 0 && !over.empty() && ::pread(fd, over.data(), over.size(), static_cast<off_t>(end)) < 0) err = errno;
     const std::string text = line + "\r\n";
     if (err == 0) {
       err = WriteAll(fd, end, text.data(), text.size());
       if (err != 0) {
-        // What part of the line got out is cut off again, and the ^Z put back.
+        // What part of the line got out is cut off again, and what it
+        // wrote over put back.
         TruncateFd(fd, end);
-        if (end < size) WriteAll(fd, end, &kCtrlZ, 1);
+        WriteAll(fd, end, over.data(), over.size());
       }
     }
     ::close(fd);
