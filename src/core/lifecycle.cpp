@@ -422,6 +422,7 @@ void StartUp(Monitor& m) {
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
   BindDataFileNames(m);
+  RemoveLeftTemporaries(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
@@ -224,6 +226,21 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"
   EXPECT_EQ(log, "Thu 31.12.26 12:00  Error #7!  Internal temporary file error\r\n");
+}
+
+// A kill while an own file or the trim's journal was written left its
+// temporary file; the next start removes those of the monitor's own files
+// and nothing else.
+TEST_F(StartupTest, AStartRemovesTheTemporaryFilesAnEarlierRunLeft) {
+  test::WriteMinimalTree(dir.Path());
+  const std::vector<std::string> left = {"TW_STA.tw-new-12345", "TW_$$$.tw-new-99", "TW_SAV.tw-new-7"};
+  const std::vector<std::string> kept = {"TW_CFG.tw-new-5", "TW_SAV.tw-new-abc", "NOTES.tw-new-1", "TW_STA.tw-new-"};
+  for (const auto& f : left) test::WriteFileBytes(f, "half");
+  for (const auto& f : kept) test::WriteFileBytes(f, "kept");
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  for (const auto& f : left) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const auto& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
 TEST_F(StartupTest, StopAfterTheCycleBeganWritesItsFiles) {
