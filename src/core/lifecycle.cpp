@@ -337,11 +337,11 @@ void DispatchQueuedKeys(Monitor& m) {
 // and meets the folder's problem at its first own file. A folder without
 // TW_CFG is no monitor folder: the start ends with the configuration error
 // and leaves no lock file behind.
-void TakeFolderLock(Monitor& m, FolderLock& lock) {
+void TakeFolderLock(Monitor& m) {
   if (!FileExists("TW_CFG")) return;
   long pid = 0;
   int err = 0;
-  if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  if (m.core.folderLock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
   std::error_code ec;
   const std::string folder = std::filesystem::current_path(ec).string();
   ScreenModel& s = m.Screen();
@@ -443,6 +443,7 @@ void StartCycle(Monitor& m) {
 
 void Pass(Monitor& m) {
   HonourStopRequest(m);
+  KeepFolderLock(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
@@ -496,6 +497,16 @@ bool StopRequestEnds(Monitor& m) {
   if (m.core.stopDepth == 0) return true;
   if (!m.core.terminateRunning) return false;
   return m.platform.clock.SteadyHundredths() - m.core.stopStartedAt >= kTerminateScriptHundredths;
+}
+
+void KeepFolderLock(Monitor& m) {
+  long pid = 0;
+  int err = 0;
+  if (m.core.folderLock.Keep(pid, err) != FolderLockResult::Busy || m.core.folderLockLost) return;
+  m.core.folderLockLost = true;
+  ShowError(m, "TW_LCK was removed, and another monitor" +
+                   (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                   " took it: end one of the two");
 }
 
 void HonourStopRequest(Monitor& m) {
@@ -604,10 +615,9 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
-  FolderLock lock;
   try {
     AtStopPoint(m, [&] {
-      TakeFolderLock(m, lock);
+      TakeFolderLock(m);
       if (!args.empty()) LoadMonitorScript(m, args[0]);
     });
     StartMonitor(m);

@@ -31,6 +31,10 @@ void WaitSlice(Monitor& m, int hundredths);
 // its files, its log lines) are what it is for: they go on, waiting for a
 // lock as any other write does.
 bool StopRequestEnds(Monitor& m);
+// Takes the folder's lock file TW_LCK again when it was removed or
+// replaced, so that a second monitor is still refused; says once when
+// another monitor took it meanwhile.
+void KeepFolderLock(Monitor& m);
 // Starts the orderly stop (code 0) when one was requested (SIGTERM,
 // SIGHUP) and none is under way; long work calls it as it goes.
 void HonourStopRequest(Monitor& m);

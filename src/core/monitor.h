@@ -19,6 +19,7 @@
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_state.h"
 #include "platform/dospath.h"
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
@@ -65,6 +66,8 @@ struct CoreState {
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
+  FolderLock folderLock;         // held for the whole run (TW_LCK)
+  bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
 struct Monitor {

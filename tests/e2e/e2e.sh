@@ -581,21 +581,30 @@ case $scenario in
 
   second_monitor)
     # A second monitor started in the same folder names the first one's
-    # process and stops with 98; the first one goes on with its queue.
+    # process and stops with 98, also once TW_LCK was removed (the first
+    # takes it again); the first one goes on with its queue.
     start_monitor
     expect "Hit F1 to see Main menu help"
     first_pid=$(tr -dc 0-9 <"$tree/monitor/TW_LCK")
     [ -n "$first_pid" ] || fail "the running monitor left no process number in TW_LCK"
-    "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
-    eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop"
-    [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98"
-    second=$("${tmx[@]}" capture-pane -p -t tw2)
-    grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
-      fail "the second monitor does not name the first: $second"
-    grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
-    [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+    for round in kept removed; do
+      if [ "$round" = removed ]; then
+        rm "$tree/monitor/TW_LCK"
+        eventually 5 test -s "$tree/monitor/TW_LCK" || fail "the running monitor did not take TW_LCK again"
+      fi
+      rm -f "$work/rc2"
+      "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
+        -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+        "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
+      eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop ($round)"
+      [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98 ($round)"
+      second=$("${tmx[@]}" capture-pane -p -t tw2)
+      grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
+        fail "the second monitor does not name the first ($round): $second"
+      grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
+      [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+      "${tmx[@]}" kill-session -t tw2
+    done
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
