@@ -425,6 +425,9 @@ int AppendTextLine(const std::string& path, const std::string& line, const FileR
     const std::string text = line + "\r\n";
     if (err == 0) {
       err = WriteAll(fd, end, text.data(), text.size());
+      // A half line longer than the new one leaves no rest behind it.
+      const int64_t written = end + static_cast<int64_t>(text.size());
+      if (err == 0 && written < size) err = TruncateFd(fd, written);
       if (err != 0) {
         // What part of the line got out is cut off again, and what it
         // wrote over put back.

@@ -330,6 +330,7 @@ TEST_F(FilesTest, ATextLineStartsAtTheLastLineEnd) {
     std::string before, after;
   } cases[] = {
       {"a\r\nhal", "a\r\nnew\r\n"},
+      {"a\r\na half line longer than the new one", "a\r\nnew\r\n"},
       {"a\nb\nhalf\x1a", "a\nb\nnew\r\n"},
       {"half", "new\r\n"},
       {"a\r\n", "a\r\nnew\r\n"},
