@@ -252,6 +252,34 @@ void Restore(Monitor& m, const StopFailure& f) {
   NoteFileFailure(m, f.path, f.err);
 }
 
+// The lines of a fatal error on the whole screen, from its last row up,
+// each text cut at blanks so that a path or a reason is never split in a
+// word: the first of them after the line end the cursor is at.
+void WriteAtBottom(ScreenModel& s, const std::string& text) {
+  for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
+    s.WriteLn("");
+    s.Write(line);
+  }
+}
+
+// One failure of the stop, with the line below it that names the file (or
+// ""), where the event lines go: in the event window, or, once a fatal
+// error was shown below the node panel (whose rows it moved up), below
+// that error, so that nothing is drawn over the panel.
+void ShowStopError(Monitor& m, const std::string& text, const std::string& detail) {
+  if (!m.core.fatalShown) {
+    ShowLine(m, Chr(13) + text);
+    // Broken at blanks, so that the reason at its end is seen whole.
+    if (!detail.empty()) ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
+    return;
+  }
+  ScreenModel& s = m.Screen();
+  SetColour(m, 13);
+  WriteAtBottom(s, text);
+  WriteAtBottom(s, detail);
+  s.WriteLn("");
+}
+
 // Writes the stop's files, each on its own, so that one failure does not
 // cost the others; failed holds what failed before. Every failure but the
 // last is shown and logged here; the last one is left for the fatal error
@@ -267,15 +295,12 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, failed[i].error);
-    ShowLine(m, Chr(13) + text);
+    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m) : std::string();
+    ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
     TryLogToFile(m, text, true);
-    if (!NamesFile(m, failed[i].error)) continue;
-    const std::string detail = FileErrorDetail(m);
-    // Broken at blanks, so that the reason at its end is seen whole.
-    ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
-    TryLogToFile(m, detail, false);
+    if (!detail.empty()) TryLogToFile(m, detail, false);
   }
   if (failed.empty()) return 0;
   Restore(m, failed.back());
@@ -587,22 +612,18 @@ namespace {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
+  m.core.fatalShown = true;
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
   const std::string detail = FatalErrorDetail(m, n);
-  if (!detail.empty()) {
-    s.WriteLn("");
-    s.Write(detail);
-  }
+  WriteAtBottom(s, detail);
   m.platform.console.Delay(2000);
-  s.WriteLn("");
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
-    s.Write(LogFailureText(m));
-    s.WriteLn("");
-  }
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
+    WriteAtBottom(s, LogFailureText(m));
+  s.WriteLn("");
   Terminate(m, n);
 }
 

@@ -63,6 +63,7 @@ struct CoreState {
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool terminateRunning = false;  // the stop's #TERMINATE is under way
+  bool fatalShown = false;        // a fatal error was shown on the whole screen
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error

@@ -145,14 +145,14 @@ int TruncateFd(int fd, int64_t size) {
 // Where a text line is appended to a file of size bytes: after the last
 // line end. A line that another writer left half-written (no CR LF) is
 // written over, as a torn record is, so the new line does not run on into
-// it; a closing ^Z is written over too, since DOS readers stop there. No
-// line is 64 KiB long: a file without a line end in its last 64 KiB is no
-// text of lines, and is appended to at its end.
+// it; a closing ^Z is written over too, since DOS readers stop there. A
+// line of these files holds at most 255 characters: a longer rest without
+// a line end is no half line, and is kept, the line appended behind it.
 int64_t TextAppendPoint(int fd, int64_t size) {
-  constexpr int64_t kLongestLine = 64 * 1024;
+  constexpr int64_t kLongestLine = 257;  // 255 characters, CR, LF
   char c = 0;
   if (size > 0 && ::pread(fd, &c, 1, static_cast<off_t>(size - 1)) == 1 && c == kCtrlZ) --size;
-  char block[4096];
+  char block[kLongestLine];
   for (int64_t to = size; to > 0 && size - to < kLongestLine;) {
     const int64_t from = std::max<int64_t>(0, to - static_cast<int64_t>(sizeof block));
     if (::pread(fd, block, static_cast<size_t>(to - from), static_cast<off_t>(from)) != to - from) return size;

@@ -4,6 +4,7 @@
 // reason the system gave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/bytestr.h"
@@ -146,6 +147,41 @@ TEST_F(FailingWrites, ErrorsSevenAndEightNameTheirFileAndItsReason) {
     EXPECT_NE(log.find(c.detail), std::string::npos) << log;
     std::filesystem::remove("TW_LOG.TXT");
   }
+}
+
+// A fatal error on a full disk, then a stop that cannot write TW_LAS nor
+// TW_STA: the fatal error has moved the node panel up into the event
+// window, so the stop's lines go below it, each row of them the stop's
+// own (no panel digits at its end), the paths broken at blanks.
+TEST_F(FailingWrites, TheStopsLinesAfterAFatalErrorAreNotDrawnOverThePanel) {
+  Start();
+  BeginCycle(M());
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += std::string(70, 'b') + "\r\n";
+  WriteFileBytes(cfg.bulletinPath, lines);
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+  HostLogin(1, "Kari Holm");
+  std::filesystem::remove("TW_STA");
+  std::filesystem::create_directories("TW_STA/in");
+  int code = -1;
+  {
+    test::FileSizeLimit limit(2048);
+    code = ExitCode([&] { AtStopPoint(M(), [&] { RunPass(M()); }); });
+  }
+  EXPECT_EQ(code, 2);
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kScreenRows; ++r) rows.push_back(TrimRightBlanks(M().Screen().RowText(r)));
+  const auto at = [&](const std::string& text) { return std::find(rows.begin(), rows.end(), text) - rows.begin(); };
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string las = "TW_LAS, mapped to " + cwd + "/TW_LAS: File too large; check the monitor folder " + cwd;
+  const auto first = at("Error #8!  Login bulletin error"), then = at("Error #2!  Error in file #10"),
+             last = at("Error #2!  Error in file #8");
+  EXPECT_LT(first, then) << ScreenText(M().Screen());
+  EXPECT_LT(then, last) << ScreenText(M().Screen());
+  std::string detail;
+  for (auto r = then + 1; r < last && r < static_cast<long>(rows.size()) && !rows[static_cast<size_t>(r)].empty(); ++r)
+    detail += (detail.empty() ? "" : " ") + rows[static_cast<size_t>(r)];
+  EXPECT_EQ(detail, las) << "the line below TW_LAS's error, whole and alone on its rows";
 }
 
 }  // namespace

@@ -116,12 +116,10 @@ TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
     std::filesystem::remove("TW_LOG.TXT");
     Monitor m(hp.platform);
     EXPECT_EQ(Start(m), 4) << c.detail;
-    // Rows joined, so that the wrapped line reads whole.
+    // The rows joined at the blanks the line below was broken at.
     std::string screen;
-    for (int r = 1; r <= kScreenRows; ++r) screen += m.Screen().RowText(r);
-    const size_t at = screen.rfind("Error #4!  Configuration error");
-    ASSERT_NE(at, std::string::npos) << screen;
-    EXPECT_EQ(TrimRightBlanks(screen.substr(at + 80, c.detail.size())), c.detail) << "on the line below";
+    for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
+    EXPECT_NE(screen.find("Error #4!  Configuration error " + c.detail + " "), std::string::npos) << screen;
     const std::string log = ReadFileBytes("TW_LOG.TXT");
     EXPECT_NE(log.find("  Error #4!  Configuration error\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("  " + c.detail + "\r\n"), std::string::npos) << log;

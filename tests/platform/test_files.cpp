@@ -325,7 +325,7 @@ TEST_F(FilesTest, AppendTextLine) {
 // record is, so the new line starts a line of its own; a failed append
 // puts back what it wrote over.
 TEST_F(FilesTest, ATextLineStartsAtTheLastLineEnd) {
-  const std::string noLineEnd(70000, 'x');
+  const std::string noLineEnd(300, 'x');
   struct Case {
     std::string before, after;
   } cases[] = {
@@ -335,7 +335,7 @@ TEST_F(FilesTest, ATextLineStartsAtTheLastLineEnd) {
       {"half", "new\r\n"},
       {"a\r\n", "a\r\nnew\r\n"},
       {"", "new\r\n"},
-      {"a\r\n" + noLineEnd, "a\r\n" + noLineEnd + "new\r\n"},  // no text of lines
+      {"a\r\n" + noLineEnd, "a\r\n" + noLineEnd + "new\r\n"},  // longer than a line: no half line
   };
   for (const Case& c : cases) {
     Write("t.txt", c.before);
