@@ -477,6 +477,13 @@ std::string LogFailureText(Monitor& m) {
   return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
 }
 
+void WriteLinesAtBottom(ScreenModel& s, const std::string& text) {
+  for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
+    s.WriteLn("");
+    s.Write(line);
+  }
+}
+
 void LogToFile(Monitor& m, const std::string& text) {
   if (TryLogToFile(m, text, true)) return;
   // The exit code alone would not say which file or why.
@@ -484,8 +491,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   s.FullWindow();
   s.SetSpareRow(0);
   s.GotoXY(1, 25);
-  s.WriteLn("");
-  s.Write(LogFailureText(m));
+  WriteLinesAtBottom(s, LogFailureText(m));
   s.WriteLn("");
   throw ProgramExit{99};
 }

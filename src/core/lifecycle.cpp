@@ -252,16 +252,6 @@ void Restore(Monitor& m, const StopFailure& f) {
   NoteFileFailure(m, f.path, f.err);
 }
 
-// The lines of a fatal error on the whole screen, from its last row up,
-// each text cut at blanks so that a path or a reason is never split in a
-// word: the first of them after the line end the cursor is at.
-void WriteAtBottom(ScreenModel& s, const std::string& text) {
-  for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
-    s.WriteLn("");
-    s.Write(line);
-  }
-}
-
 // One failure of the stop, with the line below it that names the file (or
 // ""), where the event lines go: in the event window, or, once a fatal
 // error was shown below the node panel (whose rows it moved up), below
@@ -275,8 +265,8 @@ void ShowStopError(Monitor& m, const std::string& text, const std::string& detai
   }
   ScreenModel& s = m.Screen();
   SetColour(m, 13);
-  WriteAtBottom(s, text);
-  WriteAtBottom(s, detail);
+  WriteLinesAtBottom(s, text);
+  WriteLinesAtBottom(s, detail);
   s.WriteLn("");
 }
 
@@ -617,12 +607,12 @@ namespace {
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
   const std::string detail = FatalErrorDetail(m, n);
-  WriteAtBottom(s, detail);
+  WriteLinesAtBottom(s, detail);
   m.platform.console.Delay(2000);
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
   if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
-    WriteAtBottom(s, LogFailureText(m));
+    WriteLinesAtBottom(s, LogFailureText(m));
   s.WriteLn("");
   Terminate(m, n);
 }
