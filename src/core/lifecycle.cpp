@@ -356,7 +356,7 @@ void TakeFolderLock(Monitor& m) {
   if (!FileExists("TW_CFG")) return;
   long pid = 0;
   int err = 0;
-  if (m.core.folderLock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  if (m.core.folderLock->Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
   std::error_code ec;
   const std::string folder = std::filesystem::current_path(ec).string();
   ScreenModel& s = m.Screen();
@@ -517,7 +517,9 @@ bool StopRequestEnds(Monitor& m) {
 void KeepFolderLock(Monitor& m) {
   long pid = 0;
   int err = 0;
-  if (m.core.folderLock.Keep(pid, err) != FolderLockResult::Busy || m.core.folderLockLost) return;
+  if (m.core.folderLock == nullptr || m.core.folderLockLost ||
+      m.core.folderLock->Keep(pid, err) != FolderLockResult::Busy)
+    return;
   m.core.folderLockLost = true;
   ShowError(m, "TW_LCK was removed, and another monitor" +
                    (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
@@ -626,6 +628,8 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  FolderLock lock;
+  m.core.folderLock = &lock;
   try {
     AtStopPoint(m, [&] {
       TakeFolderLock(m);

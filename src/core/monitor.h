@@ -19,13 +19,14 @@
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_state.h"
 #include "platform/dospath.h"
-#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
 #include "web/web_state.h"
 
 namespace tw {
+
+class FolderLock;
 
 // How long the script's #TERMINATE may run in a stop that was requested
 // from outside (SIGTERM, SIGHUP).
@@ -67,7 +68,7 @@ struct CoreState {
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
-  FolderLock folderLock;         // held for the whole run (TW_LCK)
+  FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
   bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
