@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The speed figures of the monitor beside reference commands, measured in
 # one run on this machine: write-to-screen latency (and tail -F on the same
-# kind of writes), the start-up catch-up (and a bare open/lock/read/close
+# kind of writes), key-to-screen latency at a prompt and in the chat
+# window, the start-up catch-up (and a bare open/lock/read/close
 # per record, and cat, over the same 19 x 40,000 records), FindUser in
 # 40,000 users, the longest script runs, and the idle monitor's processor
 # time.
@@ -43,12 +44,18 @@ lat.sort()
 print("tail -F: p50 %.3f ms  p95 %.3f ms  max %.3f ms" % (lat[len(lat) // 2], lat[int(0.95 * (len(lat) - 1))], lat[-1]))
 PY
 
+echo "== Key to screen: a prompt and the chat window (56 keys typed 140 ms apart) =="
+"$build/bench/bench_echo" 2>/dev/null | grep '^BM_'
+
 echo "== Start-up catch-up, FindUser =="
 "$build/bench/bench_catchup" 2>/dev/null | grep '^BM_'
 "$build/bench/bench_finduser" 2>/dev/null | grep '^BM_'
 
 echo "== The longest script runs =="
 "$build/bench/bench_script" --benchmark_filter='FullLines|FeedsItself' 2>/dev/null | grep '^BM_'
+
+echo "== A pass with the feed off, a reader that reads, one that stopped (10 s each) =="
+"$build/bench/bench_feed" 2>/dev/null | grep '^BM_'
 
 echo "== Reference: cat of 19 logs of 40,000 records =="
 python3 - "$work/logs" <<'PY'

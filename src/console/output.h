@@ -6,14 +6,19 @@
 
 #include <string>
 
+#include "console/screen_text.h"
+
 namespace tw {
 
 struct Monitor;
 class ScreenModel;
 
 // Writes one event line at the cursor of the event window (recorded in
-// the scroll-back ring; cut at 76 columns or at the side box).
+// the scroll-back ring; cut at 76 columns or at the side box). A plain
+// text's bytes are the code page's characters; a ScreenText draws its
+// frame bytes as frames.
 void ShowLine(Monitor& m, const std::string& text);
+void ShowLine(Monitor& m, const ScreenText& text);
 // An event line tagged with a node: colour 3, "#", the node in 3 columns, text.
 void ShowNodeLine(Monitor& m, int node, const std::string& text);
 // "Error : " line.
@@ -22,6 +27,7 @@ void ShowError(Monitor& m, const std::string& text);
 void ShowStatus(Monitor& m, const std::string& text);
 // Writes a coloured text at a fixed place of the full screen.
 void WriteAt(Monitor& m, int col, int row, const std::string& text);
+void WriteAt(Monitor& m, int col, int row, const ScreenText& text);
 // Sets the text colour (monochrome rule applied) and the background.
 void SetColour(Monitor& m, int colour);
 void SetBackground(Monitor& m, int colour);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/bytestr.h"
+#include "config/record/config_check.h"
 #include "console/output.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -55,6 +56,31 @@ void NoteOpen(Monitor& m, const std::string& path, const SharedFile& f, bool for
   int err = 0;
   if (!f.IsOpen()) err = f.Error() != 0 ? f.Error() : OpenFailureReason(path, forWriting, creating);
   NoteFileFailure(m, path, err);
+}
+
+// Where TW_CFG sets the path of file n, named name: the question that asks
+// for it, or the field that holds it (TW_CFG --export shows them all); ""
+// for the monitor's own files.
+std::string ConfigOrigin(const Monitor& m, int n, const std::string& name) {
+  switch (n) {
+    case kFileNodeLog:
+      for (int node = 1; node <= std::min<int>(m.cfg.nodeCount, ConfigRecord::kMaxNodes); ++node)
+        if (m.cfg.logFiles[static_cast<size_t>(node - 1)] == name)
+          return "TW_CFG's \"" + TrimRightBlanks(QuestionText(ConfigQuestion::LogFile, node)) + "\"";
+      return "LogFiles in TW_CFG";
+    case kFileUsers:
+    case kFileUserIndex:
+    case kFileFildir:
+    case kFileMsgHeaders:
+    case kFileMsgTexts:
+    case kFileMsgIndex:
+    case kFileChat: return "DataDir in TW_CFG";
+    case kFileNodes: return "NodesFilePath in TW_CFG";
+    case kFileToSysOp: return "ToSysOpPath in TW_CFG";
+    case kFileHostConfig: return "HostConfigPath in TW_CFG";
+    case kFileQueue: return "QueueDir in TW_CFG";
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -122,13 +148,13 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   const std::string shown = path[0] == '/' ? path : cwd + "/" + path;
-  if (drive) return PathProblem(name, shown, err, m.platform.env);
+  const std::string origin = ConfigOrigin(m, n, name);
+  if (drive) return PathProblem(name, shown, err, m.platform.env, origin);
   std::string t = name + ", mapped to " + shown + ": " + FileErrorReason(err);
   if (path[0] != '/') {
     t += "; check the monitor folder " + cwd;
-  } else if (n == kFileUsers || n == kFileFildir || n == kFileNodes || n == kFileToSysOp || n == kFileUserIndex ||
-             n == kFileHostConfig) {
-    t += "; check the paths in TW_CFG";
+  } else if (!origin.empty()) {
+    t += "; check " + origin;
   }
   return t;
 }

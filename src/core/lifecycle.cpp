@@ -1,6 +1,7 @@
 #include "core/lifecycle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -18,6 +19,7 @@
 #include "core/own_files.h"
 #include "core/program_exit.h"
 #include "hostdata/users.h"
+#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
@@ -132,10 +134,10 @@ void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m, "\x0B");
-  ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
-  ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
-                  "\x0B" + Chr(179));
-  ShowLine(m, "\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217));
+  ShowLine(m, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
+                    "\x0B" + Chr(179)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
 void Checkpoints(Monitor& m) {
@@ -153,7 +155,7 @@ void Checkpoints(Monitor& m) {
 
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
-  ShowLine(m, "\x0C" + Repeat(static_cast<char>(196), 30));
+  ShowLine(m, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
   m.hostData.ring.slots = {};
 
   if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
@@ -163,6 +165,7 @@ void Checkpoints(Monitor& m) {
   RunStartupChecks(m);
   SetUpFileWatches(m);
   StartWebMirror(m);
+  StartLive(m);
   // Last of the checkpoints, so that it stays in view above the banner.
   if (!m.platform.codePage.problem.empty()) ShowProblemLines(m, m.platform.codePage.problem);
   Banner(m);
@@ -281,6 +284,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
                                  {kFileStats, StatsRecordBytes(m)},
                                  {kFileSaved, SavedStateRecord(m)}})
       if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+    SaveRollMark(m);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
@@ -399,17 +403,22 @@ void WaitSlice(Monitor& m, int hundredths) {
   // file change is dealt with outside the prompt's cursor and the wait goes
   // on for the rest of its time, so the pass keeps its length and the
   // phases their clock cadence.
-  // The web mirror is served around each wait: the screen as it now is goes
-  // to its pages, and a request wakes the wait like a file change.
+  // The web mirror and the live socket are served around each wait: the
+  // screen as it now is goes to the pages, the new events to the feed's
+  // readers, and a request wakes the wait like a file change.
   const int64_t start = m.platform.clock.SteadyHundredths();
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
     ServeWeb(m);
-    const int webLimit = WebWaitLimit(m);
-    const int slice = webLimit >= 0 && webLimit < left ? std::max(webLimit, 1) : left;
+    ServeLive(m);
+    int slice = left;
+    for (const int limit : {WebWaitLimit(m), LiveWaitLimit(m)})
+      if (limit >= 0 && limit < slice) slice = std::max(limit, 1);
     const std::vector<int> fds = WaitDescriptors(m);
+    const auto waitStart = std::chrono::steady_clock::now();
     WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
+    WaitTaken(m, waitStart);
     if (end == WaitEnd::Key) return;
     if (end == WaitEnd::Timeout && slice == left) return;
     if (end == WaitEnd::Ready) HandleFileChanges(m);
@@ -454,9 +463,13 @@ void StartCycle(Monitor& m) {
   RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
   PublishOwnNode(m, 10, 3, false);
   ShowTicker(m, "Tarnwick startup OK", 255);
+  // Readers that came while the monitor started hear its start.
+  ServeLive(m);
+  ReportEvent(m, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
 }
 
 void Pass(Monitor& m) {
+  PassBegins(m);
   HonourStopRequest(m);
   KeepFolderLock(m);
   const int phase = m.core.phase;
@@ -496,6 +509,7 @@ void Pass(Monitor& m) {
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
   DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
+  PassEnds(m);
   if (m.core.ioError != 0) FatalError(m, -1);
 }
 
@@ -605,6 +619,7 @@ namespace {
   s.WriteLn("");
   s.Write(msg + "\x07");
   m.core.fatalShown = true;
+  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, msg);
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
@@ -639,6 +654,9 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
     BeginCycle(m);
     for (;;) RunPass(m);
   } catch (const ProgramExit& e) {
+    // The feed's readers learn of every end, whichever way it came.
+    FinishLive(m, e.code);
+    ServeWeb(m);
     return e.code;
   }
 }

@@ -15,6 +15,7 @@
 #include "core/node_table.h"
 #include "core/watch_state.h"
 #include "hostdata/hostdata_state.h"
+#include "live/live_state.h"
 #include "logmon/logmon_state.h"
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_state.h"
@@ -91,6 +92,7 @@ struct Monitor {
   ScriptEngine script;
   WatchState watch;
   WebState web;
+  LiveState live;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
   LocalTime Now() { return platform.clock.Now(); }

@@ -39,7 +39,7 @@ bool LeftTemporaryOf(const std::string& name, const std::string& base) {
 }  // namespace
 
 void RemoveLeftTemporaries(Monitor& m) {
-  std::vector<std::string> paths{"TW_$$$"};
+  std::vector<std::string> paths{"TW_$$$", "TW_ROL"};
   for (int n : {kFileStats, kFileLastCallers, kFileSaved, kFileWanted, kFileFileIndex})
     if (const std::string p = DataFilePath(m, n); !p.empty()) paths.push_back(p);
   for (const std::string& path : paths) {

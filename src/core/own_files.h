@@ -27,8 +27,8 @@ enum class OwnFileRead {
 OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out);
 
 // Removes what an earlier run of the monitor left of its own files'
-// replacements (NAME.tw-new-PID, NAME one of TW_STA, TW_LAS, TW_SAV,
-// TW_WAN, TW_FIL, TW_$$$): a kill while one was written. Only the monitor
+// replacements (NAME.tw-new-PID, NAME one of TW_STA, TW_ROL, TW_LAS,
+// TW_SAV, TW_WAN, TW_FIL, TW_$$$): a kill while one was written. Only the monitor
 // writes these names, and only one monitor runs in the folder.
 void RemoveLeftTemporaries(Monitor& m);
 

@@ -11,6 +11,7 @@
 #include "console/output.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
+#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
@@ -64,9 +65,9 @@ std::string Str(sv s) { return std::string(s); }
 
 // A display text holds at most 72 characters; the longer compositions
 // (access line, deleted file, menu) lose their ends.
-Classified Text(std::string s, uint8_t level, uint8_t sound = 0) {
+Classified Text(std::string s, uint8_t level, uint8_t sound = 0, EventKind kind = EventKind::Log) {
   if (s.size() > 72) s.resize(72);
-  return Classified{std::move(s), level, sound};
+  return Classified{std::move(s), level, sound, kind};
 }
 
 bool ValidNode(const Monitor& m, int node) {
@@ -110,6 +111,10 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
   sv name = paren == sv::npos || paren < 1 ? sv{} : rest.substr(0, paren - 1);
   int32_t r = FindFile(m, Str(name));
   if (r != -1 && !Has(e, "Local")) ShowFileInfo(m, r, node, Str(Rest(e, 11)));
+  // The upload report shows only a file found in the index; the feed
+  // hears of every upload.
+  if (ValidNode(m, node))
+    ReportEvent(m, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
 }
 
 void Download(Monitor& m, sv e, int node) {
@@ -211,7 +216,7 @@ Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::
   if (At(e, "ing for", 6) && !Has(e, "keywo")) return Text("Scanning for " + Str(Rest(e, 14)), 2);
   if (At(e, "ble hac", 6)) {
     CountStat(m, kHacks, 1);
-    return Text("Hacker warning " + Quoted(Rest(e, 19)) + " !!", 0, kHackSound);
+    return Text("Hacker warning " + Quoted(Rest(e, 19)) + " !!", 0, kHackSound, EventKind::Hack);
   }
   if (At(e, "red fi", 5)) return Text("Entered file area", 1);
   if (At(e, "ame ch", 2)) return Text("Name change", 0);
@@ -232,7 +237,7 @@ Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::
   }
   if (At(e, "nLoa", 4)) {
     Download(m, e, node);
-    return Text("DL File: " + Str(Rest(e, 13)), 3);
+    return Text("DL File: " + Str(Rest(e, 13)), 3, 0, EventKind::Download);
   }
   if (size_t dump = e.find("ges dum"); dump != sv::npos) {
     int messa = Pos("messa", e);

@@ -16,6 +16,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "outbound/last_callers.h"
 #include "script/events.h"
 
@@ -67,8 +68,9 @@ bool HasNode(const Monitor& m, int node) {
 void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
   StartTimer(m.nodes.State(node).lsc, TimerNow(m));
-  ShowNodeLine(m, node,
-               Chr(14) + PadCut(PlainText(m.nodes.Host(node).userName), 25) + Chr(13) + " - " + Chr(10) + c.display);
+  const std::string& user = m.nodes.Host(node).userName;
+  ShowNodeEvent(m, c.kind, node, user, c.level,
+                Chr(14) + PadCut(PlainText(user), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 
 void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::string& line, std::string& entry) {

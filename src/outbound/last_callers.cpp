@@ -98,7 +98,7 @@ void ShowLastCallers(Monitor& m) {
   const LastCallers& lc = m.outbound.lastCallers;
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 24));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
   if (lc.count == 0) ShowLine(m, Chr(12) + "No users in list");
   std::string line;
   for (int k = 1; k <= lc.count; ++k) {

@@ -208,7 +208,7 @@ void WarnMissingHoldFolders(Monitor& m) {
     ShowWrappedLines(m, Chr(12), Chr(12) + "  ", w, 74);
 }
 
-void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
+void ShowRule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat('\xC4', length))); }
 
 // Appends the index records of fildir records from..end to index, reading
 // the directory in blocks.

@@ -23,6 +23,19 @@ LocalTime RealClock::Now() {
   return t;
 }
 
+int ZoneOffsetMinutes(const LocalTime& t) {
+  tm parts{};
+  parts.tm_year = t.year - 1900;
+  parts.tm_mon = t.month - 1;
+  parts.tm_mday = t.day;
+  parts.tm_hour = t.hour;
+  parts.tm_min = t.minute;
+  parts.tm_sec = t.second;
+  parts.tm_isdst = -1;
+  if (mktime(&parts) == static_cast<time_t>(-1)) return 0;
+  return static_cast<int>(parts.tm_gmtoff / 60);
+}
+
 int64_t RealClock::SteadyHundredths() {
   // The boot-time clock goes on counting while the machine sleeps, so a
   // call that spans a suspend shows the time it really took; a system

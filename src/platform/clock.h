@@ -21,6 +21,10 @@ class Clock {
   virtual int64_t SteadyHundredths() = 0;
 };
 
+// The offset east of UTC, in minutes, of the system's time zone at the
+// local time t (a time that is lived twice counts as standard time).
+int ZoneOffsetMinutes(const LocalTime& t);
+
 // The system's local time.
 class RealClock : public Clock {
  public:

@@ -25,9 +25,10 @@ void ScreenModel::GotoXY(int x, int y) {
 
 void ScreenModel::PutCell(int col, int row, uint8_t ch) {
   Cell& c = cells_[row - 1][col - 1];
-  if (c.ch == ch && c.attr == attr_) return;
+  if (c.ch == ch && c.attr == attr_ && c.frame == frame_) return;
   c.ch = ch;
   c.attr = attr_;
+  c.frame = frame_;
   damaged_[row - 1] = true;
 }
 

@@ -15,7 +15,9 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "web/access_key.h"
+#include "web/feed_stream.h"
 #include "web/http_setting.h"
 #include "web/mirror_page.h"
 #include "web/screen_rows.h"
@@ -94,6 +96,7 @@ class WebServer {
         s.suspended = false;
         MHD_resume_connection(s.conn);
       }
+    ResumeFeedStreams(feeds);
     MHD_stop_daemon(daemon);
   }
 
@@ -104,6 +107,7 @@ class WebServer {
   int port = 0;
   std::list<Peer> peers;  // every connection open now, the refused ones too
   std::list<Stream> streams;
+  FeedStreams feeds;  // the pages that follow the event feed (/feed)
   ScreenCells last{};
   bool haveLast = false;
 };
@@ -321,15 +325,23 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
 MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* method, size_t* uploadSize,
                  void** state) {
   if (*state != nullptr) {
-    // More of a body than was refused already: nothing to take.
-    *uploadSize = 0;
-    return MHD_YES;
-  }
-  *state = &w;
-  Peer* peer = PeerOf(c);
-  if (peer != nullptr) {
-    if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
-    peer->headDone = true;
+    if (*uploadSize != 0 || HasBody(c)) {
+      // More of a body than was refused already: nothing to take.
+      *uploadSize = 0;
+      return MHD_YES;
+    }
+  } else {
+    *state = &w;
+    Peer* peer = PeerOf(c);
+    if (peer != nullptr) {
+      if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
+      peer->headDone = true;
+    }
+    // A request without a body is answered at the library's next call,
+    // when it has taken the request whole: an answer given with the head
+    // makes it close the connection after the reply, so that a client
+    // could never send its next request on it.
+    if (!HasBody(c)) return MHD_YES;
   }
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
   if (!Authorised(w, c)) return Reply(c, MHD_HTTP_UNAUTHORIZED);
@@ -346,6 +358,8 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
   if (path == "/") return Reply(c, MHD_HTTP_OK, MirrorPage(), "text/html; charset=utf-8");
   if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
   if (path == "/events") return OpenStream(w, c);
+  if (path == "/feed") return OpenFeedStream(w.feeds, w.m.live.feed, c, NowSeconds(w.m));
+  if (path == "/metrics") return Reply(c, MHD_HTTP_OK, LiveMetrics(w.m), "text/plain; version=0.0.4; charset=utf-8");
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
 }
 
@@ -460,6 +474,7 @@ void ServeWeb(Monitor& m) {
   WebServer* w = m.web.server.get();
   if (w == nullptr) return;
   PushScreen(*w);
+  PushFeed(w->feeds, m.live.feed, NowSeconds(m));
   CutOverdueHeads(*w);
   MHD_run(w->daemon);
 }
@@ -492,6 +507,8 @@ int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
 int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(Admitted(*m.web.server)) : 0; }
 
+int WebFeedReaders(const Monitor& m) { return m.web.server ? static_cast<int>(FeedStreamCount(m.web.server->feeds)) : 0; }
+
 #else
 
 class WebServer {};
@@ -508,6 +525,7 @@ int WebDescriptor(const Monitor&) { return -1; }
 int WebWaitLimit(const Monitor&) { return -1; }
 int WebPort(const Monitor&) { return 0; }
 int WebConnections(const Monitor&) { return 0; }
+int WebFeedReaders(const Monitor&) { return 0; }
 
 #endif
 

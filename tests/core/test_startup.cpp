@@ -127,15 +127,21 @@ TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
 }
 
 // A TrimTime the monitor could never meet stops the start and is named; the
-// hour may have one digit.
+// hour may have one digit. With both limits at 0 or below nothing is
+// trimmed, and the time is not looked at.
 TEST_F(StartupTest, ATrimTimeThatIsNoTimeOfDayIsAConfigurationErrorNamingIt) {
   struct Case {
     const char* trimTime;
     int code;
-  } cases[] = {{"4:30", -1}, {"04:30", -1}, {"0:00", -1}, {"24:00", 4}, {"4:3", 4}, {"", 4}, {"ab:cd", 4}};
+    int32_t chatMaxBytes = 8000, logMaxLines = 2000;
+  } cases[] = {{"4:30", -1},        {"04:30", -1},         {"0:00", -1},          {"24:00", 4},
+               {"4:3", 4},          {"", 4},               {"ab:cd", 4},          {"99:99", -1, 0, 0},
+               {"", -1, -1, 0},     {"99:99", 4, 0, 2000}, {"99:99", 4, 8000, 0}};
   for (const Case& c : cases) {
     ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
     cfg.trimTime = c.trimTime;
+    cfg.chatMaxBytes = c.chatMaxBytes;
+    cfg.logMaxLines = c.logMaxLines;
     SaveConfigFile("TW_CFG", cfg);
     std::filesystem::remove("TW_LOG.TXT");
     Monitor m(hp.platform);
@@ -231,7 +237,8 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
 // and nothing else.
 TEST_F(StartupTest, AStartRemovesTheTemporaryFilesAnEarlierRunLeft) {
   test::WriteMinimalTree(dir.Path());
-  const std::vector<std::string> left = {"TW_STA.tw-new-12345", "TW_$$$.tw-new-99", "TW_SAV.tw-new-7"};
+  const std::vector<std::string> left = {"TW_STA.tw-new-12345", "TW_$$$.tw-new-99", "TW_SAV.tw-new-7",
+                                         "TW_ROL.tw-new-8"};
   const std::vector<std::string> kept = {"TW_CFG.tw-new-5", "TW_SAV.tw-new-abc", "NOTES.tw-new-1", "TW_STA.tw-new-"};
   for (const auto& f : left) test::WriteFileBytes(f, "half");
   for (const auto& f : kept) test::WriteFileBytes(f, "kept");
