@@ -524,9 +524,14 @@ std::string LogFailureText(Monitor& m) {
 }
 
 void WriteLinesAtBottom(ScreenModel& s, const std::string& text) {
+  bool first = true;
   for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
-    s.WriteLn("");
+    if (first)
+      s.WriteLn("");
+    else
+      s.BreakLine();
     s.Write(line);
+    first = false;
   }
 }
 

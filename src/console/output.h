@@ -61,7 +61,7 @@ void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& n
                       int width);
 // The lines of a fatal error, on the whole screen from its last row up:
 // text broken at blanks (so a path or a reason is never split in a word),
-// each piece after a line end.
+// each piece after a line end, the rows of one text marked as one line.
 void WriteLinesAtBottom(ScreenModel& s, const std::string& text);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
 // file can be neither appended to nor created, saying which file and why.
