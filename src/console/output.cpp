@@ -523,6 +523,18 @@ std::string LogFailureText(Monitor& m) {
   return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
 }
 
+void WriteLinesAtBottom(ScreenModel& s, const std::string& text) {
+  bool first = true;
+  for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
+    if (first)
+      s.WriteLn("");
+    else
+      s.BreakLine();
+    s.Write(line);
+    first = false;
+  }
+}
+
 void LogToFile(Monitor& m, const std::string& text) {
   if (TryLogToFile(m, text, true)) return;
   // The exit code alone would not say which file or why.
@@ -530,8 +542,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   s.FullWindow();
   s.SetSpareRow(0);
   s.GotoXY(1, 25);
-  s.WriteLn("");
-  s.Write(LogFailureText(m));
+  WriteLinesAtBottom(s, LogFailureText(m));
   s.WriteLn("");
   throw ProgramExit{99};
 }

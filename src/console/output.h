@@ -11,6 +11,7 @@
 namespace tw {
 
 struct Monitor;
+class ScreenModel;
 
 // Writes one event line at the cursor of the event window (recorded in
 // the scroll-back ring; cut at 76 columns or at the side box). A plain
@@ -58,6 +59,10 @@ void ShowProblemLines(Monitor& m, const std::string& text);
 // first led by first (a colour code and what follows it), the rest by next.
 void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
                       int width);
+// The lines of a fatal error, on the whole screen from its last row up:
+// text broken at blanks (so a path or a reason is never split in a word),
+// each piece after a line end, the rows of one text marked as one line.
+void WriteLinesAtBottom(ScreenModel& s, const std::string& text);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
 // file can be neither appended to nor created, saying which file and why.
 void LogToFile(Monitor& m, const std::string& text);

@@ -1,8 +1,11 @@
 #include "core/datafiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "common/bytestr.h"
 #include "config/record/config_check.h"
@@ -28,8 +31,8 @@ void NoticeUnmappedDrive(Monitor& m, char drive) {
 
 bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   Console& con = m.platform.console;
-  if (con.StopRequested()) {
-    HonourStopRequest(m);
+  if (StopRequestEnds(m)) {
+    HonourStopRequest(m);  // before the stop, it starts it
     return false;
   }
   if (waitedMs < 1000) {
@@ -37,7 +40,7 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   } else if (!m.core.lockWaitShown) {
     m.core.lockWaitShown = true;
     // The end of a long path tells the file; its start is cut instead.
-    const std::string tail = ", another program holds it...";
+    const std::string tail = FileExists(path) ? ", another program holds it..." : ", which is missing...";
     const size_t room = 76 - 12 - tail.size();
     const std::string shown = path.size() > room ? "..." + path.substr(path.size() - (room - 3)) : path;
     ShowLine(m, Chr(14) + "Waiting for " + shown + tail);
@@ -92,6 +95,13 @@ void NoteFileFailure(Monitor& m, const std::string& path, int err) {
   m.core.lastFilePath = path;
   m.core.lastFileErrno = err;
   m.core.lastFileCause.clear();
+}
+
+void NoteNamedFileFailure(Monitor& m, const std::string& name, const std::string& path, int err) {
+  // The number that names no data file carries the name.
+  SetDataFileName(m, kFileNone, name);
+  m.core.lastFileNumber = kFileNone;
+  NoteFileFailure(m, path, err);
 }
 
 void NoteFileCause(Monitor& m, const std::string& cause) { m.core.lastFileCause = cause; }
@@ -206,6 +216,21 @@ bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
   }
   NoteOpen(m, path, f, forWriting, false);
   return err == kDosOk;
+}
+
+bool OpenRenewedDataFile(Monitor& m, int n, SharedFile& f) {
+  const FileRetry retry = RetryFor(m);
+  const int64_t budget = static_cast<int64_t>(retry.count) * std::max(retry.delayMs, 0);
+  int64_t waited = 0;
+  for (int k = 0;; ++k) {
+    if (OpenDataFile(m, n, false, f)) return true;
+    if (m.core.lastFileErrno != ENOENT || m.core.lastFilePath.empty()) return false;
+    const int pause = LockRetryPause(retry.delayMs, k);
+    if (pause > 0 ? waited + pause > budget : k >= retry.count) return false;
+    if (!retry.onWait(m.core.lastFilePath, static_cast<int>(waited))) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    waited += pause;
+  }
 }
 
 bool CreateDataFile(Monitor& m, int n, SharedFile& f) {

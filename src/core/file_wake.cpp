@@ -7,7 +7,9 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/datafiles.h"
+#include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "core/program_exit.h"
 #include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
@@ -26,6 +28,7 @@ void NoteFileChanges(Monitor& m) {
   if (!w.watcher.Drain()) return;
   if (w.watcher.TakeChanged(w.queue)) w.queueChanged = true;
   if (w.watcher.TakeChanged(w.nodes)) w.nodesChanged = true;
+  if (w.watcher.TakeChanged(w.lockFile)) w.lockFileChanged = true;
   for (int n = 1; n <= FollowedLogs(m); ++n)
     if (w.watcher.TakeChanged(w.logs[static_cast<size_t>(n)])) w.logChanged[static_cast<size_t>(n)] = true;
 }
@@ -46,6 +49,8 @@ void SetUpFileWatches(Monitor& m) {
   w.nodes = watch(DataFileName(m, kFileNodes));
   for (int n = 1; n <= FollowedLogs(m); ++n)
     if (n != m.nodes.ownNode) w.logs[static_cast<size_t>(n)] = watch(m.cfg.logFiles[static_cast<size_t>(n - 1)]);
+  // Not a node's file: where it cannot be watched, each pass looks at it.
+  w.lockFile = w.watcher.Watch(kMonitorLockFile);
   w.on = w.watcher.Fd() >= 0;
   if (!all)
     ShowLine(m, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
@@ -80,6 +85,10 @@ void HandleFileChanges(Monitor& m) {
   WatchState& w = m.watch;
   if (!w.on || w.held) return;
   NoteFileChanges(m);
+  if (w.lockFileChanged) {
+    w.lockFileChanged = false;
+    KeepFolderLock(m);
+  }
   SpaceLogReads(m);
   if (AnyLogChanged(w)) w.logsRead = std::chrono::steady_clock::now();
   FollowChangedLogs(m);

@@ -232,6 +232,11 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
+// Whether fatal error n has a file to name on its line below: 2 always
+// (a file of the table), 7 and 8 (the trim's files, the login bulletin)
+// when their failure was noted for it.
+bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.core.lastFileNumber == kFileNone); }
+
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
 struct StopFailure {
@@ -250,6 +255,24 @@ void Restore(Monitor& m, const StopFailure& f) {
   NoteFileFailure(m, f.path, f.err);
 }
 
+// One failure of the stop, with the line below it that names the file (or
+// ""), where the event lines go: in the event window, or, once a fatal
+// error was shown below the node panel (whose rows it moved up), below
+// that error, so that nothing is drawn over the panel.
+void ShowStopError(Monitor& m, const std::string& text, const std::string& detail) {
+  if (!m.core.fatalShown) {
+    ShowLine(m, Chr(13) + text);
+    // Broken at blanks, so that the reason at its end is seen whole.
+    if (!detail.empty()) ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
+    return;
+  }
+  ScreenModel& s = m.Screen();
+  SetColour(m, 13);
+  WriteLinesAtBottom(s, text);
+  WriteLinesAtBottom(s, detail);
+  s.WriteLn("");
+}
+
 // Writes the stop's files, each on its own, so that one failure does not
 // cost the others; failed holds what failed before. Every failure but the
 // last is shown and logged here; the last one is left for the fatal error
@@ -266,15 +289,12 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, failed[i].error);
-    ShowLine(m, Chr(13) + text);
+    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m) : std::string();
+    ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
     TryLogToFile(m, text, true);
-    if (failed[i].error != 2) continue;
-    const std::string detail = FileErrorDetail(m);
-    // Broken at blanks, so that the reason at its end is seen whole.
-    ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
-    TryLogToFile(m, detail, false);
+    if (!detail.empty()) TryLogToFile(m, detail, false);
   }
   if (failed.empty()) return 0;
   Restore(m, failed.back());
@@ -285,12 +305,15 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
 // a node whose queue cannot take it) does not cost the stop its state
 // files: it is one more failure of the stop, named with the others.
 void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
+  m.core.terminateRunning = true;
   try {
     RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
   } catch (const ProgramExit& e) {
+    m.core.terminateRunning = false;
     if (!e.fatalPending) throw;
     failed.push_back(LastFailure(m, e.code));
   }
+  m.core.terminateRunning = false;
 }
 
 // Shows and logs fatal error n and stops with it; what held files has
@@ -333,11 +356,11 @@ void DispatchQueuedKeys(Monitor& m) {
 // and meets the folder's problem at its first own file. A folder without
 // TW_CFG is no monitor folder: the start ends with the configuration error
 // and leaves no lock file behind.
-void TakeFolderLock(Monitor& m, FolderLock& lock) {
+void TakeFolderLock(Monitor& m) {
   if (!FileExists("TW_CFG")) return;
   long pid = 0;
   int err = 0;
-  if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  if (m.core.folderLock->Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
   std::error_code ec;
   const std::string folder = std::filesystem::current_path(ec).string();
   ScreenModel& s = m.Screen();
@@ -368,7 +391,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
-  if (n == 2) return FileErrorDetail(m);
+  if (NamesFile(m, n)) return FileErrorDetail(m);
   if (n == 4) return m.core.configProblem;
   return {};
 }
@@ -423,6 +446,7 @@ void StartUp(Monitor& m) {
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
   BindDataFileNames(m);
+  RemoveLeftTemporaries(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);
@@ -447,6 +471,7 @@ void StartCycle(Monitor& m) {
 void Pass(Monitor& m) {
   PassBegins(m);
   HonourStopRequest(m);
+  KeepFolderLock(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
@@ -495,6 +520,25 @@ void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
 void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
 
 void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+
+bool StopRequestEnds(Monitor& m) {
+  if (!m.platform.console.StopRequested()) return false;
+  if (m.core.stopDepth == 0) return true;
+  if (!m.core.terminateRunning) return false;
+  return m.platform.clock.SteadyHundredths() - m.core.stopStartedAt >= kTerminateScriptHundredths;
+}
+
+void KeepFolderLock(Monitor& m) {
+  long pid = 0;
+  int err = 0;
+  if (m.core.folderLock == nullptr || m.core.folderLockLost ||
+      m.core.folderLock->Keep(pid, err) != FolderLockResult::Busy)
+    return;
+  m.core.folderLockLost = true;
+  ShowError(m, "TW_LCK was removed, and another monitor" +
+                   (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                   " took it: end one of the two");
+}
 
 void HonourStopRequest(Monitor& m) {
   if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
@@ -574,23 +618,19 @@ namespace {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
+  m.core.fatalShown = true;
   ReportEvent(m, EventKind::Error, 0, "", kTopLevel, msg);
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
   const std::string detail = FatalErrorDetail(m, n);
-  if (!detail.empty()) {
-    s.WriteLn("");
-    s.Write(detail);
-  }
+  WriteLinesAtBottom(s, detail);
   m.platform.console.Delay(2000);
-  s.WriteLn("");
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
-    s.Write(LogFailureText(m));
-    s.WriteLn("");
-  }
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
+    WriteLinesAtBottom(s, LogFailureText(m));
+  s.WriteLn("");
   Terminate(m, n);
 }
 
@@ -604,9 +644,10 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   FolderLock lock;
+  m.core.folderLock = &lock;
   try {
     AtStopPoint(m, [&] {
-      TakeFolderLock(m, lock);
+      TakeFolderLock(m);
       if (!args.empty()) LoadMonitorScript(m, args[0]);
     });
     StartMonitor(m);

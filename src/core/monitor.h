@@ -28,6 +28,8 @@
 
 namespace tw {
 
+class FolderLock;
+
 // How long the script's #TERMINATE may run in a stop that was requested
 // from outside (SIGTERM, SIGHUP).
 inline constexpr int32_t kTerminateScriptHundredths = 50;
@@ -63,11 +65,15 @@ struct CoreState {
   std::string unmappedDrivesNoticed;  // drives already named in a notice
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
+  bool terminateRunning = false;  // the stop's #TERMINATE is under way
+  bool fatalShown = false;        // a fatal error was shown on the whole screen
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
   // What Now() gives while a TimeHeld lasts.
   std::optional<LocalTime> heldTime;
+  FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
+  bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
 struct Monitor {

@@ -41,9 +41,29 @@ size_t LineLength(const uint8_t* record) {
   return n;
 }
 
+// A log that is missing for a moment (renamed away, not made anew yet) is
+// waited for before it is an error.
 void OpenLog(Monitor& m, int node, SharedFile& f) {
   SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
-  if (!OpenDataFile(m, kFileNodeLog, false, f)) FatalError(m, 2);
+  if (!OpenRenewedDataFile(m, kFileNodeLog, f)) FatalError(m, 2);
+}
+
+// A log renamed away and made anew (rotated) is another file under the
+// same name: it is read from its start. A file that only was written anew
+// whole (as a DOS program may) still holds the record read last at its
+// place, and is read on from there.
+void FollowRotation(Monitor& m, int node, const SharedFile& f, int32_t& pos) {
+  FileId& known = m.logmon.files[static_cast<size_t>(node)];
+  auto& lastRead = m.logmon.lastRecords[static_cast<size_t>(node)];
+  const FileId now = f.Id();
+  if (now == known) return;
+  const bool first = known == FileId{};
+  known = now;
+  std::array<uint8_t, kLogRecordSize> last{};
+  const bool hasLast = pos > 0 && f.ReadRecords(pos - 1, kLogRecordSize, 1, last.data()) == 1;
+  // At the first look of the run, the record before the place is the one read last.
+  if (first && hasLast) lastRead = last;
+  if (!first && pos > 0 && !(hasLast && last == lastRead)) pos = 0;
 }
 
 bool HasNode(const Monitor& m, int node) {
@@ -84,6 +104,7 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
   for (;;) {
     SharedFile f;
     OpenLog(m, node, f);
+    if (left < 0) FollowRotation(m, node, f, pos);
     size = f.RecordCount(kLogRecordSize);
     if (size < 0) FatalFileError(m, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
@@ -93,6 +114,7 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
     f.Close();
+    std::copy_n(block.end() - kLogRecordSize, kLogRecordSize, m.logmon.lastRecords[static_cast<size_t>(node)].begin());
     {
       // A catch-up counts a whole block at the time it was read; shown
       // lines may start scripts, which read the clock themselves.

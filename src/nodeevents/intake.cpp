@@ -13,6 +13,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "core/node_table.h"
 #include "live/live_monitor.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
@@ -171,6 +172,11 @@ void QueueIntakePass(Monitor& m) {
   }
   if (!KeepUnread(f, read, waiting)) FatalFileError(m, f);
   f.Close();
+  // A node writes its status before its notice, and the pass read the
+  // status before it took the queue (which a node may have held for
+  // seconds): the notices are judged by the status as it is now.
+  ReloadHostTable(m);
+  PollStatusChanges(m);
   for (int64_t i = 0; i < read; ++i) {
     QueueRecord rec;
     rec.Load(buf.data() + static_cast<size_t>(i) * QueueRecord::kSize);

@@ -21,7 +21,10 @@ struct BulletinLine {
 // Appends text (whole lines, the last one without its line end) in one open.
 void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text) {
   const std::string path = ResolvePath(m, dosPath);
-  if (path.empty() || AppendTextLine(path, text, RetryFor(m)) != kDosOk) FatalError(m, 8);
+  int err = 0;
+  if (!path.empty() && AppendTextLine(path, text, RetryFor(m), &err) == kDosOk) return;
+  NoteNamedFileFailure(m, dosPath, path, err);
+  FatalError(m, 8);
 }
 
 // Appends the plain line of l to out, without its line end.

@@ -54,6 +54,12 @@ class ScreenModel {
   // bytes are cells, wrapping at the window's right edge.
   void Write(std::string_view s);
   void WriteLn(std::string_view s);
+  // Ends the cursor's row as WriteLn("") does, marking that its line goes
+  // on in the next row: a long line broken at a blank.
+  void BreakLine();
+  // Whether the line of row goes on in the next row (BreakLine); the mark
+  // moves with the rows when the whole screen scrolls.
+  bool Continued(int row) const { return continued_[row - 1]; }
 
   void ClrScr();
   void ClrEol();
@@ -98,6 +104,7 @@ class ScreenModel {
 
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
   std::array<bool, kScreenRows> damaged_{};
+  std::array<bool, kScreenRows> continued_{};
   int x1_ = 1, y1_ = 1, x2_ = kScreenCols, y2_ = kScreenRows;
   int cx_ = 1, cy_ = 1;
   uint8_t attr_ = 0x07;

@@ -113,8 +113,12 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool co
       AppendUtf8(out, page.Glyph(cell.ch, cell.frame));
     }
     if (colours && attr >= 0) out += "\x1b[0m";
-    // A row filled to its last column is a line that the screen broke.
-    if (!(joinFullRows && r < last && t.size() == static_cast<size_t>(kScreenCols))) out += '\n';
+    // A row filled to its last column is a line that the screen broke; one
+    // marked as going on, a line broken at a blank, which comes back.
+    if (joinFullRows && r < last && screen.Continued(r))
+      out += ' ';
+    else if (!(joinFullRows && r < last && t.size() == static_cast<size_t>(kScreenCols)))
+      out += '\n';
   }
   return out;
 }

@@ -58,7 +58,8 @@ std::string RenderSmallNotice(int cols, int rows);
 // stay readable as they would on a PC's screen; with colours, in the
 // colours they had there; in the glyphs of the code page. With
 // joinFullRows a row written up to the last column goes on in the next
-// one, without a line end: a log's lines as they were written.
+// one, without a line end, and a row broken at a blank (BreakLine) with
+// that blank: a log's lines as they were written.
 std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours = false,
                               const CodePage& page = CodePage::Default(), bool joinFullRows = false);
 

@@ -129,8 +129,10 @@ TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
   const std::string detail = "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
                              "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
-  const std::string screen = ScreenText(m.Screen());
-  EXPECT_NE(screen.find("Error #2!  Error in file #18" + detail), std::string::npos) << screen;
+  // The rows joined at the blanks the lines were broken at.
+  std::string screen;
+  for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
+  EXPECT_NE(screen.find("Error #2!  Error in file #18 " + detail + " "), std::string::npos) << screen;
   const std::string log = ReadFileBytes("TW_LOG.TXT");
   EXPECT_NE(log.find("  Error #2!  Error in file #18\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << "the detail line is logged whole: " << log;

@@ -9,7 +9,7 @@
 # chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web, live,
 # sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals, service,
 # service_error (the service's start script),
-# signals_tools (needs TW_CFG and KEYSCAN), child_programs, trim_cut, dir_fsync, clock_steps (needs
+# signals_tools (needs TW_CFG and KEYSCAN), child_programs, trim_cut, queue_held, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
 # in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
 # beside the project, or TW_DOSBOX_X). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
@@ -160,6 +160,11 @@ joined_has() { screen | tr -d '\n ' | grep -qF -- "$(tr -d ' ' <<<"$1")"; }
 set_trim_now() {
   while [ "$(date +%-S)" -gt 45 ]; do sleep 1; done
   printf '%s' "$(date +%H:%M)" | dd of="$tree/monitor/TW_CFG" bs=1 seek=3104 conv=notrunc status=none
+  set_log_lines "$1"
+}
+
+# set_log_lines MAX_LINES: TW_CFG's LogMaxLines.
+set_log_lines() {
   printf "$(printf '\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) 0 0)" |
     dd of="$tree/monitor/TW_CFG" bs=1 seek=3113 conv=notrunc status=none
 }
@@ -586,21 +591,30 @@ case $scenario in
 
   second_monitor)
     # A second monitor started in the same folder names the first one's
-    # process and stops with 98; the first one goes on with its queue.
+    # process and stops with 98, also once TW_LCK was removed (the first
+    # takes it again); the first one goes on with its queue.
     start_monitor
     expect "Hit F1 to see Main menu help"
     first_pid=$(tr -dc 0-9 <"$tree/monitor/TW_LCK")
     [ -n "$first_pid" ] || fail "the running monitor left no process number in TW_LCK"
-    "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
-    eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop"
-    [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98"
-    second=$("${tmx[@]}" capture-pane -p -t tw2)
-    grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
-      fail "the second monitor does not name the first: $second"
-    grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
-    [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+    for round in kept removed; do
+      if [ "$round" = removed ]; then
+        rm "$tree/monitor/TW_LCK"
+        eventually 5 test -s "$tree/monitor/TW_LCK" || fail "the running monitor did not take TW_LCK again"
+      fi
+      rm -f "$work/rc2"
+      "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
+        -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+        "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
+      eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop ($round)"
+      [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98 ($round)"
+      second=$("${tmx[@]}" capture-pane -p -t tw2)
+      grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
+        fail "the second monitor does not name the first ($round): $second"
+      grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
+      [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+      "${tmx[@]}" kill-session -t tw2
+    done
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
@@ -1128,12 +1142,17 @@ case $scenario in
     ;;
 
   trim_cut)
-    # The daily cut of node 1's log (1300 lines, 1000 kept), killed through
-    # strace (a SIGKILL) at a block of the copy over the log's start, at
-    # its truncation and at the removal of TW_$$$: the next start finishes
-    # the cut, naming the log, and the log holds each kept line once. A
-    # program that appends under the read/write deny-write share mode
-    # while the cut runs waits for it, and its line is kept.
+    # The daily cut of node 1's log (1300 lines, all read at the last stop,
+    # 1000 kept), killed through strace (a SIGKILL) at each of its steps:
+    # TW_$$$ renamed into place, the first block copied over the log's
+    # start, the flush before the truncation, the truncation, the flush
+    # after it, TW_SAV renamed into place with the log's place moved,
+    # TW_$$$ removed, and once the cut is done (at the next log's removal).
+    # Then a caller logs in and out on node 1 while the monitor is away,
+    # and the next start finishes the cut, naming the log, and catches him
+    # up: no log is "truncated", the log holds each kept line and his lines
+    # once, his login is in the bulletin once and he is among the last
+    # callers once.
     skip_without strace
     skip_without python3
     # (A path filter and injection work only without --seccomp-bpf. The
@@ -1141,38 +1160,66 @@ case $scenario in
     monitor_env=(-e ASAN_OPTIONS=detect_leaks=0)
     log=$tree/drive_c/BBS/LOGS/callers1
     journal=$tree/monitor/TW_\$\$\$
-    cp "$log" "$work/log.orig"
-    tail -c $((1000 * 72)) "$work/log.orig" >"$work/log.kept"
+    bulletin=$tree/drive_c/BBS/BULL/BULL10
+    # TW_SAV, TW_LAS and the logs as a stop leaves them, for every round.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    quit_monitor
+    "${tmx[@]}" kill-session -t tw
+    mkdir "$work/orig"
+    cp "$tree/monitor/TW_SAV" "$tree/monitor/TW_LAS" "$tree/drive_c/BBS/LOGS/"callers[124] "$work/orig/"
+    tail -c $((1000 * 72)) "$work/orig/callers1" >"$work/log.kept"
+    # Each step: the file, the call killed, which one of them, and whether
+    # the next start finishes node 1's cut (once it is done nothing is
+    # left). strace matches only the first path of a rename, so a file
+    # renamed into place is caught at the flush of its folder that follows.
     # The monitor names TW_$$$ relative to its folder, and so must strace.
-    for kill_at in "$log pwrite64 3" "$log ftruncate 1" "TW_\$\$\$ unlink,unlinkat 1"; do
-      read -r path call when <<<"$kill_at"
-      cp "$work/log.orig" "$log"
-      rm -f "$journal" "$work/rc"
+    folder=$tree/monitor
+    for kill_at in "$folder fsync 1 yes" "$log pwrite64 1 yes" "$log fsync 1 yes" "$log ftruncate 1 yes" \
+      "$log fsync 2 yes" "$folder fsync 2 yes" "TW_\$\$\$ unlink,unlinkat 1 yes" "TW_\$\$\$ unlink,unlinkat 2 no"; do
+      read -r path call when finished <<<"$kill_at"
+      step="$call $when of $(basename "$path")"
+      cp "$work/orig/TW_SAV" "$work/orig/TW_LAS" "$tree/monitor/"
+      cp "$work/orig/"callers[124] "$tree/drive_c/BBS/LOGS/"
+      rm -f "$journal" "$bulletin" "$bulletin.GR" "$work/rc"
       set_trim_now 1000
       monitor_via="strace -f -o /dev/null -P '$path' -e trace=$call -e inject=$call:signal=SIGKILL:when=$when "
       start_monitor
-      eventually 30 test -s "$work/rc" || fail "the cut was not killed at $call"
-      [ "$(cat "$work/rc")" = 137 ] || fail "the monitor ended with $(cat "$work/rc"), not killed at $call"
+      eventually 30 test -s "$work/rc" || fail "the cut was not killed at $step"
+      [ "$(cat "$work/rc")" = 137 ] || fail "the monitor ended with $(cat "$work/rc"), not killed at $step"
       "${tmx[@]}" kill-session -t tw
-      rm -f "$work/rc"
       monitor_via=
-      start_monitor
-      expect "Hit F1 to see Main menu help"
-      # Killed before its truncation the cut has work left, and says whose.
-      [ "$call" = pwrite64 ] && expect "Finished the interrupted trim of C:\\BBS\\LOGS\\callers1."
+      cp "$work/log.kept" "$work/log.want"
+      away=$(stat -c %s "$log")
+      "$brelmsim" login "$tree" 1 Kari Holm --speed 14400 >/dev/null || fail "brelmsim login failed"
+      "$brelmsim" logout "$tree" 1 >/dev/null || fail "brelmsim logout failed"
+      tail -c +$((away + 1)) "$log" >>"$work/log.want"
+      set_log_lines 40000  # this start cuts nothing
+      rm -f "$work/rc"
+      # Its first lines may scroll away before they are looked for.
+      start_monitor "" "Hit F1 to see Main menu help"
+      [ "$finished" = yes ] && expect "Finished the interrupted trim of C:\\BBS\\LOGS\\callers1."
+      on_screen -F "truncated" && fail "killed at $step, the start says a log was truncated"
       quit_monitor
       "${tmx[@]}" kill-session -t tw
-      cmp -s "$log" "$work/log.kept" ||
-        fail "killed at $call, node 1's log holds $(($(stat -c %s "$log") / 72)) lines, not the 1000 newest once"
-      [ -e "$journal" ] && fail "killed at $call, TW_\$\$\$ is left"
+      cmp -s "$log" "$work/log.want" ||
+        fail "killed at $step, node 1's log holds $(($(stat -c %s "$log") / 72)) lines, not the newest 1000 and the caller's once"
+      [ -e "$journal" ] && fail "killed at $step, TW_\$\$\$ is left"
+      [ "$(grep -c "Kari Holm" "$bulletin" 2>/dev/null)" = 1 ] ||
+        fail "killed at $step, the bulletin has the caller $(grep -c "Kari Holm" "$bulletin" 2>/dev/null) times, not once"
+      [ "$(grep -a -o "Kari Holm" "$tree/monitor/TW_LAS" | wc -l)" = 1 ] ||
+        fail "killed at $step, the last callers have the caller $(grep -a -o "Kari Holm" "$tree/monitor/TW_LAS" | wc -l) times, not once"
     done
 
     # The cut pauses 3 s at its truncation; meanwhile a host program asks
-    # for the log read/write deny-write and appends a line.
-    cp "$work/log.orig" "$log"
+    # for the log read/write deny-write and appends a line. The log's
+    # writes, flushes and truncation are traced: the kept part is flushed
+    # before the truncation, which is flushed in turn.
+    cp "$work/orig/TW_SAV" "$tree/monitor/"
+    cp "$work/orig/"callers[124] "$tree/drive_c/BBS/LOGS/"
     rm -f "$journal" "$work/rc"
     set_trim_now 1000
-    monitor_via="strace -f -o /dev/null -P '$log' -e trace=ftruncate -e inject=ftruncate:delay_enter=3000000 "
+    monitor_via="strace -f -o '$work/cut.trace' -P '$log' -e trace=pwrite64,fsync,ftruncate -e inject=ftruncate:delay_enter=3000000 "
     start_monitor
     eventually 30 test -e "$journal" || fail "the cut did not begin"
     python3 - "$log" <<'PY' || fail "the appender could not append"
@@ -1193,6 +1240,9 @@ PY
     quit_monitor
     { cat "$work/log.kept"; printf '%-70s\r\n' "12:00 appended while the log was cut"; } >"$work/log.want"
     cmp -s "$log" "$work/log.want" || fail "the line appended during the cut is lost or misplaced ($(($(stat -c %s "$log") / 72)) lines)"
+    calls=$(grep -oE '(pwrite64|fsync|ftruncate)\(' "$work/cut.trace" | tr -d '(' | uniq | tr '\n' ' ')
+    [ "$calls" = "pwrite64 fsync ftruncate fsync " ] ||
+      fail "the cut's calls on the log are $calls, not the copy, a flush, the truncation and a flush"
     ;;
 
   dir_fsync)
@@ -1223,6 +1273,59 @@ if waiting: missing.append(waiting)
 print(f"{renamed} renames, {len(missing)} without a flush of their folder: {missing}")
 sys.exit(0 if renamed >= 3 and not missing else 1)
 PY
+    ;;
+
+  queue_held)
+    # A node holds the monitor's queue while the monitor's pass waits for
+    # it, marks node 2 online and writes the login notice under that hold:
+    # the notice is judged by the status read once the queue is taken, so
+    # the login is neither dropped nor taken for a plain connect.
+    skip_without python3
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    rm -f "$work/held" "$work/go"
+    python3 - "$tree/drive_c/BBS/MSGQ/MSGQ$own" "$tree/drive_c/BBS/NODES.BRL" "$work" <<'PY' &
+import fcntl, os, struct, sys, time
+queue, nodes, work = sys.argv[1:4]
+def take(fd):
+    lock = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0x100000000, 1, 0)
+    for _ in range(2000):
+        try:
+            fcntl.fcntl(fd, 37, lock)  # F_OFD_SETLK: the share mode deny-all
+            return
+        except OSError:
+            time.sleep(0.005)
+    sys.exit(1)
+q = os.open(queue, os.O_RDWR)
+take(q)
+open(os.path.join(work, "held"), "w").close()
+while not os.path.exists(os.path.join(work, "go")):
+    time.sleep(0.05)
+# Node 2's record: online (1), the user's name, 14400 baud by modem.
+n = os.open(nodes, os.O_RDWR)
+take(n)
+rec = bytearray(os.pread(n, 130, 130))
+name = b"Kari Holm"
+rec[0] = 1
+rec[1:32] = bytes([len(name)]) + name.ljust(30, b"\0")
+rec[63:65] = struct.pack("<H", 14400)
+rec[68] = 1
+os.pwrite(n, bytes(rec), 130)
+os.close(n)
+text = b"617\x03" + name
+os.pwrite(q, struct.pack("<HBH", 2, 0, len(text)) + text.ljust(72, b"\0"), os.fstat(q).st_size)
+os.close(q)
+PY
+    holder=$!
+    eventually 20 test -e "$work/held" || fail "the holder did not take the queue"
+    expect "MSGQ$own, another program holds it..."
+    touch "$work/go"
+    wait "$holder" || fail "the holder failed"
+    expect "Kari Holm entered the system at"
+    expect_re "#2  14400M Kari Holm +[A-Z ] Active"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -q 'kind 1 from $own: .*Tarnwick is on node #$own'" ||
+      fail "no greeting in node 2's transcript: $("$brelmsim" received "$tree" 2)"
+    quit_monitor
     ;;
 
   dos_append)

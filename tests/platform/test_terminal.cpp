@@ -332,6 +332,18 @@ TEST(TerminalRenderer, ClosingScreenText) {
   s.Write(std::string(79, 'x') + "yz");
   EXPECT_EQ(ClosingScreenText(s, true, false, CodePage::Default(), true), std::string(79, 'x') + "yz\n");
   EXPECT_EQ(ClosingScreenText(s, true), std::string(79, 'x') + "y\nz\n");
+  // A line broken at a blank comes back with its blank, once the whole
+  // screen has scrolled it up; lines of their own stay apart.
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.Write("Error #2!");
+  s.WriteLn("");
+  s.Write("a long");
+  s.BreakLine();
+  s.Write("detail");
+  s.WriteLn("");
+  EXPECT_EQ(ClosingScreenText(s, true, false, CodePage::Default(), true), "Error #2!\na long detail\n");
+  EXPECT_EQ(ClosingScreenText(s, true), "Error #2!\na long\ndetail\n");
 }
 
 #ifdef TW_HAVE_VTERM
