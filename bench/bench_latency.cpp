@@ -215,6 +215,9 @@ void RunLatency(benchmark::State& state, bool logins) {
     Monitor m(platform);
     try {
       StartMonitor(m);
+      // Sounds off, as a SysOp watching a busy board keeps them: a login's
+      // tune is played out before the next frame and would be measured.
+      m.screen.soundsOn = false;
       BeginCycle(m);
       pid_t load = -1;
       if (web) {

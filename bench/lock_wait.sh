@@ -126,6 +126,9 @@ print("Idle for %d s: %d ticks = %.2f%% of one core" % (idle, b - a, 100.0 * (b 
 
 
 # 1. Login notices written by brelmsim, beside tail -F.
+def load():
+    return " ".join(open("/proc/loadavg").read().split()[:3])
+load_before = load()
 random.seed(1)
 monitor_ms, tail_ms, missed = [], [], 0
 on = {}
@@ -151,7 +154,8 @@ for i in range(200):
     if seen is not None:
         tail_ms.append((seen - modified[0]) * 1000)
     time.sleep(0.02 + random.random() * 0.03)
-print("Login notice written -> line on the screen, %d logins by brelmsim, 20 nodes:" % len(monitor_ms))
+print("Login notice written -> line on the screen, %d logins by brelmsim, 20 nodes (load average %s, then %s):" % (
+    len(monitor_ms), load_before, load()))
 print("  monitor: p50 %.2f ms  p95 %.2f ms  max %.2f ms%s" % (
     pct(monitor_ms, 0.5), pct(monitor_ms, 0.95), max(monitor_ms), "  (%d not seen)" % missed if missed else ""))
 print("  tail -F: p50 %.2f ms  p95 %.2f ms  max %.2f ms  (%d of the records seen)" % (

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # The speed figures of the monitor beside reference commands, measured in
 # one run on this machine: write-to-screen latency (and tail -F on the same
-# kind of writes), the start-up catch-up (and a bare open/lock/read/close
-# per record, and cat, over the same 19 x 40,000 records), FindUser in
-# 40,000 users, the longest script runs, and the idle monitor's processor
-# time.
+# kind of writes), key-to-screen latency at a prompt and in the chat
+# window, the start-up catch-up of the real binary at 1, 2, 4 and
+# 8 times the records (beside cat and grep -F over the same logs, with the
+# memory after it; bench/catchup.sh), the processor time of following 19
+# logs at 40,000 lines a second (beside tail -F; bench/follow_cpu.sh), the
+# login notice to the screen with the host's locks (beside tail -F;
+# bench/lock_wait.sh), FindUser in 40,000 users, the longest script runs,
+# a pass with the event feed off and with readers, and the idle monitor's
+# processor time.
 #
 #   bench/speed_report.sh BUILD_DIR [IDLE_SECONDS]
 #
-# BUILD_DIR should be a Release build with -DTW_BUILD_BENCH=ON.
+# BUILD_DIR should be a Release build with -DTW_BUILD_BENCH=ON. Every
+# script gives the load average of its run; other work on the machine
+# moves the figures.
 set -euo pipefail
 build=$(cd "${1:?usage: bench/speed_report.sh BUILD_DIR [IDLE_SECONDS]}" && pwd)
 idle=${2:-60}
@@ -43,28 +50,27 @@ lat.sort()
 print("tail -F: p50 %.3f ms  p95 %.3f ms  max %.3f ms" % (lat[len(lat) // 2], lat[int(0.95 * (len(lat) - 1))], lat[-1]))
 PY
 
-echo "== Start-up catch-up, FindUser =="
+echo "== Key to screen: a prompt and the chat window (56 keys typed 140 ms apart) =="
+"$build/bench/bench_echo" 2>/dev/null | grep '^BM_'
+
+echo "== Start-up catch-up of the real binary, beside cat and grep -F =="
+"$here/catchup.sh" "$build" 3
+
+echo "== In-process catch-up, FindUser =="
 "$build/bench/bench_catchup" 2>/dev/null | grep '^BM_'
 "$build/bench/bench_finduser" 2>/dev/null | grep '^BM_'
 
 echo "== The longest script runs =="
 "$build/bench/bench_script" --benchmark_filter='FullLines|FeedsItself' 2>/dev/null | grep '^BM_'
 
-echo "== Reference: cat of 19 logs of 40,000 records =="
-python3 - "$work/logs" <<'PY'
-import os, sys
-d = sys.argv[1]
-os.makedirs(d)
-rec = ("10:00 Entered file area 2".ljust(70) + "\r\n").encode()
-for n in range(1, 20):
-    with open(os.path.join(d, "CALLERS%d" % n), "wb") as f:
-        f.write(rec * 40000)
-PY
-cat "$work"/logs/* >/dev/null  # into the page cache, as the monitor's logs are
-start=$(date +%s%N)
-cat "$work"/logs/* >/dev/null
-end=$(date +%s%N)
-awk -v ns=$((end - start)) 'BEGIN { printf "cat: %.1f ms\n", ns / 1e6 }'
+echo "== A pass with the feed off, a reader that reads, one that stopped (10 s each) =="
+"$build/bench/bench_feed" 2>/dev/null | grep '^BM_'
+
+echo "== Following 19 logs at 40,000 lines/s, beside tail -F =="
+"$here/follow_cpu.sh" "$build" 10 40000 3
+
+echo "== Login notices and the host's locks, beside tail -F =="
+"$here/lock_wait.sh" "$build" 10 10
 
 echo "== Idle monitor, 20 nodes, ${idle} s =="
 "$here/idle_cpu.sh" "$build" "$idle"

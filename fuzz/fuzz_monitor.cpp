@@ -126,6 +126,9 @@ FuzzMonitor::FuzzMonitor() {
     HarnessFault("start-up ended with " + std::to_string(e.code));
   }
   m_->core.startupFlag = false;
+  // The fuzzed monitors serve no clients, as they run without the web
+  // mirror: the socket goes, and with it the only file that is no file.
+  m_->live.socket.Close();
   Snapshot();
 }
 

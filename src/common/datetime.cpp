@@ -50,6 +50,6 @@ int64_t DayNumber(const LocalTime& t) {
   return era * 146097 + doe - 719468 - 10957;
 }
 
-int64_t CalendarHour(const LocalTime& t) { return DayNumber(t) * 24 + t.hour; }
+int64_t CalendarSecond(const LocalTime& t) { return DayNumber(t) * 86400 + SecondsSinceMidnight(t); }
 
 }  // namespace tw

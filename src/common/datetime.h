@@ -33,9 +33,9 @@ int WeekdayOf(int year, int month, int day);
 int DaysInMonth(int year, int month);
 // The day of the date, counted by the calendar from 1 Jan 2000 = 0.
 int64_t DayNumber(const LocalTime& t);
-// The hour of the date and time, counted by the calendar from 1 Jan 2000
-// 00:00 = 0: a daylight-saving hour that is lived twice counts once, a
-// skipped one is counted as if it had been.
-int64_t CalendarHour(const LocalTime& t);
+// The second of the date and time, counted by the calendar from 1 Jan 2000
+// 00:00:00 = 0 (below 0 before it): a daylight-saving hour that is lived
+// twice counts once, a skipped one is counted as if it had been.
+int64_t CalendarSecond(const LocalTime& t);
 
 }  // namespace tw

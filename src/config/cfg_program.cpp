@@ -16,11 +16,17 @@ namespace {
 constexpr const char* kConfigFile = "TW_CFG";
 constexpr const char* kInfoFile = "cnfhlp";
 
+// Lines longer than the screen break at blanks, so that no name or path
+// is cut in two.
+void WriteWrapped(ScreenModel& s, const std::string& text) {
+  for (const std::string& line : WrapAtBlanks(text, 79)) s.WriteLn(line);
+}
+
 // Every error ends the program here: nothing is written after it.
 [[noreturn]] void ErrorFrame(ScreenModel& s, const std::string& message) {
   s.WriteLn("");
   s.WriteLn("ERROR!");
-  s.WriteLn(message);
+  WriteWrapped(s, message);
   s.Write(Chr(7));
   s.WriteLn("");
   throw ProgramExit{1};
@@ -88,13 +94,13 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   s.ClrScr();
   if (args.size() != 1) ParameterError(s);
   // The dialogue goes on in 437; the SysOp sees why before typing a name.
-  for (const std::string& line : WrapAtBlanks(p.codePage.problem, 79)) s.WriteLn(line);
+  WriteWrapped(s, p.codePage.problem);
   const std::string hostPath = Cut(args[0], 50);
 
   HostConfigRecord host;
   std::string problem;
   if (!ReadHostConfig(hostPath, p.env, host, &problem)) {
-    s.WriteLn(problem);
+    WriteWrapped(s, problem);
     ErrorFrame(s, "Cannot find configfile " + hostPath);
   }
   ConfigRecord cfg = LoadOrCreate(s, host, hostPath);
@@ -121,16 +127,13 @@ int Run(const std::vector<std::string>& args, Platform& p) {
   } while (choice == 'R');
 
   if (choice == 'S') {
-    // Saved all the same: only a caller's SEEK needs the HOLD folders.
-    const std::vector<std::string> warnings = HoldFolderWarnings(cfg, p.env);
-    if (!warnings.empty()) {
-      s.SetTextColor(12);
-      s.WriteLn("");
-      for (const std::string& w : warnings)
-        for (const std::string& line : WrapAtBlanks(w, 79)) s.WriteLn(line);
-    }
-    s.SetTextColor(13);
+    // Saved all the same: only a caller's SEEK needs the HOLD folders. The
+    // warnings and the save are one block, which stays on the terminal
+    // after the program.
+    s.SetTextColor(12);
     s.WriteLn("");
+    for (const std::string& w : HoldFolderWarnings(cfg, p.env)) WriteWrapped(s, w);
+    s.SetTextColor(13);
     s.WriteLn("Saving configuration now!");
     if (!SaveConfigFile(kConfigFile, cfg)) ErrorFrame(s, "Unable to save config file");
   } else {
@@ -162,6 +165,8 @@ std::string ParameterErrorText() {
 
 std::string ConfigProgramHelp() {
   return "Usage: TW_CFG HOST-CONFIG-FILE\n"
+         "  or:  TW_CFG --export > FILE\n"
+         "  or:  TW_CFG --import FILE\n"
          "  or:  TW_CFG --help | --version\n"
          "\n"
          "The configuration program of Tarnwick. It reads the Brelm configuration\n"
@@ -178,12 +183,22 @@ std::string ConfigProgramHelp() {
          "typed in the board's code page, TW_CODEPAGE (437 by default, 850, 865,\n"
          "866, ...).\n"
          "\n"
-         "Exit codes: 0 saved, quit or not begun, 1 a wrong command line, an error\n"
-         "or Ctrl-C, 64 an unknown option.\n"
+         "Exit codes:\n"
+         "  0     saved, quit or not begun; exported or imported\n"
+         "  1     a wrong command line, an error, Ctrl-C, or a refused import\n"
+         "  64    an unknown option\n"
          "\n"
          "Options:\n"
-         "  --help     this text\n"
-         "  --version  the version\n";
+         "  --export       print the TW_CFG of the current folder as text, one\n"
+         "                 \"Name = value\" line per field, in the board's code page\n"
+         "                 (TARNWICK.DOC lists the names and their values)\n"
+         "  --import FILE  write the fields that FILE names into the TW_CFG of the\n"
+         "                 current folder (from the defaults when there is none),\n"
+         "                 through the dialogue's checks: a refused value is named\n"
+         "                 with why, and then TW_CFG stays as it was; fields FILE\n"
+         "                 does not name keep their bytes; - reads standard input\n"
+         "  --help         this text\n"
+         "  --version      the version\n";
 }
 
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
+#include "config/config_fields.h"
 #include "config/field_editor.h"
 #include "config/record/config_check.h"
 #include "config/tune_player.h"
@@ -14,7 +15,7 @@ namespace tw {
 
 namespace {
 
-// Y/N answers, switchboards and the trim time.
+// Y/N answers and switchboards.
 constexpr FieldOptions kWhole{false, true, true};
 constexpr FieldOptions kNumber{true, true, false};
 constexpr FieldOptions kFullNumber{true, true, true};
@@ -39,19 +40,31 @@ void Explain(Platform& p, std::initializer_list<const char*> lines) {
   Lines(p, 15, lines);
 }
 
-// A number as the dialogue reads one: a text that is not a number counts as
-// the largest number, so it fails every range.
-int64_t AnswerNumber(const std::string& s) {
-  std::optional<int32_t> v = ParseInt32(s);
-  return v ? *v : INT64_MAX;
+// Says why an answer is not taken, in red, before its question comes again.
+void Refuse(Platform& p, const std::string& text) {
+  Scr(p).WriteLn("");
+  Scr(p).SetTextColor(12);
+  for (const std::string& line : WrapAtBlanks(text, 79)) Scr(p).WriteLn(line);
 }
 
-int64_t AskNumber(Platform& p, const std::string& q, int64_t current, int maxLength, FieldOptions o, int64_t lo,
-                  int64_t hi) {
+const ConfigField& Field(const std::string& name) { return *FindConfigField(name); }
+
+// Asks for a number field until the answer is in the field's range, and
+// stores it; an empty answer is no number and fails every range.
+void AskNumber(Platform& p, ConfigRecord& c, const char* field, const std::string& q, int maxLength, FieldOptions o) {
+  const ConfigField& f = Field(field);
   for (;;) {
-    int64_t v = AnswerNumber(EditField(p.console, Question(q), Answer(IntToStr(current)), maxLength, o));
-    if (v >= lo && v <= hi) return v;
+    const std::string a = EditField(p.console, Question(q), Answer(f.get(c)), maxLength, o);
+    const std::string why = FieldValueProblem(f, a, c);
+    if (why.empty()) return f.set(c, a);
+    Refuse(p, RefusalText(f, a, why));
   }
+}
+
+bool AskFlag(Platform& p, ConfigRecord& c, const char* field, const std::string& q) {
+  const ConfigField& f = Field(field);
+  f.set(c, AskYesNo(p, q, f.get(c) == "Y", f.name) ? "Y" : "N");
+  return f.get(c) == "Y";
 }
 
 std::string AskText(Platform& p, const std::string& q, const std::string& current, int maxLength, FieldOptions o) {
@@ -68,10 +81,9 @@ std::string AskSwitchboard(Platform& p, const std::string& q, const std::string&
 template <typename F>
 void AskUntilAccepted(Platform& p, const ConfigRecord& c, const std::vector<ConfigQuestion>& questions, F&& ask) {
   for (auto problems = ProblemsOf(c, questions); !problems.empty(); problems = ProblemsOf(c, questions)) {
-    Scr(p).WriteLn("");
-    Scr(p).SetTextColor(12);
-    for (const ConfigProblem& problem : problems)
-      for (const std::string& line : WrapAtBlanks(ConfigProblemText(problem), 79)) Scr(p).WriteLn(line);
+    std::string text;
+    for (const ConfigProblem& problem : problems) text += (text.empty() ? "" : "\n") + ConfigProblemText(problem);
+    Refuse(p, text);
     ask();
   }
 }
@@ -79,9 +91,13 @@ void AskUntilAccepted(Platform& p, const ConfigRecord& c, const std::vector<Conf
 void AskTunes(Platform& p, ConfigRecord& cfg) {
   for (int k = 1; k <= 10; ++k) {
     std::string& tune = cfg.tunes[static_cast<size_t>(k - 1)];
+    const ConfigField& f = Field("Tunes[" + IntToStr(k) + "]");
     for (;;) {
       tune = AskText(p, "Enter tune for sound #" + IntToStr(k) + ": ", tune, 40, kPlain);
-      if (!TuneValid(tune)) continue;
+      if (const std::string why = FieldValueProblem(f, tune, cfg); !why.empty()) {
+        Refuse(p, RefusalText(f, tune, why));
+        continue;
+      }
       bool again = AskYesNo(p, "Do you wish to listen to this sound (Y/N): ", false);
       if (again) {
         PlayTune(p.console, p.clock, p.speaker, tune);
@@ -108,32 +124,34 @@ void Heading(Platform& p) {
   s.ClrScr();
   Lines(p, 14, {"Tarnwick configuration program:"});
   s.SetTextColor(13);
-  s.WriteLn(Repeat(static_cast<char>(196), 32));
+  s.SetFrame(true);
+  s.Write(Repeat(static_cast<char>(196), 32));
+  s.SetFrame(false);
+  s.WriteLn("");
+  // The heading stays: a terminal of 24 rows leaves out the empty row
+  // below it, not the heading once the questions reach the bottom.
+  s.SetSpareRow(3);
   s.Window(1, 4, kScreenCols, kScreenRows);
   Lines(p, 15, {"Please answer the following Y/N questions"});
   s.WriteLn("");
 }
 
 void AskSystem(Platform& p, ConfigRecord& c) {
-  c.underDesqView = AskYesNo(p, "Are you running Tarnwick under DesqView (Y/N): ", c.underDesqView);
-  if (!c.underDesqView) c.underWindows = AskYesNo(p, "Are you running Tarnwick under Windows (Y/N): ", c.underWindows);
+  AskFlag(p, c, "UnderDesqView", "Are you running Tarnwick under DesqView (Y/N): ");
+  if (!c.underDesqView) AskFlag(p, c, "UnderWindows", "Are you running Tarnwick under Windows (Y/N): ");
   const bool multitasker = c.underDesqView || c.underWindows;
-  if (multitasker)
-    c.directScreenWrites =
-        AskYesNo(p, "Does your multitasker support direct screen writes (Y/N): ", c.directScreenWrites);
-  c.colourMonitor = AskYesNo(p, "Are you running Tarnwick on a color monitor (Y/N): ", c.colourMonitor);
+  if (multitasker) AskFlag(p, c, "DirectScreenWrites", "Does your multitasker support direct screen writes (Y/N): ");
+  AskFlag(p, c, "ColourMonitor", "Are you running Tarnwick on a color monitor (Y/N): ");
 
   auto askNodeNumbers = [&] {
     Explain(p, {"The total number of nodes in your system is the number of nodes you had",
                 "before you installed Tarnwick, plus one for Tarnwick itself: Tarnwick",
                 "takes a node of its own, just like any other node of your BBS."});
-    c.nodeCount = static_cast<uint8_t>(
-        AskNumber(p, QuestionText(ConfigQuestion::NodeCount, 0), c.nodeCount, 2, kNumber, 1, 20));
+    AskNumber(p, c, "NodeCount", QuestionText(ConfigQuestion::NodeCount, 0), 2, kNumber);
     Explain(p, {"The Tarnwick node number in your system defines which files Tarnwick",
                 "uses as its own: its message queue and its record in the nodes file.",
                 "No caller and no other program may use that node."});
-    c.ownNode = static_cast<uint8_t>(
-        AskNumber(p, QuestionText(ConfigQuestion::OwnNode, c.nodeCount), c.ownNode, 2, kNumber, 1, c.nodeCount));
+    AskNumber(p, c, "OwnNode", QuestionText(ConfigQuestion::OwnNode, c.nodeCount), 2, kNumber);
   };
   askNodeNumbers();
   AskUntilAccepted(p, c, {ConfigQuestion::NodeCount, ConfigQuestion::OwnNode}, askNodeNumbers);
@@ -143,8 +161,7 @@ void AskSystem(Platform& p, ConfigRecord& c) {
                 "Tarnwick answer at once; 4 is the slowest and leaves the most time to",
                 "your BBS nodes. Use 1 unless your nodes slow down while Tarnwick is",
                 "running."});
-    c.speedIndex = static_cast<uint8_t>(
-        AskNumber(p, "Enter the Tarnwick speed index (1 - 4, where 1 is fastest) ", c.speedIndex, 1, kFullNumber, 1, 4));
+    AskNumber(p, c, "SpeedIndex", "Enter the Tarnwick speed index (1 - 4, where 1 is fastest) ", 1, kFullNumber);
   }
 }
 
@@ -153,19 +170,16 @@ void AskScreen(Platform& p, ConfigRecord& c) {
               "have scrolled off the screen. You look back into it with the cursor keys,",
               "PgUp and PgDn. Every line of it takes memory, so a smaller buffer leaves",
               "more memory to other programs."});
-  c.scrollbackLines = static_cast<uint16_t>(
-      AskNumber(p, QuestionText(ConfigQuestion::ScrollbackLines, 0), c.scrollbackLines, 3, kFullNumber, 200, 600));
+  AskNumber(p, c, "ScrollbackLines", QuestionText(ConfigQuestion::ScrollbackLines, 0), 3, kFullNumber);
   Explain(p, {"When you look back up the scroll buffer you might forget to set the screen",
               "back. Tarnwick then ends the scrollback mode by itself after a while."});
-  c.scrollbackTimeout = static_cast<uint8_t>(AskNumber(
-      p, "Enter number of inactive seconds before ending scrollback mode (20-125): ", c.scrollbackTimeout, 3, kNumber,
-      20, 125));
+  AskNumber(p, c, "ScrollbackTimeout", "Enter number of inactive seconds before ending scrollback mode (20-125): ", 3,
+            kNumber);
   Explain(p, {"Tarnwick outputs a reasonably large number of lines of information on each",
               "user's doings. The output message filter hides the less important ones:",
-              "0 shows every line, 1 to 3 hide more and more of the routine lines from",
-              "the node logs."});
-  c.outputFilter = static_cast<uint8_t>(AskNumber(
-      p, "Enter the output message filter (0-3, where 0 displays all messages) ", c.outputFilter, 1, kFullNumber, 0, 3));
+              "0 shows every line, 1 to 3 hide more and more of the routine lines from", "the node logs."});
+  AskNumber(p, c, "OutputFilter", "Enter the output message filter (0-3, where 0 displays all messages) ", 1,
+            kFullNumber);
 }
 
 void AskTrimming(Platform& p, ConfigRecord& c) {
@@ -177,21 +191,22 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
   Lines(p, 15, {"The lines cut from the log files are gone for good. Copy your log files",
                 "first if you want to keep them, and choose a time of day when your BBS",
                 "is quiet for the trimming."});
-  c.chatMaxBytes = static_cast<int32_t>(
-      AskNumber(p, "Enter the CHAT files max byte size (2000-10000): ", c.chatMaxBytes, 5, kNumber, 2000, 10000));
+  AskNumber(p, c, "ChatMaxBytes", "Enter the CHAT files max byte size (2000-10000): ", 5, kNumber);
   Scr(p).WriteLn("");
-  c.logMaxLines = static_cast<int32_t>(
-      AskNumber(p, "Enter the LOG files max line size  (1000-40000): ", c.logMaxLines, 5, kNumber, 1000, 40000));
+  AskNumber(p, c, "LogMaxLines", "Enter the LOG files max line size  (1000-40000): ", 5, kNumber);
   Scr(p).WriteLn("");
-  // Asked again, as the dialogue always did, until the monitor's check takes it.
-  do {
-    c.trimTime = AskText(p, QuestionText(ConfigQuestion::TrimTime, 0), c.trimTime, 5, kWhole);
-  } while (!ProblemsOf(c, {ConfigQuestion::TrimTime}).empty());
+  // Enter takes what is typed (H:MM as well as HH:MM); the monitor's own
+  // check decides, and a refusal says why.
+  auto askTrimTime = [&] { c.trimTime = AskText(p, QuestionText(ConfigQuestion::TrimTime, 0), c.trimTime, 5, kUpper); };
+  askTrimTime();
+  AskUntilAccepted(p, c, {ConfigQuestion::TrimTime}, askTrimTime);
+  // Kept in the record's own form, HH:MM.
+  if (const int minutes = TrimMinutes(c.trimTime); minutes >= 0)
+    c.trimTime = TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60);
   Explain(p, {"Tarnwick has a buildt in screen saver, and you may configure the",
               "number of seconds without a key press before the screen is blanked.",
               "A key press or a user logging in brings the screen back."});
-  c.screenSaverSeconds = static_cast<uint16_t>(AskNumber(
-      p, "Enter number seconds before screen save (60 - 999): ", c.screenSaverSeconds, 3, kNumber, 60, 999));
+  AskNumber(p, c, "ScreenSaverSeconds", "Enter number seconds before screen save (60 - 999): ", 3, kNumber);
 }
 
 void AskNodes(Platform& p, ConfigRecord& c) {
@@ -202,13 +217,16 @@ void AskNodes(Platform& p, ConfigRecord& c) {
     c.constantView = PadRight(c.constantView, ConfigRecord::kMaxNodes, '0');
   auto askView = [&](int n) {
     const size_t i = static_cast<size_t>(n - 1);
-    c.constantView[i] = AskYesNo(p, QuestionText(ConfigQuestion::ConstantView, n), c.constantView[i] != '0') ? '1' : '0';
+    c.constantView[i] = AskYesNo(p, QuestionText(ConfigQuestion::ConstantView, n), c.constantView[i] != '0',
+                                 "ConstantView of node #" + IntToStr(n))
+                            ? '1'
+                            : '0';
   };
   for (int n = 1; n <= c.nodeCount; ++n) {
     if (n == c.ownNode) continue;
     const size_t i = static_cast<size_t>(n - 1);
     Scr(p).WriteLn("");
-    c.logFiles[i] = AskText(p, "Enter log file name for node #" + IntToStr(n) + ": ", c.logFiles[i], 40, kPath);
+    c.logFiles[i] = AskText(p, QuestionText(ConfigQuestion::LogFile, n), c.logFiles[i], 40, kPath);
     c.holdDirs[i] = AskText(p, QuestionText(ConfigQuestion::HoldDir, n), c.holdDirs[i], 40, kPath);
     askView(n);
   }
@@ -231,12 +249,11 @@ void AskBbs(Platform& p, ConfigRecord& c) {
   c.callPassword = AskText(p, "Enter the call password for remote users: ", c.callPassword, 8, kUpper);
   Explain(p, {"SysOp can be set available on the Tarnwick node, just as he can be available",
               "on any other node. This chooses whether you are marked IN at the start."});
-  c.sysOpAvailable = AskYesNo(p, "Do you wish to set SysOp as available by default (Y/N): ", c.sysOpAvailable);
+  AskFlag(p, c, "SysOpAvailable", "Do you wish to set SysOp as available by default (Y/N): ");
   Explain(p, {"Tarnwick makes a login bulletin which is displayed to any user who wants to",
               "see who has called lately. Users who log in locally, at the keyboard of",
               "the BBS itself, may be left out of it."});
-  c.localUsersInBulletin =
-      AskYesNo(p, "Do you wish local users to appear in the login bulletin (Y/N): ", c.localUsersInBulletin);
+  AskFlag(p, c, "LocalUsersInBulletin", "Do you wish local users to appear in the login bulletin (Y/N): ");
   Explain(p, {"The login bulletin must have a Brelm main bulletin compatible name.",
               "Give its path and name without extension: Tarnwick writes a plain",
               "version and a .GR version for users with colour graphics. Let one of",
@@ -309,10 +326,11 @@ void AskMessages(Platform& p, ConfigRecord& c) {
 
 }  // namespace
 
-bool AskYesNo(Platform& p, const std::string& question, bool current) {
+bool AskYesNo(Platform& p, const std::string& question, bool current, const std::string& field) {
   for (;;) {
     std::string a = EditField(p.console, Question(question), Answer(current ? "Y" : "N"), 1, kWhole);
     if (a == "Y" || a == "N") return a != "N";
+    Refuse(p, (field.empty() ? "\"" + PlainText(a) + "\"" : field + " = " + PlainText(a)) + ": answer Y or N");
   }
 }
 

@@ -3,6 +3,8 @@
 // its check, until the answer passes.
 #pragma once
 
+#include <string>
+
 #include "config/record/config_record.h"
 #include "platform/platform.h"
 
@@ -12,7 +14,9 @@ namespace tw {
 // reminder. Throws ProgramExit when the SysOp stops the program.
 void RunQuestions(Platform& platform, ConfigRecord& cfg);
 
-// Asks a Y/N question until the answer is Y or N; true unless it is N.
-bool AskYesNo(Platform& platform, const std::string& question, bool current);
+// Asks a Y/N question until the answer is Y or N, saying in red why any
+// other is not taken (naming the field when one is given); true unless
+// the answer is N.
+bool AskYesNo(Platform& platform, const std::string& question, bool current, const std::string& field = {});
 
 }  // namespace tw

@@ -6,14 +6,18 @@
 
 namespace tw {
 
-bool TuneValid(const std::string& tune) {
+std::string TuneProblem(const std::string& tune) {
   for (int i = 1; i <= static_cast<int>(tune.size()); ++i) {
-    char c = tune[static_cast<size_t>(i - 1)];
-    bool ok = i % 2 == 0 ? c >= '1' && c <= '9' : Pos(std::string(1, UpCaseNational(c)), "CDEFGAHX") > 0;
-    if (!ok) return false;
+    const char c = tune[static_cast<size_t>(i - 1)];
+    const std::string shown = "character " + IntToStr(i) + ", \"" + PlainText(std::string(1, c)) + "\",";
+    if (i % 2 == 0 && (c < '1' || c > '9')) return shown + " is no length: a digit 1 to 9 follows every note";
+    if (i % 2 == 1 && Pos(std::string(1, UpCaseNational(c)), "CDEFGAHX") == 0)
+      return shown + " is no note: C D E F G A H (low), c d e f g a h (high) or X (rest)";
   }
-  return true;
+  return {};
 }
+
+bool TuneValid(const std::string& tune) { return TuneProblem(tune).empty(); }
 
 void PlayTune(Console& console, Clock& clock, Speaker& speaker, const std::string& tune) {
   for (const TuneStep& step : TuneSteps(tune)) {

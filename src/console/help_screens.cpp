@@ -39,7 +39,7 @@ std::string HelpLine(const std::vector<HelpPair>& pairs) {
 
 void Title(Monitor& m, const std::string& title) {
   ShowLine(m, Chr(14) + title);
-  ShowLine(m, Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size())));
+  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size()))));
 }
 
 void Block(Monitor& m, const Lines& lines) {

@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/program_exit.h"
+#include "live/live_monitor.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -34,32 +35,40 @@ void RestoreCursor(ScreenModel& s, const SavedCursor& c) {
   s.SetTextAttr(c.attr);
 }
 
-// A run of characters in one colour, a view into the text it came from.
+// A run of characters in one colour, a view into the text it came from,
+// and into its frame flags ("" when it has none).
 struct Run {
   int colour;
   std::string_view chars;
+  std::string_view frame;
 };
 
 // Splits a coloured text (from its second byte) into runs, counting at
-// most limit visible characters. Every event line passes here, so the runs
-// point into the text instead of copying it.
-std::vector<Run> Runs(const std::string& text, int limit) {
+// most limit visible characters; frame is "" or a flag per byte of text.
+// Every event line passes here, so the runs point into the text instead of
+// copying it.
+std::vector<Run> Runs(const std::string& text, const std::string& frame, int limit) {
   std::vector<Run> runs;
   if (text.empty()) return runs;
   const std::string_view all(text);
-  runs.push_back({static_cast<unsigned char>(text[0]), {}});
+  const std::string_view flags(frame);
+  auto close = [&](size_t start, size_t end) {
+    runs.back().chars = all.substr(start, end - start);
+    if (!flags.empty()) runs.back().frame = flags.substr(start, end - start);
+  };
+  runs.push_back({static_cast<unsigned char>(text[0]), {}, {}});
   size_t start = 1, i = 1;
   for (int count = 0; i < text.size() && count < limit; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 16) {
-      runs.back().chars = all.substr(start, i - start);
-      runs.push_back({c, {}});
+      close(start, i);
+      runs.push_back({c, {}, {}});
       start = i + 1;
     } else {
       ++count;
     }
   }
-  runs.back().chars = all.substr(start, i - start);
+  close(start, i);
   return runs;
 }
 
@@ -67,8 +76,27 @@ void WriteRuns(Monitor& m, const std::vector<Run>& runs) {
   ScreenModel& s = m.Screen();
   for (const Run& r : runs) {
     SetColour(m, r.colour);
-    if (!r.chars.empty()) s.Write(r.chars);
+    if (r.frame.empty()) {
+      if (!r.chars.empty()) s.Write(r.chars);
+      continue;
+    }
+    for (size_t i = 0; i < r.chars.size();) {
+      const bool frame = r.frame[i] != 0;
+      size_t j = i;
+      while (j < r.chars.size() && (r.frame[j] != 0) == frame) ++j;
+      s.SetFrame(frame);
+      s.Write(r.chars.substr(i, j - i));
+      i = j;
+    }
+    s.SetFrame(false);
   }
+}
+
+// The frame flags kept with ring entry k, "" when it has none.
+const std::string& RingFrame(const Monitor& m, int k) {
+  static const std::string kNone;
+  const ScrollBack& sb = m.screen.scroll;
+  return static_cast<size_t>(k) <= sb.frames.size() ? sb.frames[static_cast<size_t>(k - 1)] : kNone;
 }
 
 // Visible characters of an event line on row: 76, or up to the side box.
@@ -93,7 +121,7 @@ void DrawEntry(Monitor& m, int row, int k) {
   ScreenModel& s = m.Screen();
   s.FullWindow();
   s.GotoXY(1, row);
-  WriteRuns(m, Runs(m.screen.scroll.ring[static_cast<size_t>(k - 1)], VisibleLimit(m, row)));
+  WriteRuns(m, Runs(m.screen.scroll.ring[static_cast<size_t>(k - 1)], RingFrame(m, k), VisibleLimit(m, row)));
 }
 
 // Draws a page of entries from k on rows 1 to H-1.
@@ -269,20 +297,26 @@ void SetColour(Monitor& m, int colour) {
 
 void SetBackground(Monitor& m, int colour) { m.Screen().SetTextBackground(colour); }
 
-void ShowLine(Monitor& m, const std::string& text) {
+namespace {
+
+// ShowLine of text with its frame flags ("" for none).
+void ShowLineWith(Monitor& m, const std::string& text, const std::string& frame) {
   ScreenModel& s = m.Screen();
   std::string t = PadCut(text, kLineWidth);
+  std::string f = frame.empty() ? std::string() : PadCut(frame, kLineWidth, '\0');
   const int row = s.CursorRow();
   const int h = m.nodes.eventBottom;
   ScrollBack& sb = m.screen.scroll;
   SetColour(m, static_cast<unsigned char>(t[0]));
   if (sb.recording && !sb.ring.empty()) {
     sb.ring[static_cast<size_t>(sb.write - 1)] = t;
+    if (sb.frames.size() != sb.ring.size()) sb.frames.resize(sb.ring.size());
+    sb.frames[static_cast<size_t>(sb.write - 1)] = f;
     sb.write = sb.write % RingSize(m) + 1;
   }
   if (sb.mode && sb.recording) return;
   if (SaverShowing(m)) return;
-  std::vector<Run> runs = Runs(t, VisibleLimit(m, row));
+  std::vector<Run> runs = Runs(t, f, VisibleLimit(m, row));
   if (row < h) {
     WriteRuns(m, runs);
     s.WriteLn("");
@@ -305,11 +339,31 @@ void ShowLine(Monitor& m, const std::string& text) {
   s.GotoXY(1, h);
 }
 
+// WriteAt of text with its frame flags.
+void WriteAtWith(Monitor& m, int col, int row, const std::string& text, const std::string& frame) {
+  if (text.empty()) return;
+  ScreenModel& s = m.Screen();
+  SavedCursor c = SaveCursor(s);
+  s.FullWindow();
+  s.GotoXY(col, row);
+  if (!SaverShowing(m)) WriteRuns(m, Runs(Cut(text, 92), frame.empty() ? frame : Cut(frame, 92), 1000));
+  RestoreCursor(s, c);
+}
+
+}  // namespace
+
+void ShowLine(Monitor& m, const std::string& text) { ShowLineWith(m, text, std::string()); }
+void ShowLine(Monitor& m, const ScreenText& text) { ShowLineWith(m, text.bytes, text.frame); }
+
 void ShowNodeLine(Monitor& m, int node, const std::string& text) {
   ShowLine(m, "\x03#" + PadRight(IntToStr(node), 3) + text);
 }
 
-void ShowError(Monitor& m, const std::string& text) { ShowLine(m, "\x04" "Error : \x0C" + text); }
+void ShowError(Monitor& m, const std::string& text) {
+  const std::string line = "\x04" "Error : \x0C" + text;
+  ShowLine(m, line);
+  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, line);
+}
 
 void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
                       int width) {
@@ -326,17 +380,10 @@ void ShowProblemLines(Monitor& m, const std::string& text) {
 
 void ShowStatus(Monitor& m, const std::string& text) { ShowLine(m, "\x02Status : \x0A" + text); }
 
-void WriteAt(Monitor& m, int col, int row, const std::string& text) {
-  if (text.empty()) return;
-  ScreenModel& s = m.Screen();
-  SavedCursor c = SaveCursor(s);
-  s.FullWindow();
-  s.GotoXY(col, row);
-  if (!SaverShowing(m)) WriteRuns(m, Runs(Cut(text, 92), 1000));
-  RestoreCursor(s, c);
-}
+void WriteAt(Monitor& m, int col, int row, const std::string& text) { WriteAtWith(m, col, row, text, std::string()); }
+void WriteAt(Monitor& m, int col, int row, const ScreenText& text) { WriteAtWith(m, col, row, text.bytes, text.frame); }
 
-void ShowSeparator(Monitor& m) { ShowLine(m, m.screen.separator); }
+void ShowSeparator(Monitor& m) { ShowLine(m, Frame(m.screen.separator)); }
 
 void ShowTicker(Monitor& m, const std::string& text, int priority) {
   Ticker& tk = m.screen.ticker;
@@ -394,11 +441,10 @@ void OpenSideBox(Monitor& m, const std::string& title, int left, int top, int ri
   SavedCursor c = SaveCursor(s);
   const char fc = static_cast<char>(frameColour);
   const int inner = right - left - 1;
-  WriteAt(m, left, top, fc + Chr(201) + Repeat(static_cast<char>(205), inner) + Chr(187));
-  for (int r = top + 1; r < bottom; ++r)
-    WriteAt(m, left, r, fc + Chr(186) + Repeat(' ', inner) + Chr(186));
-  WriteAt(m, left, bottom, fc + Chr(200) + Repeat(static_cast<char>(205), inner) + Chr(188));
-  WriteAt(m, left + 2, top, fc + Chr(181) + static_cast<char>(titleColour) + title + fc + Chr(198));
+  WriteAt(m, left, top, Frame(fc + Chr(201) + Repeat(static_cast<char>(205), inner) + Chr(187)));
+  for (int r = top + 1; r < bottom; ++r) WriteAt(m, left, r, Frame(fc + Chr(186) + Repeat(' ', inner) + Chr(186)));
+  WriteAt(m, left, bottom, Frame(fc + Chr(200) + Repeat(static_cast<char>(205), inner) + Chr(188)));
+  WriteAt(m, left + 2, top, Frame(fc + Chr(181)) + (static_cast<char>(titleColour) + title) + Frame(fc + Chr(198)));
   m.screen.box = SideBox{left, top, right, bottom, true};
   RestoreCursor(s, c);
 }
@@ -479,6 +525,18 @@ std::string LogFailureText(Monitor& m) {
   return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
 }
 
+void WriteLinesAtBottom(ScreenModel& s, const std::string& text) {
+  bool first = true;
+  for (const std::string& line : WrapAtBlanks(text, kScreenCols - 1)) {
+    if (first)
+      s.WriteLn("");
+    else
+      s.BreakLine();
+    s.Write(line);
+    first = false;
+  }
+}
+
 void LogToFile(Monitor& m, const std::string& text) {
   if (TryLogToFile(m, text, true)) return;
   // The exit code alone would not say which file or why.
@@ -486,8 +544,7 @@ void LogToFile(Monitor& m, const std::string& text) {
   s.FullWindow();
   s.SetSpareRow(0);
   s.GotoXY(1, 25);
-  s.WriteLn("");
-  s.Write(LogFailureText(m));
+  WriteLinesAtBottom(s, LogFailureText(m));
   s.WriteLn("");
   throw ProgramExit{99};
 }

@@ -6,13 +6,19 @@
 
 #include <string>
 
+#include "console/screen_text.h"
+
 namespace tw {
 
 struct Monitor;
+class ScreenModel;
 
 // Writes one event line at the cursor of the event window (recorded in
-// the scroll-back ring; cut at 76 columns or at the side box).
+// the scroll-back ring; cut at 76 columns or at the side box). A plain
+// text's bytes are the code page's characters; a ScreenText draws its
+// frame bytes as frames.
 void ShowLine(Monitor& m, const std::string& text);
+void ShowLine(Monitor& m, const ScreenText& text);
 // An event line tagged with a node: colour 3, "#", the node in 3 columns, text.
 void ShowNodeLine(Monitor& m, int node, const std::string& text);
 // "Error : " line.
@@ -21,6 +27,7 @@ void ShowError(Monitor& m, const std::string& text);
 void ShowStatus(Monitor& m, const std::string& text);
 // Writes a coloured text at a fixed place of the full screen.
 void WriteAt(Monitor& m, int col, int row, const std::string& text);
+void WriteAt(Monitor& m, int col, int row, const ScreenText& text);
 // Sets the text colour (monochrome rule applied) and the background.
 void SetColour(Monitor& m, int colour);
 void SetBackground(Monitor& m, int colour);
@@ -52,6 +59,10 @@ void ShowProblemLines(Monitor& m, const std::string& text);
 // first led by first (a colour code and what follows it), the rest by next.
 void ShowWrappedLines(Monitor& m, const std::string& first, const std::string& next, const std::string& text,
                       int width);
+// The lines of a fatal error, on the whole screen from its last row up:
+// text broken at blanks (so a path or a reason is never split in a word),
+// each piece after a line end, the rows of one text marked as one line.
+void WriteLinesAtBottom(ScreenModel& s, const std::string& text);
 // Appends one dated line to TW_LOG.TXT; ends the program with 99 when the
 // file can be neither appended to nor created, saying which file and why.
 void LogToFile(Monitor& m, const std::string& text);

@@ -44,7 +44,7 @@ void DrawOne(Monitor& m, int n) {
   const int row = PanelRow(m, n);
   if (row == 0) return;
   const std::string mark = n == m.nodes.currentNode ? kHLine + "> " : "   ";
-  WriteAt(m, 1, row, Chr(9) + mark + NodeLineText(m, n));
+  WriteAt(m, 1, row, Frame(Chr(9) + mark) + NodeLineText(m, n));
 }
 
 }  // namespace
@@ -98,9 +98,10 @@ void HangCheck(Monitor& m) {
 void DrawClockLine(Monitor& m, const std::string& menuTitle) {
   const std::string bar = Chr(179);
   SetBackground(m, 1);
-  WriteAt(m, 1, 24,
-          Chr(14) + Chr(221) + " " + TimeText(m.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " ");
-  WriteAt(m, 79, 24, Chr(14) + " " + Chr(222));
+  WriteAt(
+      m, 1, 24,
+      Frame(Chr(14) + Chr(221) + " " + TimeText(m.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " "));
+  WriteAt(m, 79, 24, Frame(Chr(14) + " " + Chr(222)));
   SetBackground(m, 0);
 }
 

@@ -12,7 +12,7 @@ namespace tw {
 void ShowWantedUsers(Monitor& m) {
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "Wanted users:");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 13));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 13)));
   for (int k = 1; k <= 10; ++k) {
     const std::string& name = m.nodes.wanted.names[static_cast<size_t>(k - 1)];
     ShowLine(m, Chr(11) + PadRight(IntToStr(k), 3) + Chr(14) + ": " +

@@ -16,6 +16,7 @@ struct SideBox {
 
 struct ScrollBack {
   std::vector<std::string> ring;  // L entries of 84 characters, entry k at [k-1]
+  std::vector<std::string> frames;  // each entry's frame flags, "" for none (ScreenText)
   int write = 1;                  // W
   int view = 1;                   // V
   bool mode = false;

@@ -12,6 +12,7 @@
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 #include "outbound/last_callers.h"
+#include "stats/stats.h"
 #include "web/status_json.h"
 
 namespace tw {
@@ -75,20 +76,11 @@ void ReadBoard(Monitor& m) {
   // A running monitor marks the SysOp IN or OUT in its own record.
   m.nodes.sysOpIn = Pos("[SysOp IN]", m.nodes.Host(m.nodes.ownNode).userName) > 0;
   ReadOwnRecord(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
+  // Today's counts are those a start would show now.
+  RollAsAtStart(m);
   std::vector<uint8_t> callers(LastCallers::kRecordSize);
   ReadOwnRecord(m, kFileLastCallers, callers.size(), callers.data());
   TakeLastCallersRecord(m, callers.data());
-}
-
-std::string NodeLines(Monitor& m) {
-  std::string out;
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    std::string line;
-    for (char c : NodeLineText(m, n))
-      if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
-    out += JsonText(line, m.platform.codePage.page) + "\n";
-  }
-  return out;
 }
 
 std::string ErrorLines(Monitor& m, int code) {
@@ -100,6 +92,17 @@ std::string ErrorLines(Monitor& m, int code) {
 }
 
 }  // namespace
+
+std::string NodeStatusLines(Monitor& m) {
+  std::string out;
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+    std::string line;
+    for (char c : NodeLineText(m, n))
+      if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
+    out += JsonText(line, m.platform.codePage.page) + "\n";
+  }
+  return out;
+}
 
 int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetry& retry, std::string& out,
                    std::string& err) {
@@ -125,7 +128,7 @@ int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetr
     err += ErrorLines(m, e.code);
     return e.code;
   }
-  out = json ? StatusJson(m, true) : NodeLines(m);
+  out = json ? StatusJson(m, true) : NodeStatusLines(m);
   return 0;
 }
 

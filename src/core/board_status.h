@@ -12,12 +12,18 @@
 
 namespace tw {
 
+struct Monitor;
+
 // Reads the board from the monitor folder (the current one) and puts the
 // report in out: a line per node as the node panel shows it (node, speed,
 // user, access letter, status text) or, with json, the document of the web
 // mirror's /status read from the files. Returns the exit code: 0, or that
 // of the error whose lines are in err (1 no usable TW_CFG, 2 a file, 4 the
 // configuration), each with its detail line.
+// The node lines of Tarnwick --status from the node table as it stands: a
+// line per node as the node panel shows it, without its colours.
+std::string NodeStatusLines(Monitor& m);
+
 int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetry& retry, std::string& out,
                    std::string& err);
 

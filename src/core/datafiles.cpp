@@ -1,9 +1,14 @@
 #include "core/datafiles.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "common/bytestr.h"
+#include "config/record/config_check.h"
 #include "console/output.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -26,8 +31,8 @@ void NoticeUnmappedDrive(Monitor& m, char drive) {
 
 bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   Console& con = m.platform.console;
-  if (con.StopRequested()) {
-    HonourStopRequest(m);
+  if (StopRequestEnds(m)) {
+    HonourStopRequest(m);  // before the stop, it starts it
     return false;
   }
   if (waitedMs < 1000) {
@@ -35,7 +40,7 @@ bool WatchLockWait(Monitor& m, const std::string& path, int waitedMs) {
   } else if (!m.core.lockWaitShown) {
     m.core.lockWaitShown = true;
     // The end of a long path tells the file; its start is cut instead.
-    const std::string tail = ", another program holds it...";
+    const std::string tail = FileExists(path) ? ", another program holds it..." : ", which is missing...";
     const size_t room = 76 - 12 - tail.size();
     const std::string shown = path.size() > room ? "..." + path.substr(path.size() - (room - 3)) : path;
     ShowLine(m, Chr(14) + "Waiting for " + shown + tail);
@@ -53,6 +58,31 @@ void NoteOpen(Monitor& m, const std::string& path, const SharedFile& f, bool for
   NoteFileFailure(m, path, err);
 }
 
+// Where TW_CFG sets the path of file n, named name: the question that asks
+// for it, or the field that holds it (TW_CFG --export shows them all); ""
+// for the monitor's own files.
+std::string ConfigOrigin(const Monitor& m, int n, const std::string& name) {
+  switch (n) {
+    case kFileNodeLog:
+      for (int node = 1; node <= std::min<int>(m.cfg.nodeCount, ConfigRecord::kMaxNodes); ++node)
+        if (m.cfg.logFiles[static_cast<size_t>(node - 1)] == name)
+          return "TW_CFG's \"" + TrimRightBlanks(QuestionText(ConfigQuestion::LogFile, node)) + "\"";
+      return "LogFiles in TW_CFG";
+    case kFileUsers:
+    case kFileUserIndex:
+    case kFileFildir:
+    case kFileMsgHeaders:
+    case kFileMsgTexts:
+    case kFileMsgIndex:
+    case kFileChat: return "DataDir in TW_CFG";
+    case kFileNodes: return "NodesFilePath in TW_CFG";
+    case kFileToSysOp: return "ToSysOpPath in TW_CFG";
+    case kFileHostConfig: return "HostConfigPath in TW_CFG";
+    case kFileQueue: return "QueueDir in TW_CFG";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 FileRetry RetryFor(Monitor& m) {
@@ -65,6 +95,13 @@ void NoteFileFailure(Monitor& m, const std::string& path, int err) {
   m.core.lastFilePath = path;
   m.core.lastFileErrno = err;
   m.core.lastFileCause.clear();
+}
+
+void NoteNamedFileFailure(Monitor& m, const std::string& name, const std::string& path, int err) {
+  // The number that names no data file carries the name.
+  SetDataFileName(m, kFileNone, name);
+  m.core.lastFileNumber = kFileNone;
+  NoteFileFailure(m, path, err);
 }
 
 void NoteFileCause(Monitor& m, const std::string& cause) { m.core.lastFileCause = cause; }
@@ -111,13 +148,13 @@ std::string FileProblemText(const Monitor& m, int n, const std::string& path, in
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   const std::string shown = path[0] == '/' ? path : cwd + "/" + path;
-  if (drive) return PathProblem(name, shown, err, m.platform.env);
+  const std::string origin = ConfigOrigin(m, n, name);
+  if (drive) return PathProblem(name, shown, err, m.platform.env, origin);
   std::string t = name + ", mapped to " + shown + ": " + FileErrorReason(err);
   if (path[0] != '/') {
     t += "; check the monitor folder " + cwd;
-  } else if (n == kFileUsers || n == kFileFildir || n == kFileNodes || n == kFileToSysOp || n == kFileUserIndex ||
-             n == kFileHostConfig) {
-    t += "; check the paths in TW_CFG";
+  } else if (!origin.empty()) {
+    t += "; check " + origin;
   }
   return t;
 }
@@ -193,6 +230,21 @@ bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
   }
   NoteOpen(m, path, f, forWriting, false);
   return err == kDosOk;
+}
+
+bool OpenRenewedDataFile(Monitor& m, int n, SharedFile& f) {
+  const FileRetry retry = RetryFor(m);
+  const int64_t budget = static_cast<int64_t>(retry.count) * std::max(retry.delayMs, 0);
+  int64_t waited = 0;
+  for (int k = 0;; ++k) {
+    if (OpenDataFile(m, n, false, f)) return true;
+    if (m.core.lastFileErrno != ENOENT || m.core.lastFilePath.empty()) return false;
+    const int pause = LockRetryPause(retry.delayMs, k);
+    if (pause > 0 ? waited + pause > budget : k >= retry.count) return false;
+    if (!retry.onWait(m.core.lastFilePath, static_cast<int>(waited))) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    waited += pause;
+  }
 }
 
 bool CreateDataFile(Monitor& m, int n, SharedFile& f) {

@@ -31,6 +31,10 @@ const std::string& DataFileName(const Monitor& m, int n);
 // 0..21 is fatal error 1. Returns false when the file did not open; the
 // last file number is remembered for fatal error 2.
 bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f);
+// Opens file n read-only as OpenDataFile does; a file that is missing is
+// waited for as a held lock is, since one renamed away (a rotated log) is
+// missing until its new one is made.
+bool OpenRenewedDataFile(Monitor& m, int n, SharedFile& f);
 // Creates (or truncates) file n and opens it read/write deny-all.
 bool CreateDataFile(Monitor& m, int n, SharedFile& f);
 // The Linux path of file n's current name ("" when it cannot be mapped;
@@ -39,6 +43,12 @@ std::string DataFilePath(Monitor& m, int n);
 // Records a failure met outside OpenDataFile (a whole-file replace) for the
 // detail line of fatal error 2.
 void NoteFileFailure(Monitor& m, const std::string& path, int err);
+// Records a failure of a file known by its name alone (TW_$$$, the login
+// bulletin, a host file named in TW_CFG) for the detail line of fatal
+// errors 7 and 8: name as the SysOp knows it, its Linux path ("" when it
+// cannot be mapped) and the errno. Only a failure noted so names the file
+// below those errors.
+void NoteNamedFileFailure(Monitor& m, const std::string& name, const std::string& path, int err);
 // Records, for the detail line of fatal error 2, what is wrong with the
 // last file that opened when its path is right: the line then names this
 // cause instead of a setting to check.
@@ -50,7 +60,7 @@ void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count
 // Fatal error 2 for the data file opened last, which opened but whose last
 // call failed: the line below the error gives that call's reason.
 [[noreturn]] void FatalFileError(Monitor& m, const SharedFile& f);
-// The line shown and logged below fatal error 2: the last file's DOS name,
+// The line shown and logged below a file's fatal error: the last file's DOS name,
 // the Linux path it mapped to, and the cause noted for it, or else the
 // system's reason and the setting to check (TW_DRIVE_X, the monitor
 // folder, TW_CFG).
@@ -69,8 +79,8 @@ bool RefusedDataFile(Monitor& m);
 std::string ResolvePath(Monitor& m, const std::string& dosPath);
 // The platform's retry settings, watched by the monitor: after a second of
 // waiting for a file another program holds, an event line names it; a stop
-// request ends the wait (outside a stop it starts the stop at once; inside
-// one the open fails, so the stop goes on with what it can write).
+// request ends the wait as StopRequestEnds says (outside a stop it starts
+// the stop at once; the stop's own writes wait on).
 FileRetry RetryFor(Monitor& m);
 
 }  // namespace tw

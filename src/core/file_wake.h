@@ -17,8 +17,8 @@ void SetUpFileWatches(Monitor& m);
 // the changed logs are followed first, so a call's last lines show before
 // its logout, then the node-status reload and status poll, then the queue.
 void HandleFileChanges(Monitor& m);
-// The descriptors the waits poll beside the keyboard: the file watcher's
-// and the web mirror's listener.
+// The descriptors the waits poll beside the keyboard: the file watcher's,
+// the web mirror's listener and the live socket's.
 std::vector<int> WaitDescriptors(const Monitor& m);
 
 // Holds the file changes back for its lifetime (a tune, the end of a chat).

@@ -1,6 +1,7 @@
 #include "core/lifecycle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -18,6 +19,7 @@
 #include "core/own_files.h"
 #include "core/program_exit.h"
 #include "hostdata/users.h"
+#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
@@ -132,10 +134,10 @@ void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m, "\x0B");
-  ShowLine(m, "\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191));
-  ShowLine(m, "\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
-                  "\x0B" + Chr(179));
-  ShowLine(m, "\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217));
+  ShowLine(m, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
+                    "\x0B" + Chr(179)));
+  ShowLine(m, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
 void Checkpoints(Monitor& m) {
@@ -153,7 +155,7 @@ void Checkpoints(Monitor& m) {
 
   ShowLine(m, "\x0B");
   ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
-  ShowLine(m, "\x0C" + Repeat(static_cast<char>(196), 30));
+  ShowLine(m, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
   m.hostData.ring.slots = {};
 
   if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
@@ -163,6 +165,7 @@ void Checkpoints(Monitor& m) {
   RunStartupChecks(m);
   SetUpFileWatches(m);
   StartWebMirror(m);
+  StartLive(m);
   // Last of the checkpoints, so that it stays in view above the banner.
   if (!m.platform.codePage.problem.empty()) ShowProblemLines(m, m.platform.codePage.problem);
   Banner(m);
@@ -229,6 +232,11 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
   return false;
 }
 
+// Whether fatal error n has a file to name on its line below: 2 always
+// (a file of the table), 7 and 8 (the trim's files, the login bulletin)
+// when their failure was noted for it.
+bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.core.lastFileNumber == kFileNone); }
+
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
 struct StopFailure {
@@ -247,6 +255,24 @@ void Restore(Monitor& m, const StopFailure& f) {
   NoteFileFailure(m, f.path, f.err);
 }
 
+// One failure of the stop, with the line below it that names the file (or
+// ""), where the event lines go: in the event window, or, once a fatal
+// error was shown below the node panel (whose rows it moved up), below
+// that error, so that nothing is drawn over the panel.
+void ShowStopError(Monitor& m, const std::string& text, const std::string& detail) {
+  if (!m.core.fatalShown) {
+    ShowLine(m, Chr(13) + text);
+    // Broken at blanks, so that the reason at its end is seen whole.
+    if (!detail.empty()) ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
+    return;
+  }
+  ScreenModel& s = m.Screen();
+  SetColour(m, 13);
+  WriteLinesAtBottom(s, text);
+  WriteLinesAtBottom(s, detail);
+  s.WriteLn("");
+}
+
 // Writes the stop's files, each on its own, so that one failure does not
 // cost the others; failed holds what failed before. Every failure but the
 // last is shown and logged here; the last one is left for the fatal error
@@ -258,19 +284,17 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
                                  {kFileStats, StatsRecordBytes(m)},
                                  {kFileSaved, SavedStateRecord(m)}})
       if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+    SaveRollMark(m);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, failed[i].error);
-    ShowLine(m, Chr(13) + text);
+    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m) : std::string();
+    ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
     TryLogToFile(m, text, true);
-    if (failed[i].error != 2) continue;
-    const std::string detail = FileErrorDetail(m);
-    // Broken at blanks, so that the reason at its end is seen whole.
-    ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
-    TryLogToFile(m, detail, false);
+    if (!detail.empty()) TryLogToFile(m, detail, false);
   }
   if (failed.empty()) return 0;
   Restore(m, failed.back());
@@ -281,12 +305,15 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
 // a node whose queue cannot take it) does not cost the stop its state
 // files: it is one more failure of the stop, named with the others.
 void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
+  m.core.terminateRunning = true;
   try {
     RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
   } catch (const ProgramExit& e) {
+    m.core.terminateRunning = false;
     if (!e.fatalPending) throw;
     failed.push_back(LastFailure(m, e.code));
   }
+  m.core.terminateRunning = false;
 }
 
 // Shows and logs fatal error n and stops with it; what held files has
@@ -329,11 +356,11 @@ void DispatchQueuedKeys(Monitor& m) {
 // and meets the folder's problem at its first own file. A folder without
 // TW_CFG is no monitor folder: the start ends with the configuration error
 // and leaves no lock file behind.
-void TakeFolderLock(Monitor& m, FolderLock& lock) {
+void TakeFolderLock(Monitor& m) {
   if (!FileExists("TW_CFG")) return;
   long pid = 0;
   int err = 0;
-  if (lock.Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
+  if (m.core.folderLock->Acquire(kMonitorLockFile, pid, err) != FolderLockResult::Busy) return;
   std::error_code ec;
   const std::string folder = std::filesystem::current_path(ec).string();
   ScreenModel& s = m.Screen();
@@ -364,7 +391,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
-  if (n == 2) return FileErrorDetail(m);
+  if (NamesFile(m, n)) return FileErrorDetail(m);
   if (n == 4) return m.core.configProblem;
   return {};
 }
@@ -376,17 +403,22 @@ void WaitSlice(Monitor& m, int hundredths) {
   // file change is dealt with outside the prompt's cursor and the wait goes
   // on for the rest of its time, so the pass keeps its length and the
   // phases their clock cadence.
-  // The web mirror is served around each wait: the screen as it now is goes
-  // to its pages, and a request wakes the wait like a file change.
+  // The web mirror and the live socket are served around each wait: the
+  // screen as it now is goes to the pages, the new events to the feed's
+  // readers, and a request wakes the wait like a file change.
   const int64_t start = m.platform.clock.SteadyHundredths();
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
     ServeWeb(m);
-    const int webLimit = WebWaitLimit(m);
-    const int slice = webLimit >= 0 && webLimit < left ? std::max(webLimit, 1) : left;
+    ServeLive(m);
+    int slice = left;
+    for (const int limit : {WebWaitLimit(m), LiveWaitLimit(m)})
+      if (limit >= 0 && limit < slice) slice = std::max(limit, 1);
     const std::vector<int> fds = WaitDescriptors(m);
+    const auto waitStart = std::chrono::steady_clock::now();
     WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
+    WaitTaken(m, waitStart);
     if (end == WaitEnd::Key) return;
     if (end == WaitEnd::Timeout && slice == left) return;
     if (end == WaitEnd::Ready) HandleFileChanges(m);
@@ -414,6 +446,7 @@ void StartUp(Monitor& m) {
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
   BindDataFileNames(m);
+  RemoveLeftTemporaries(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);
@@ -430,10 +463,15 @@ void StartCycle(Monitor& m) {
   RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
   PublishOwnNode(m, 10, 3, false);
   ShowTicker(m, "Tarnwick startup OK", 255);
+  // Readers that came while the monitor started hear its start.
+  ServeLive(m);
+  ReportEvent(m, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
 }
 
 void Pass(Monitor& m) {
+  PassBegins(m);
   HonourStopRequest(m);
+  KeepFolderLock(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
@@ -471,6 +509,7 @@ void Pass(Monitor& m) {
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
   DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
+  PassEnds(m);
   if (m.core.ioError != 0) FatalError(m, -1);
 }
 
@@ -481,6 +520,25 @@ void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
 void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
 
 void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+
+bool StopRequestEnds(Monitor& m) {
+  if (!m.platform.console.StopRequested()) return false;
+  if (m.core.stopDepth == 0) return true;
+  if (!m.core.terminateRunning) return false;
+  return m.platform.clock.SteadyHundredths() - m.core.stopStartedAt >= kTerminateScriptHundredths;
+}
+
+void KeepFolderLock(Monitor& m) {
+  long pid = 0;
+  int err = 0;
+  if (m.core.folderLock == nullptr || m.core.folderLockLost ||
+      m.core.folderLock->Keep(pid, err) != FolderLockResult::Busy)
+    return;
+  m.core.folderLockLost = true;
+  ShowError(m, "TW_LCK was removed, and another monitor" +
+                   (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                   " took it: end one of the two");
+}
 
 void HonourStopRequest(Monitor& m) {
   if (m.core.stopDepth == 0 && m.platform.console.StopRequested()) Terminate(m, 0);
@@ -560,22 +618,19 @@ namespace {
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
+  m.core.fatalShown = true;
+  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, msg);
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
   const std::string detail = FatalErrorDetail(m, n);
-  if (!detail.empty()) {
-    s.WriteLn("");
-    s.Write(detail);
-  }
+  WriteLinesAtBottom(s, detail);
   m.platform.console.Delay(2000);
-  s.WriteLn("");
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false))) {
-    s.Write(LogFailureText(m));
-    s.WriteLn("");
-  }
+  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
+    WriteLinesAtBottom(s, LogFailureText(m));
+  s.WriteLn("");
   Terminate(m, n);
 }
 
@@ -589,15 +644,19 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   // Bound before the script loads, so that a script error can be logged.
   SetDataFileName(m, kFileLog, "TW_LOG.TXT");
   FolderLock lock;
+  m.core.folderLock = &lock;
   try {
     AtStopPoint(m, [&] {
-      TakeFolderLock(m, lock);
+      TakeFolderLock(m);
       if (!args.empty()) LoadMonitorScript(m, args[0]);
     });
     StartMonitor(m);
     BeginCycle(m);
     for (;;) RunPass(m);
   } catch (const ProgramExit& e) {
+    // The feed's readers learn of every end, whichever way it came.
+    FinishLive(m, e.code);
+    ServeWeb(m);
     return e.code;
   }
 }

@@ -25,6 +25,16 @@ void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;
 // changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
+// Whether a stop request (SIGTERM, SIGHUP) ends what runs now: anything
+// before the stop, which it then starts; within the stop only #TERMINATE,
+// once its half second is spent. The stop's own writes (its node record,
+// its files, its log lines) are what it is for: they go on, waiting for a
+// lock as any other write does.
+bool StopRequestEnds(Monitor& m);
+// Takes the folder's lock file TW_LCK again when it was removed or
+// replaced, so that a second monitor is still refused; says once when
+// another monitor took it meanwhile.
+void KeepFolderLock(Monitor& m);
 // Starts the orderly stop (code 0) when one was requested (SIGTERM,
 // SIGHUP) and none is under way; long work calls it as it goes.
 void HonourStopRequest(Monitor& m);
@@ -40,9 +50,10 @@ void HonourStopRequest(Monitor& m);
 void AtStopPoint(Monitor& m, const std::function<void()>& step);
 // The text of fatal error n, as shown on row 25.
 std::string FatalErrorText(const Monitor& m, int n);
-// The line shown and logged below it: for a file error which file, where
-// and why; for a configuration error which field, its value and the TW_CFG
-// question; "" for the others.
+// The line shown and logged below it: for a file error (2, and 7 and 8 of
+// the trim's files and the bulletin) which file, where and why; for a
+// configuration error which field, its value and the TW_CFG question; ""
+// for the others.
 std::string FatalErrorDetail(const Monitor& m, int n);
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/node_table.h"
 #include "core/watch_state.h"
 #include "hostdata/hostdata_state.h"
+#include "live/live_state.h"
 #include "logmon/logmon_state.h"
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_state.h"
@@ -26,6 +28,8 @@
 #include "web/web_state.h"
 
 namespace tw {
+
+class FolderLock;
 
 // How long the script's #TERMINATE may run in a stop that was requested
 // from outside (SIGTERM, SIGHUP).
@@ -63,9 +67,15 @@ struct CoreState {
   std::set<std::string> refusedFilesNoticed;  // files to be written that were refused, named once
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
+  bool terminateRunning = false;  // the stop's #TERMINATE is under way
+  bool fatalShown = false;        // a fatal error was shown on the whole screen
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
+  // What Now() gives while a TimeHeld lasts.
+  std::optional<LocalTime> heldTime;
+  FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
+  bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
 struct Monitor {
@@ -87,9 +97,26 @@ struct Monitor {
   ScriptEngine script;
   WatchState watch;
   WebState web;
+  LiveState live;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() { return platform.clock.Now(); }
+  LocalTime Now() { return core.heldTime ? *core.heldTime : platform.clock.Now(); }
+};
+
+// Holds the time of day for a short stretch of work that would otherwise
+// read the clock at every step (a block of catch-up lines, each counted at
+// the time it is read): Now() gives the time at the hold's start until the
+// hold ends.
+class TimeHeld {
+ public:
+  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime) { m.core.heldTime = m.Now(); }
+  ~TimeHeld() { m_.core.heldTime = before_; }
+  TimeHeld(const TimeHeld&) = delete;
+  TimeHeld& operator=(const TimeHeld&) = delete;
+
+ private:
+  Monitor& m_;
+  std::optional<LocalTime> before_;
 };
 
 }  // namespace tw

@@ -38,6 +38,9 @@ struct NodeState {
   uint8_t previousStatus = 15;
   std::string statusText = "Logged out";
   bool userOn = false;
+  // A login was handled since the last logout, so the next logout is that
+  // caller's, even when the node never got marked logged in.
+  bool loginHandled = false;
   std::string loginTime;  // "HH:MM"
   ElapsedTimer lsc;       // since the last status change
   ElapsedTimer lac;       // since the login

@@ -1,8 +1,12 @@
 #include "core/own_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "console/output.h"
@@ -24,7 +28,30 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether name is base's temporary of a process other than this one.
+bool LeftTemporaryOf(const std::string& name, const std::string& base) {
+  const std::string head = base + ".tw-new-";
+  if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0) return false;
+  const std::string pid = name.substr(head.size());
+  return pid.find_first_not_of("0123456789") == std::string::npos && pid != std::to_string(::getpid());
+}
+
 }  // namespace
+
+void RemoveLeftTemporaries(Monitor& m) {
+  std::vector<std::string> paths{"TW_$$$", "TW_ROL"};
+  for (int n : {kFileStats, kFileLastCallers, kFileSaved, kFileWanted, kFileFileIndex})
+    if (const std::string p = DataFilePath(m, n); !p.empty()) paths.push_back(p);
+  for (const std::string& path : paths) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (LeftTemporaryOf(name, BaseName(path)) && entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+    }
+  }
+}
 
 std::string SetAsideName(const std::string& path) {
   std::string name = path + ".BAD";

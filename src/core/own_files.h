@@ -26,6 +26,12 @@ enum class OwnFileRead {
 // SetAside both mean: start afresh and write a new file.
 OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out);
 
+// Removes what an earlier run of the monitor left of its own files'
+// replacements (NAME.tw-new-PID, NAME one of TW_STA, TW_ROL, TW_LAS,
+// TW_SAV, TW_WAN, TW_FIL, TW_$$$): a kill while one was written. Only the monitor
+// writes these names, and only one monitor runs in the folder.
+void RemoveLeftTemporaries(Monitor& m);
+
 // The name a broken own file at path is kept under: path.BAD, or
 // path.BAD1, path.BAD2, ... when that is taken.
 std::string SetAsideName(const std::string& path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 
 #include "platform/file_watch.h"
 
@@ -13,6 +14,7 @@ struct WatchState {
   // Watch ids (-1: not watched, the file is polled as before).
   int queue = -1;
   int nodes = -1;
+  int lockFile = -1;               // TW_LCK, taken again at once when it is removed
   std::array<int, 21> logs = [] {  // node n at [n]
     std::array<int, 21> a;
     a.fill(-1);
@@ -21,12 +23,15 @@ struct WatchState {
   // Changes seen but not yet acted on.
   bool queueChanged = false;
   bool nodesChanged = false;
+  bool lockFileChanged = false;
   std::array<bool, 21> logChanged{};
   bool on = false;  // set once the start-up set the watches
   // Set while a tune plays or a chat closes: those waits stand in for the
   // main cycle, so a change waits for the next pass instead of being
   // handled inside the step that is still under way.
   bool held = false;
+  // When the changed logs were last read (see HandleFileChanges).
+  std::chrono::steady_clock::time_point logsRead{};
 };
 
 }  // namespace tw

@@ -128,10 +128,10 @@ void ShowHeader(Monitor& m, int c, const MessageHeader& h) {
   ShowLine(m, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
   ShowLine(m, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) + " - Written " +
                   DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
-  ShowLine(m, Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar + " Reply to = " +
-                  LinkText(h.replyTo) + " " + kBar + " First reply = " + LinkText(h.firstReply) + " " + kBar +
-                  " Lines = " + IntToStr(h.lines));
-  ShowLine(m, Chr(11) + Repeat(static_cast<char>(196), 76));
+  ShowLine(m, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
+                    " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " + LinkText(h.firstReply) +
+                    " " + kBar + " Lines = " + IntToStr(h.lines)));
+  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
 }
 
 // Where the text starts in mtext, or -1 when the header's position is not

@@ -16,7 +16,7 @@ void Labelled(Monitor& m, const std::string& label, const std::string& value) {
 
 std::string Bracket(const std::string& x) { return Chr(3) + "[ " + PadRight(x, 26) + "  ]"; }
 
-void Rule(Monitor& m) { ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 3)); }
+void Rule(Monitor& m) { ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 3))); }
 
 std::string LanguageName(uint8_t key) {
   switch (key) {
@@ -42,7 +42,7 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
 
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "User name       :" + Chr(255) + PlainText(u.name));
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 18 + static_cast<int>(u.name.size())));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 18 + static_cast<int>(u.name.size()))));
   Labelled(m, "Address         : ", PlainText(u.address1 + ", " + u.address2));
   Labelled(m, "Phone numbers   : ", PlainText(u.phone1 + " / " + u.phone2));
   Labelled(m, "Alias           : ", PlainText(u.alias));
@@ -83,7 +83,7 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
 void ShowConferenceList(Monitor& m, const UserRecord& rec) {
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + PlainText(rec.name) + " is a member of the following conferences:");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 42 + static_cast<int>(rec.name.size())));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 42 + static_cast<int>(rec.name.size()))));
   int listed = 0;
   for (int c = 0; c < UserRecord::kConferences; ++c) {
     if (!Member(rec, c) || rec.Access(c) == 0) continue;

@@ -73,32 +73,40 @@ bool SameName(const uint8_t* rec, const std::string& wanted) {
 }
 
 // Calls f with the number and the first kNamePart bytes of every record in
-// records (ascending) until f returns true. One open for all of them, the
-// file mapped rather than copied: a name key shared by 40,000 users means
-// looking at 60 bytes of each of 40 MB of records, and copying the 40 MB
-// would cost ten times the look. An index entry without its record (a host
-// that stopped halfway through adding a user, a restored users.dat) matches
-// nobody; the SysOp is told once, after the file is closed again.
+// records (ascending) until f returns true. One open for all of them, and
+// neighbouring records read together in blocks of up to 64 KiB: a name key
+// shared by 40,000 users means looking at 40 MB of records, which one read
+// per record would take ten times as long for. The file is read, not
+// mapped: a writer that ignores the share lock may shorten it meanwhile,
+// and a short read is only an end. An index entry without its record (a
+// host that stopped halfway through adding a user, a restored users.dat)
+// matches nobody; the SysOp is told once, after the file is closed again.
 template <typename F>
 void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
-  if (records.empty()) return;
+  constexpr int64_t kBlock = 64 * 1024;
+  constexpr int64_t kRecord = UserRecord::kSize;
   bool pastEnd = false;
   {
     SharedFile file;
-    if (!OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
-    const int64_t size = file.Size();
-    if (size < 0) FatalFileError(m, file);
-    const size_t needed = static_cast<size_t>(records.back()) * UserRecord::kSize + kNamePart;
-    const size_t have = std::min(needed, static_cast<size_t>(size));
-    FileView view;
-    if (have > 0 && !view.Map(file, have)) FatalError(m, 2);
-    for (int32_t n : records) {
-      const size_t at = static_cast<size_t>(n) * UserRecord::kSize;
-      if (at + kNamePart > have) {
-        pastEnd = true;
-        break;  // the records are ascending: the rest lie beyond the end too
+    if (!records.empty() && !OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+    std::vector<uint8_t> block;
+    for (size_t i = 0; i < records.size() && !pastEnd;) {
+      // The block runs from this record to the name part of the last one that fits.
+      const int64_t from = records[i] * kRecord;
+      size_t j = i + 1;
+      while (j < records.size() && records[j] * kRecord + static_cast<int64_t>(kNamePart) - from <= kBlock) ++j;
+      const int64_t span = records[j - 1] * kRecord + static_cast<int64_t>(kNamePart) - from;
+      block.resize(static_cast<size_t>(span));
+      const int64_t got = file.ReadAt(from, block.data(), block.size());
+      if (got < 0) FatalFileError(m, file);
+      for (; i < j; ++i) {
+        const int64_t at = records[i] * kRecord - from;
+        if (at + static_cast<int64_t>(kNamePart) > got) {
+          pastEnd = true;  // the records are ascending: the rest lie beyond the end too
+          break;
+        }
+        if (f(records[i], block.data() + at)) return;
       }
-      if (f(n, view.Data() + at)) break;
     }
   }
   if (pastEnd && !m.hostData.indexPastEndShown) {

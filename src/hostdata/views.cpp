@@ -28,7 +28,7 @@ constexpr int64_t kIndexBlock = 200;    // TW_FIL records per read
 constexpr int kMaxListed = 180;
 constexpr char kHorizontal = static_cast<char>(196);
 
-void Rule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat(kHorizontal, length)); }
+void Rule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat(kHorizontal, length))); }
 
 // Reads up to count records of file fileNo from first in one open; the
 // number read. A file that does not open or read stops the monitor.
@@ -53,16 +53,21 @@ std::string RecordText(const std::vector<uint8_t>& buf, int64_t i, size_t length
   return PlainText(std::string_view(reinterpret_cast<const char*>(buf.data()) + i * kLineRecordSize, length));
 }
 
-// "Searching..." at the start of the cursor's line, left to be overwritten
-// by the next event line.
+// "Searching..." at the start of the cursor's line (the event window's
+// empty bottom row), left to be overwritten by the next event line. A
+// terminal of 24 rows leaves that row out, so until the search ends
+// (EndSearching) it leaves out the prompt row instead, empty meanwhile.
 void ShowSearching(Monitor& m) {
   if (SaverShowing(m) || m.screen.scroll.mode) return;
   ScreenModel& s = m.Screen();
+  if (!m.prompt.open) s.SetSpareRow(kScreenRows);
   s.GotoXY(1, s.CursorRow() - s.WinTop() + 1);
   s.Write("Searching...");
   s.GotoXY(1, s.CursorRow() - s.WinTop() + 1);
   m.platform.console.PresentIfDue();
 }
+
+void EndSearching(Monitor& m) { m.Screen().SetSpareRow(m.nodes.eventBottom); }
 
 std::string FileFlags(const FileRecord& f) {
   std::string flags;
@@ -160,6 +165,7 @@ void ShowUploads(Monitor& m, const std::string& name) {
     if (got < std::min(kIndexBlock, count - first)) break;
   }
   ShowUploadSummary(m, shownName, t);
+  EndSearching(m);
 }
 
 void ShowNodeLog(Monitor& m, int node, int logins) {

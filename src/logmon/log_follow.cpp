@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -16,6 +18,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "outbound/last_callers.h"
 #include "script/events.h"
 
@@ -31,13 +34,36 @@ constexpr size_t kBlockRecords = 65536 / kLogRecordSize;
 // Length of a record's line: 70 characters less trailing blanks and full stops.
 size_t LineLength(const uint8_t* record) {
   size_t n = 70;
+  // Most records end in a long run of blanks: eight at a time first.
+  uint64_t word;
+  while (n >= 8 && (std::memcpy(&word, record + n - 8, 8), word == 0x2020202020202020ULL)) n -= 8;
   while (n > 0 && (record[n - 1] == ' ' || record[n - 1] == '.')) --n;
   return n;
 }
 
+// A log that is missing for a moment (renamed away, not made anew yet) is
+// waited for before it is an error.
 void OpenLog(Monitor& m, int node, SharedFile& f) {
   SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
-  if (!OpenDataFile(m, kFileNodeLog, false, f)) FatalError(m, 2);
+  if (!OpenRenewedDataFile(m, kFileNodeLog, f)) FatalError(m, 2);
+}
+
+// A log renamed away and made anew (rotated) is another file under the
+// same name: it is read from its start. A file that only was written anew
+// whole (as a DOS program may) still holds the record read last at its
+// place, and is read on from there.
+void FollowRotation(Monitor& m, int node, const SharedFile& f, int32_t& pos) {
+  FileId& known = m.logmon.files[static_cast<size_t>(node)];
+  auto& lastRead = m.logmon.lastRecords[static_cast<size_t>(node)];
+  const FileId now = f.Id();
+  if (now == known) return;
+  const bool first = known == FileId{};
+  known = now;
+  std::array<uint8_t, kLogRecordSize> last{};
+  const bool hasLast = pos > 0 && f.ReadRecords(pos - 1, kLogRecordSize, 1, last.data()) == 1;
+  // At the first look of the run, the record before the place is the one read last.
+  if (first && hasLast) lastRead = last;
+  if (!first && pos > 0 && !(hasLast && last == lastRead)) pos = 0;
 }
 
 bool HasNode(const Monitor& m, int node) {
@@ -47,8 +73,9 @@ bool HasNode(const Monitor& m, int node) {
 void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
   StartTimer(m.nodes.State(node).lsc, TimerNow(m));
-  ShowNodeLine(m, node,
-               Chr(14) + PadCut(PlainText(m.nodes.Host(node).userName), 25) + Chr(13) + " - " + Chr(10) + c.display);
+  const std::string& user = m.nodes.Host(node).userName;
+  ShowNodeEvent(m, c.kind, node, user, c.level,
+                Chr(14) + PadCut(PlainText(user), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 
 void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::string& line, std::string& entry) {
@@ -60,8 +87,7 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
   if (!catchUp) ShowClassified(m, node, c);
   if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
-  // A long catch-up must not leave the start-up lines undrawn.
-  m.platform.console.PresentIfDue();
+  if (!catchUp) m.platform.console.PresentIfDue();
   HonourStopRequest(m);
 }
 
@@ -72,12 +98,14 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
   std::string line, entry;
   int32_t& pos = m.logmon.positions[static_cast<size_t>(node)];
   // The records to read are those that were there at the first look; what
-  // the node appends meanwhile waits for the next follow.
-  int64_t left = -1;
+  // the node appends meanwhile waits for the next follow. Once they are
+  // read the log is not opened again only to learn that.
+  int64_t left = -1, size = 0;
   for (;;) {
     SharedFile f;
     OpenLog(m, node, f);
-    int64_t size = f.RecordCount(kLogRecordSize);
+    if (left < 0) FollowRotation(m, node, f, pos);
+    size = f.RecordCount(kLogRecordSize);
     if (size < 0) FatalFileError(m, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
@@ -86,11 +114,22 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
     f.Close();
-    for (int64_t j = 0; j < want; ++j) {
-      ++pos;
-      HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+    std::copy_n(block.end() - kLogRecordSize, kLogRecordSize, m.logmon.lastRecords[static_cast<size_t>(node)].begin());
+    {
+      // A catch-up counts a whole block at the time it was read; shown
+      // lines may start scripts, which read the clock themselves.
+      std::optional<TimeHeld> held;
+      if (catchUp) held.emplace(m);
+      for (int64_t j = 0; j < want; ++j) {
+        ++pos;
+        HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);
+      }
     }
+    // A long catch-up must not leave the start-up lines undrawn; a block
+    // takes well under the frame interval, so once a block is enough.
+    if (catchUp) m.platform.console.PresentIfDue();
     left -= want;
+    if (left <= 0) return pos < size;
   }
 }
 

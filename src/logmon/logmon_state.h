@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace tw {
 
 struct LogMonState {
@@ -18,6 +20,10 @@ struct LogMonState {
   bool columnsClearedForLine = false;
   std::string lineTime;  // "HH:MM" of the line read last in catch-up mode
   bool positionsSet = false;  // set once the start-up checks set the positions
+  // Per node at [n]: which file its log was at the last look, and the
+  // record read last, to tell a rotated log from the same one written anew.
+  std::array<FileId, 21> files{};
+  std::array<std::array<uint8_t, 72>, 21> lastRecords{};
 };
 
 }  // namespace tw

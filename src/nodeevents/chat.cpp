@@ -80,6 +80,20 @@ int WriteHalf(Monitor& m, int top, int bottom, int column, int colour, std::stri
   return s.WhereX();
 }
 
+// Runs f with the screen window and cursor of the chat's halves, and gives
+// the main display its window, cursor and colour back afterwards.
+template <typename F>
+void InChatWindow(Monitor& m, F&& f) {
+  ScreenModel& s = m.Screen();
+  const int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
+  const int col = s.CursorCol(), row = s.CursorRow();
+  const uint8_t attr = s.TextAttr();
+  f();
+  s.Window(x1, y1, x2, y2);
+  s.GotoXY(col - x1 + 1, row - y1 + 1);
+  s.SetTextAttr(attr);
+}
+
 int WindowBottom(const Monitor& m) {
   const int shown = m.nodes.shownCount;
   return shown <= 5 ? 13 : shown <= 8 ? 11 : 10;
@@ -108,10 +122,10 @@ void OpenChat(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
   e.chatBottom = WindowBottom(m);
   OpenSideBox(m, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
-  WriteAt(m, kLeft, kSeparatorRow, Chr(13) + Repeat(static_cast<char>(196), kWidth));
+  WriteAt(m, kLeft, kSeparatorRow, Frame(Chr(13) + Repeat(static_cast<char>(196), kWidth)));
   if (h.ansi == 0)
     WriteAt(m, 8, kSeparatorRow,
-            Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195));
+            Frame(Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195)));
   e.chatNode = node;
   e.chatInColumn = e.chatOutColumn = 1;
   e.chatIn.clear();
@@ -136,7 +150,12 @@ void ChatKey(Monitor& m, int key) {
     CloseChat(m);
     return;
   }
-  e.chatOut = Cut(e.chatOut + static_cast<char>(key & 0xFF), 12);
+  const std::string typed(1, static_cast<char>(key & 0xFF));
+  // The SysOp sees the key at once, as at a prompt; the user gets the keys
+  // in batches, so that a queue record carries several.
+  InChatWindow(
+      m, [&] { e.chatOutColumn = WriteHalf(m, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, typed); });
+  e.chatOut = Cut(e.chatOut + typed, 12);
   if (e.chatOut.size() > 10) RefreshChat(m);
 }
 
@@ -147,20 +166,13 @@ void RefreshChat(Monitor& m) {
     CloseChat(m);
     return;
   }
-  ScreenModel& s = m.Screen();
-  const int x1 = s.WinLeft(), y1 = s.WinTop(), x2 = s.WinRight(), y2 = s.WinBottom();
-  const int col = s.CursorCol(), row = s.CursorRow();
-  const uint8_t attr = s.TextAttr();
-
-  e.chatOutColumn = WriteHalf(m, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, e.chatOut);
+  // The SysOp's own keys are in the upper half already (ChatKey).
   const std::string out = e.chatOut;
   e.chatOut.clear();
-  e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
+  InChatWindow(m, [&] {
+    e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
+  });
   e.chatIn.clear();
-
-  s.Window(x1, y1, x2, y2);
-  s.GotoXY(col - x1 + 1, row - y1 + 1);
-  s.SetTextAttr(attr);
   SendToNode(m, e.chatNode, 255, out);
 }
 
@@ -209,7 +221,7 @@ void ShowChatFile(Monitor& m, int node) {
   }
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 26));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 26)));
   for (const auto& l : lines) ShowLine(m, Chr(3) + PlainText(Cut(l, 84)));
   ShowSeparator(m);
   ShowLine(m, Chr(14));

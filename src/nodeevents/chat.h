@@ -14,9 +14,10 @@ void RequestChat(Monitor& m, int node);
 void OpenChat(Monitor& m, int node);
 // User text received from the chat node.
 void ChatIncoming(Monitor& m, const std::string& text);
-// One ordinary key typed by the SysOp while a chat is open.
+// One ordinary key typed by the SysOp while a chat is open: shown in the
+// upper half at once, sent with the next refresh.
 void ChatKey(Monitor& m, int key);
-// Shows pending text in both halves and sends the outgoing text.
+// Shows the user's pending text in the lower half and sends the SysOp's.
 void RefreshChat(Monitor& m);
 // Ends the session.
 void CloseChat(Monitor& m);

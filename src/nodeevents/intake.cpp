@@ -14,6 +14,8 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
+#include "core/node_table.h"
+#include "live/live_monitor.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
 #include "nodeevents/remote.h"
@@ -69,7 +71,7 @@ Kind Classify(const Monitor& m, const std::string& text, int node) {
 
 // The host's message notice: fields separated by byte 2 or 3, of which
 // the odd ones up to the seventh are told.
-void HandleMessageNotice(Monitor& m, const std::string& text) {
+void HandleMessageNotice(Monitor& m, const std::string& text, int node) {
   std::array<std::string, 7> fields;
   size_t k = 0;
   for (char c : text) {
@@ -82,11 +84,14 @@ void HandleMessageNotice(Monitor& m, const std::string& text) {
   static const char* const kSuffix[] = {" Msg #", "", " to ", "", " written by ", "", ""};
   std::string line = "    ";
   for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
-  ShowLine(m, Chr(7) + PlainText(Cut(line, 80)));
+  const std::string shown = Chr(7) + PlainText(Cut(line, 80));
+  ShowLine(m, shown);
+  ReportEvent(m, EventKind::Message, node >= 1 && node <= m.nodes.nodeCount ? node : 0, "", kTopLevel, shown);
 }
 
 void HandleEjected(Monitor& m, int node) {
-  ShowNodeLine(m, node, Chr(15) + "Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
+  ShowNodeEvent(m, EventKind::Ejected, node, m.nodes.Host(node).userName, kTopLevel,
+                Chr(15) + "Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
   LogToFile(m, "Tarnwick ejected by " + m.nodes.Host(node).userName);
   SendToNode(m, node, 255, ".FBIBI");
   Terminate(m, 100);
@@ -94,8 +99,9 @@ void HandleEjected(Monitor& m, int node) {
 
 void HandleChatRequest(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
-  ShowNodeLine(m, node,
-               Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
+  ShowNodeEvent(m, EventKind::ChatRequest, node, h.userName, kTopLevel,
+                Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) +
+                    " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
   PlaySound(m, 3);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
@@ -115,7 +121,7 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
     case Kind::Ignored:
       return;
     case Kind::MessageNotice:
-      HandleMessageNotice(m, text);
+      HandleMessageNotice(m, text, node);
       return;
     case Kind::UnknownFunction:
       ShowError(m, "Unknown function type in MSGQ received: " + PlainText(text));
@@ -138,9 +144,10 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleLogout(m, node);
       break;
     default:
-      // Remote functions serve callers: from a node without a user the
-      // text is a plain node message.
-      if (!m.nodes.State(node).userOn || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
+      // Remote functions serve callers, whom the host's record shows (users.dat
+      // may not know a new one yet): from a node without one the text is a
+      // plain node message.
+      if (NodeIdle(m.nodes.Host(node).status) || !HandleRemoteRequest(m, text, node)) HandleNodeMessage(m, text, node);
       break;
   }
 }
@@ -183,6 +190,11 @@ void QueueIntakePass(Monitor& m) {
   }
   if (!KeepUnread(f, read, waiting)) FatalFileError(m, f);
   f.Close();
+  // A node writes its status before its notice, and the pass read the
+  // status before it took the queue (which a node may have held for
+  // seconds): the notices are judged by the status as it is now.
+  ReloadHostTable(m);
+  PollStatusChanges(m);
   for (int64_t i = 0; i < read; ++i) {
     QueueRecord rec;
     rec.Load(buf.data() + static_cast<size_t>(i) * QueueRecord::kSize);

@@ -7,7 +7,8 @@ namespace tw {
 
 struct Monitor;
 
-// Reads and empties the own queue (at most 80 records) and handles them.
+// Reads and empties the own queue (at most 80 records) and handles them,
+// judged by the node status read once the queue was taken.
 void QueueIntakePass(Monitor& m);
 // Classifies and handles one queue text that came from node.
 void DispatchQueueText(Monitor& m, const std::string& text, int node);

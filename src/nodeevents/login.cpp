@@ -7,6 +7,7 @@
 #include "console/sounds.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
+#include "live/live_monitor.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/last_callers.h"
@@ -45,7 +46,10 @@ bool CheckWanted(Monitor& m, int node) {
   bool matched = false;
   for (const std::string& name : m.nodes.wanted.names) {
     if (name.empty() || UpCaseNational(name) != user) continue;
-    ShowLine(m, Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]");
+    const std::string line =
+        Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]";
+    ShowLine(m, line);
+    ReportEvent(m, EventKind::Wanted, node, m.nodes.Host(node).userName, kTopLevel, line);
     if (!matched) PlaySound(m, 4);
     matched = true;
   }
@@ -67,6 +71,14 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   InitNodeState(m, node);
   ClearUserView(m, node);
   NodeState& s = t.State(node);
+  // The logout that follows is this caller's, however little of him the
+  // host's record still shows (both notices read in one pass after the
+  // host moved on); the start's look at a node counts when the host shows
+  // someone there.
+  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
+  s.loginHandled = !synthetic || !NodeIdle(h.status);
+  s.userName = h.userName;
+  s.speed = h.speed;
   s.userNumber = FindUser(m, h.userName, false);
   if (s.userNumber < 0) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
@@ -77,23 +89,23 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   BuildUserView(m, node);
   if (NodeIdle(h.status)) return;
 
-  s.userName = h.userName;
-  s.speed = h.speed;
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
   s.loginTime = TimeText(m.Now());
   StartTimer(s.lsc, TimerNow(m));
   StartTimer(s.lac, TimerNow(m));
   const NodeUserView& v = t.View(node);
+  const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
+                           Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +
+                           "]";
   ShowLine(m, Chr(14));
-  ShowNodeLine(m, node,
-               Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " + Chr(15) +
-                   ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) + "]");
+  ShowNodeLine(m, node, line);
+  // Users found online at the start were not seen logging in.
+  if (!synthetic) ReportEvent(m, EventKind::Login, node, h.userName, kTopLevel, line);
   ShowLine(m, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
   s.userOn = true;
 
-  const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
   if (!synthetic) {
     ShowTicker(m, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
                       v.TimesOn() + ".",

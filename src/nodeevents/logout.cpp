@@ -8,6 +8,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
+#include "live/live_monitor.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/last_callers.h"
@@ -67,7 +68,8 @@ void TellLogout(Monitor& m, int node) {
   if (node == t.currentNode) MoveCurrentNode(m);
 
   const std::string used = TimeUsed(s.lac.elapsed);
-  ShowNodeLine(m, node, Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
+  ShowNodeEvent(m, EventKind::Logout, node, s.userName, kTopLevel,
+                Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
   ShowTicker(m, s.userName + " left the system. Time used = " + used, 255);
   ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
                   " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
@@ -80,9 +82,11 @@ void TellLogout(Monitor& m, int node) {
 void HandleLogout(Monitor& m, int node) {
   NodeTable& t = m.nodes;
   NodeState& s = t.State(node);
-  // A logout from a node that nobody was on tells, counts and records
-  // nothing; it only empties what a session would have left.
-  if (s.userOn) TellLogout(m, node);
+  // A logout with no login handled since the last one (a stray) tells,
+  // counts and records nothing; it only empties what a session would have
+  // left.
+  if (s.userOn || s.loginHandled) TellLogout(m, node);
+  s.loginHandled = false;
   if (node == t.chatRequestNode) {
     t.chatRequestNode = t.ownNode;
     PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);

@@ -5,6 +5,7 @@
 #include "console/sounds.h"
 #include "console/panel.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
@@ -22,6 +23,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
   RaiseEvent(m, "#NODEMSG", t, h.userName, node, 0, s.userNumber);
   if (!m.events.noDisplay) {
     ShowLine(m, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
+    ReportEvent(m, EventKind::NodeMessage, node, h.userName, kTopLevel, t);
     ShowTicker(m, "Msg from #" + IntToStr(node) + ": \"" + t + "\"", 50);
   }
   // Nobody on the node could read the automatic reply.
@@ -53,8 +55,12 @@ void PollStatusChanges(Monitor& m) {
       default:
         break;
     }
+    // A caller who begins a message to the SysOp is what a SysOp away
+    // from the screen wants to hear of.
+    const EventKind kind = h.status == 4 && h.argument == 0 ? EventKind::ToSysOp : EventKind::Status;
     if (t.Shown(n))
-      ShowNodeLine(m, n, Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(13) + " - " + Chr(10) + s.statusText);
+      ShowNodeEvent(m, kind, n, h.userName, kTopLevel,
+                    Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(13) + " - " + Chr(10) + s.statusText);
     RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
     // The invited user has entered the host's chat with the monitor's node.
     if (h.status == 6 && h.argument == t.ownNode && n == t.chatRequestNode && n != t.ownNode) OpenChat(m, n);

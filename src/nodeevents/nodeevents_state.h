@@ -4,6 +4,7 @@
 #include <string>
 
 #include "nodeevents/trim_schedule.h"
+#include "platform/head_cut.h"
 
 namespace tw {
 
@@ -19,6 +20,7 @@ struct NodeEventsState {
   int chatInColumn = 1, chatOutColumn = 1;
   int chatBottom = 13;       // the window's bottom frame row
   TrimSchedule trim;         // the date of the last daily trim
+  CutStepHook cutStep;       // where a test breaks a cut off, as a kill would
 };
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include "console/sounds.h"
 #include "core/datafiles.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "nodeevents/seek_steps.h"
 #include "outbound/queue_writer.h"
 #include "stats/stats.h"
@@ -32,7 +33,11 @@ bool Allowed(const Monitor& m, int k) {
 }
 
 void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
-void Note(Monitor& m, int node, const std::string& text) { ShowNodeLine(m, node, Chr(10) + text); }
+// The line of a request, and its event: the caller's words of a SEEK are
+// in it as text, a CALL's password never is.
+void Note(Monitor& m, int node, EventKind kind, const std::string& text) {
+  ShowNodeEvent(m, kind, node, m.nodes.Host(node).userName, kTopLevel, Chr(10) + text);
+}
 
 // "TW_HELP." and the user's language key; the default language (a blank
 // key) has the file without extension.
@@ -44,10 +49,12 @@ std::string HelpFile(Monitor& m, const std::string& stem, int node) {
 
 // The caller gets the cookie error; the SysOp sees and the log keeps what
 // is wrong with the cookie file, and for a failed open which file and why.
+// A log that cannot take the lines costs only them: a caller's JOKE is no
+// reason to stop.
 std::string CookieUnavailable(Monitor& m, int node, const std::string& what, bool opened) {
   const std::string text = "JOKE on node #" + IntToStr(node) + ": " + what;
   ShowError(m, text);
-  LogToFile(m, text);
+  TryLogToFile(m, text, true);
   if (!opened) {
     const std::string detail = FileErrorDetail(m);
     ShowLine(m, Chr(12) + Cut(detail, 76));
@@ -74,12 +81,12 @@ std::string Cookie(Monitor& m, int node) {
 
 bool Stat(Monitor& m, const std::string& t, int node) {
   if (!Allowed(m, kStat)) {
-    Note(m, node, "Attemted to read statistics");
+    Note(m, node, EventKind::Stat, "Attemted to read statistics");
     Tell(m, node, kRefusal);
     return true;
   }
   if (t == "STAT") {
-    Note(m, node, "Requesting statistics help file");
+    Note(m, node, EventKind::Stat, "Requesting statistics help file");
     Tell(m, node, ",.E/Note: Statistics were last reset " + ResetDateText(m) + " at " + ResetTimeText(m) + ".");
     Tell(m, node, ".A/ ");
     SendTextFile(m, HelpFile(m, "TW_STAT", node), node);
@@ -87,7 +94,7 @@ bool Stat(Monitor& m, const std::string& t, int node) {
   }
   const char c6 = static_cast<char>(CharAt(t, 6));
   if (c6 == 'T' || c6 == 'L') {
-    Note(m, node, "Requesting some statistics");
+    Note(m, node, EventKind::Stat, "Requesting some statistics");
     if (c6 == 'T')
       ShowTodayStats(m, node);
     else
@@ -97,7 +104,7 @@ bool Stat(Monitor& m, const std::string& t, int node) {
   // Hack attempts (H) are the SysOp's business and not among the letters.
   const int c8 = CharAt(t, 8);
   if ((c6 == 'D' || c6 == 'W') && c8 != 0 && Pos(std::string(1, static_cast<char>(c8)), "VUDSOWRTF") > 0) {
-    Note(m, node, "Requesting some statistics");
+    Note(m, node, EventKind::Stat, "Requesting some statistics");
     const int counter = CounterOfLetter(static_cast<char>(c8));
     if (c6 == 'D')
       ShowHourChart(m, counter, node);
@@ -110,21 +117,23 @@ bool Stat(Monitor& m, const std::string& t, int node) {
 
 void Joke(Monitor& m, int node) {
   if (!Allowed(m, kJoke)) {
-    Note(m, node, "Attemted to get a cookie");
+    Note(m, node, EventKind::Joke, "Attemted to get a cookie");
     Tell(m, node, kRefusal);
     return;
   }
+  // The cookie goes to the caller only; the feed still hears of the request.
+  ReportEvent(m, EventKind::Joke, node, m.nodes.Host(node).userName, kTopLevel, "Sent a cookie");
   Tell(m, node, ",/" + Cookie(m, node));
 }
 
 void Seek(Monitor& m, const std::string& t, int node) {
   if (!Allowed(m, kSeek)) {
-    Note(m, node, "Attemted to do a message seek");
+    Note(m, node, EventKind::Seek, "Attemted to do a message seek");
     Tell(m, node, kRefusal);
     return;
   }
   if (t == "SEEK") {
-    Note(m, node, "Requesting SEEK help file");
+    Note(m, node, EventKind::Seek, "Requesting SEEK help file");
     SendTextFile(m, HelpFile(m, "TW_SEEK", node), node);
     return;
   }
@@ -133,7 +142,7 @@ void Seek(Monitor& m, const std::string& t, int node) {
   std::string shown = s;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  Note(m, node, "Requesting SEEK for " + shown);
+  Note(m, node, EventKind::Seek, "Requesting SEEK for " + shown);
   StartSeek(m, node, s);
 }
 
@@ -141,13 +150,15 @@ bool Call(Monitor& m, const std::string& t, int node) {
   const std::string& pw = m.cfg.callPassword;
   if (Copy(t, 1, static_cast<int>(pw.size()) + 5) != "CALL " + pw) return false;
   if (!Allowed(m, kCall)) {
-    Note(m, node, "Attemted to CALL for SysOp");
+    Note(m, node, EventKind::Call, "Attemted to CALL for SysOp");
     Tell(m, node, kRefusal);
     return true;
   }
   Tell(m, node, ".D/Tarnpost: Calling for SysOp... please hold.");
   ShowLine(m, Chr(15) + "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]");
-  ShowStatus(m, "User on node #" + IntToStr(node) + " is calling for you!");
+  const std::string calling = "User on node #" + IntToStr(node) + " is calling for you!";
+  ShowStatus(m, calling);
+  ReportEvent(m, EventKind::Call, node, m.nodes.Host(node).userName, kTopLevel, calling);
   PlaySound(m, 6);
   return true;
 }
@@ -157,7 +168,7 @@ bool Call(Monitor& m, const std::string& t, int node) {
 bool HandleRemoteRequest(Monitor& m, const std::string& text, int node) {
   const std::string t = UpCaseNational(Cut(text, 72));
   if (t == "HELP") {
-    Note(m, node, "Requesting help file");
+    Note(m, node, EventKind::Help, "Requesting help file");
     SendTextFile(m, HelpFile(m, "TW_HELP", node), node);
     return true;
   }

@@ -1,7 +1,8 @@
 // Cutting a file's head off in place: the part to keep is written to
 // TW_$$$ (with what the cut is for) and copied back over the start of the
-// file, which is then truncated; a cut that a kill or a power cut broke
-// off is finished from TW_$$$ at the next start. The file is held deny-all
+// file, which is then truncated; TW_SAV's place in a cut log moves with it
+// before TW_$$$ goes. A cut that a kill or a power cut broke off is
+// finished from TW_$$$ at the next start, before the logs are read. The file is held deny-all
 // all the while, so a node that wants to append (or read) waits for the
 // cut and then appends to the shortened file. Working in place (rather
 // than renaming a new file over it) keeps the node's lock and the file
@@ -20,6 +21,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
+#include "outbound/startup_checks.h"
 #include "platform/head_cut.h"
 
 namespace tw {
@@ -58,6 +60,41 @@ void Follow(Monitor& m, const HeadCut& cut) {
   if (cut.kind == kLogCut) LogWasCut(m, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
 }
 
+// TW_SAV's place in a cut log once the cut is final. The journal notes the
+// place before the cut and after it: a TW_SAV that holds the place after
+// already was written by this last step before a kill, and anything else
+// (the place before, or one a stop wrote since) counts the uncut records.
+int32_t SavedPlaceAfterCut(int32_t saved, const HeadCut& cut) {
+  const int32_t before = cut.note[0], after = cut.note[1];
+  if (before != after && saved == after) return saved;
+  const int64_t removed = cut.removed / static_cast<int64_t>(kLogRecordSize);
+  return static_cast<int32_t>(std::max<int64_t>(0, saved - removed));
+}
+
+// The last step of a log's cut, before its journal goes: TW_SAV's place
+// moves with the cut, so a start after a kill reads on where the kept
+// lines end.
+bool KeepSavedPlace(Monitor& m, const HeadCut& cut, CutError& err) {
+  if (cut.kind != kLogCut || cut.owner < 1 || cut.owner > 20 || !m.outbound.savedStateLoaded) return true;
+  int32_t& saved = m.outbound.savedPositions[static_cast<size_t>(cut.owner)];
+  saved = SavedPlaceAfterCut(saved, cut);
+  if (WriteSavedPlaces(m)) return true;
+  err.path = m.core.lastFilePath;
+  err.err = m.core.lastFileErrno;
+  return false;
+}
+
+CutLastStep LastStep(Monitor& m) {
+  return [&m](const HeadCut& cut, CutError& err) { return KeepSavedPlace(m, cut, err); };
+}
+
+// Fatal error 7, naming the file that failed and why: the file cut by its
+// own name, TW_$$$ and TW_SAV by the path they have in the monitor folder.
+[[noreturn]] void CutFailed(Monitor& m, const HeadCut& cut, const CutError& err) {
+  NoteNamedFileFailure(m, err.path == cut.path ? cut.name : err.path, err.path, err.err);
+  FatalError(m, 7);
+}
+
 // Keeps the bytes of f (file name at path) from keepFrom on, the kept
 // part in kept; false when f could not be read (it is then unchanged).
 // Every failure of TW_$$$, and any failure once f is being overwritten,
@@ -66,10 +103,14 @@ bool CutHead(Monitor& m, SharedFile& f, const std::string& name, const std::stri
              int64_t keepFrom, std::string& kept, size_t block) {
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
-  const HeadCut cut{name, ec ? path : absolute, node, kind, keepFrom};
-  int err = 0;
-  const CutEnd end = CutFileHead(f, cut, kept, kTempFile, block, err);
-  if (end == CutEnd::Failed) FatalError(m, 7);
+  HeadCut cut{name, ec ? path : absolute, node, kind, keepFrom};
+  if (kind == kLogCut) {
+    const int32_t saved = m.outbound.savedPositions[static_cast<size_t>(node)];
+    cut.note = {saved, SavedPlaceAfterCut(saved, cut)};
+  }
+  CutError err;
+  const CutEnd end = CutFileHead(f, cut, kept, kTempFile, block, LastStep(m), err, m.events.cutStep);
+  if (end == CutEnd::Failed) CutFailed(m, cut, err);
   if (end == CutEnd::Done) Follow(m, cut);
   return end == CutEnd::Done;
 }
@@ -96,24 +137,26 @@ bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
 
 bool FinishInterruptedTrim(Monitor& m) {
   HeadCut cut;
-  int err = 0;
-  switch (FinishPendingCut(kTempFile, RetryFor(m), cut, err, [&m](const HeadCut& c) { return IsTrimmedFile(m, c); })) {
-    case PendingCut::None: return true;
-    case PendingCut::Refused:
-      ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
-                              ", which is no chat file or node log of this board: not cut, and " + kTempFile +
-                              " deleted");
-      return true;
-    case PendingCut::Finished:
-      // Marked as the start-up checkpoints are, among which it is mostly seen.
-      ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
-      Follow(m, cut);
-      return true;
-    case PendingCut::Failed: break;
+  CutError err;
+  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m), LastStep(m), cut, err,
+                                          [&m](const HeadCut& c) { return IsTrimmedFile(m, c); });
+  if (end == PendingCut::None) return true;
+  if (end == PendingCut::Refused) {
+    ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
+                            ", which is no chat file or node log of this board: not cut, and " + kTempFile +
+                            " deleted");
+    return true;
   }
-  ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
-                   " cannot be finished: " + FileErrorReason(err));
-  return false;
+  if (end == PendingCut::Failed) {
+    ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
+                     " cannot be finished: " + FileErrorReason(err.err));
+    return false;
+  }
+  // Marked as the start-up checkpoints are, among which it is mostly seen.
+  ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+  // A log that was cut already has been read as it is now.
+  if (end == PendingCut::Finished) Follow(m, cut);
+  return true;
 }
 
 void TrimChatFiles(Monitor& m) {

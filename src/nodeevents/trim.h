@@ -15,8 +15,8 @@ void TrimLogFiles(Monitor& m);
 // Both, chat files first: what the minute check runs at TrimTime.
 void TrimChatAndLogFiles(Monitor& m);
 // Finishes a cut that a kill or a power cut broke off (TW_$$$ holds it),
-// naming the file on the screen, and moves the log reader's place in a
-// cut log with it. False when it cannot be finished now (said on the
+// naming the file on the screen, and moves the log reader's place and
+// TW_SAV's in a cut log with it. False when it cannot be finished now (said on the
 // screen); TW_$$$ then stays for a later try, and no new cut may begin.
 bool FinishInterruptedTrim(Monitor& m);
 

@@ -72,15 +72,15 @@ int32_t FindFile(Monitor& m, const std::string& name) {
   return found;
 }
 
-std::vector<std::string> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText) {
-  std::vector<std::string> out;
+std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText) {
+  std::vector<ScreenText> out;
   out.push_back(Chr(14));
   if (node == 0) {
     out.push_back(Chr(14) + "Filename       : " + PlainText(f.name));
   } else {
     out.push_back(Chr(14) + "File just uploaded on node " + PadCut(IntToStr(node), 2) + " : " + PlainText(f.name));
   }
-  out.push_back(Chr(13) + Repeat('\xC4', (node == 0 ? 17 : 32) + static_cast<int>(f.name.size())));
+  out.push_back(Frame(Chr(13) + Repeat('\xC4', (node == 0 ? 17 : 32) + static_cast<int>(f.name.size()))));
   out.push_back(Field("Description    : ", f.description));
   if (f.infoMessage != 0 && f.infoMessage != -1) out.push_back(Field("Info message   : ", IntToStr(f.infoMessage)));
   std::string uploader = UserNameOf(m, f.uploader);
@@ -115,7 +115,7 @@ void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText) {
   }
   FileRecord f;
   f.Load(rec.data());
-  for (const std::string& line : FileInfoLines(m, f, node, logText)) ShowLine(m, line);
+  for (const ScreenText& line : FileInfoLines(m, f, node, logText)) ShowLine(m, line);
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/host_records.h"
+#include "console/screen_text.h"
 
 namespace tw {
 
@@ -25,6 +26,6 @@ int32_t FindFile(Monitor& m, const std::string& name);
 // upload on that node with its log text.
 void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText);
 // The lines of the information screen for a record already read.
-std::vector<std::string> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText);
+std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText);
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // The list of the last 80 callers, kept in memory and in TW_LAS.
 #include "outbound/last_callers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/bytestr.h"
@@ -20,7 +21,8 @@ constexpr int kEntries = 80;
 constexpr size_t kEntrySize = 41;
 
 void Decode(LastCallers& lc, const uint8_t* b) {
-  for (int i = 0; i < kEntries; ++i) lc.entries[static_cast<size_t>(i)] = GetShortString(b, kEntrySize * static_cast<size_t>(i), 40);
+  for (int i = 0; i < kEntries; ++i)
+    lc.entries[static_cast<size_t>(i)] = GetShortString(b, kEntrySize * static_cast<size_t>(i), 40);
 }
 
 // The count is how far the list is filled from the front; a full last
@@ -38,14 +40,37 @@ void WriteRecord(Monitor& m) {
 
 }  // namespace
 
-void AddLastCaller(Monitor& m, const std::string& text) {
-  LastCallers& lc = m.outbound.lastCallers;
+namespace {
+
+std::string Entry(Monitor& m, const std::string& text) { return Cut(TimeText(m.Now()) + " " + text, 40); }
+
+void Put(LastCallers& lc, std::string entry) {
   if (lc.count < kEntries) {
     ++lc.count;
   } else {
-    for (int i = 1; i < kEntries; ++i) lc.entries[static_cast<size_t>(i - 1)] = lc.entries[static_cast<size_t>(i)];
+    std::rotate(lc.entries.begin(), lc.entries.begin() + 1, lc.entries.end());  // moved, not copied
   }
-  lc.entries[static_cast<size_t>(lc.count - 1)] = Cut(TimeText(m.Now()) + " " + text, 40);
+  lc.entries[static_cast<size_t>(lc.count - 1)] = std::move(entry);
+}
+
+}  // namespace
+
+void AddLastCaller(Monitor& m, const std::string& text) { Put(m.outbound.lastCallers, Entry(m, text)); }
+
+void KeepLastCaller(Monitor& m, const std::string& text) {
+  std::vector<std::string>& kept = m.outbound.keptCallers;
+  // Only the newest 80 can reach the list; the older ones go 80 at a time.
+  constexpr size_t n = kEntries;
+  if (kept.size() == 2 * n) kept.erase(kept.begin(), kept.begin() + n);
+  kept.push_back(Entry(m, text));
+}
+
+void PutKeptLastCallers(Monitor& m) {
+  std::vector<std::string>& kept = m.outbound.keptCallers;
+  constexpr size_t n = kEntries;
+  const size_t from = kept.size() > n ? kept.size() - n : 0;
+  for (size_t i = from; i < kept.size(); ++i) Put(m.outbound.lastCallers, std::move(kept[i]));
+  std::vector<std::string>().swap(kept);
 }
 
 std::string LastCallersRecord(const Monitor& m) {
@@ -98,7 +123,7 @@ void ShowLastCallers(Monitor& m) {
   const LastCallers& lc = m.outbound.lastCallers;
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
-  ShowLine(m, Chr(13) + Repeat(static_cast<char>(196), 24));
+  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
   if (lc.count == 0) ShowLine(m, Chr(12) + "No users in list");
   std::string line;
   for (int k = 1; k <= lc.count; ++k) {

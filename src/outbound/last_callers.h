@@ -9,6 +9,13 @@ namespace tw {
 struct Monitor;
 
 void AddLastCaller(Monitor& m, const std::string& text);
+// A catch-up's last caller: its entry is made now (with the time now) but
+// kept, with the others of the catch-up, until FlushBulletinEntries puts
+// them into the list; a catch-up of thousands of calls then moves the list
+// up 80 times at most, not once a call.
+void KeepLastCaller(Monitor& m, const std::string& text);
+// Puts the kept last callers into the list, oldest first.
+void PutKeptLastCallers(Monitor& m);
 void LoadLastCallers(Monitor& m);
 void SaveLastCallers(Monitor& m);
 void ResetLastCallers(Monitor& m);
@@ -23,7 +30,8 @@ void AddBulletinLogin(Monitor& m, int node);
 // FlushBulletinEntries appends all of them, one open per file.
 void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node);
 // Appends the kept catch-up lines to both bulletins (fatal error 8 when
-// one can be neither opened nor created).
+// one can be neither opened nor created), then puts the kept last callers
+// into the list.
 void FlushBulletinEntries(Monitor& m);
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -17,9 +18,15 @@ struct LastCallers {
 struct OutboundState {
   LastCallers lastCallers;
   int32_t savedUserCount = 0;  // users.dat records at the last stop
-  bool savedStateLoaded = false;
-  // Catch-up bulletin lines not yet appended, each ending in CR LF.
-  std::string pendingPlain, pendingAnsi;
+  // What TW_SAV holds: node n's log place at [n], as the last stop left it
+  // and the cuts since moved it.
+  std::array<int32_t, 21> savedPositions{};
+  bool savedStateLoaded = false;  // set once TW_SAV was read or made
+  // The logins a catch-up found, kept for its bulletin lines (in the form
+  // bulletin.cpp packs them).
+  std::string pendingLogins;
+  // The last callers a catch-up found (KeepLastCaller), oldest first.
+  std::vector<std::string> keptCallers;
 };
 
 }  // namespace tw

@@ -26,6 +26,12 @@ int HexColour(char x) {
 
 bool ValidNode(const Monitor& m, int node) { return node >= 1 && node <= m.nodes.nodeCount; }
 
+// A text file that opened but cannot be read: fatal error 8, naming it.
+[[noreturn]] void Unreadable(Monitor& m, const std::string& name, const SharedFile& file) {
+  NoteNamedFileFailure(m, name, DataFilePath(m, kFileText), file.Error());
+  FatalError(m, 8);
+}
+
 }  // namespace
 
 std::string QueueFileName(const Monitor& m, int node) { return m.cfg.queueDir + "MSGQ" + IntToStr(node); }
@@ -112,14 +118,14 @@ void SendTextFile(Monitor& m, const std::string& fileName, int node) {
     return;
   }
   const int64_t size = file.Size();
-  if (size < 0) FatalError(m, 8);
+  if (size < 0) Unreadable(m, f, file);
   if (size > 2048) {
     file.Close();
     ShowError(m, "File " + f + " is too large, max 2KB");
     return;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) != size) FatalError(m, 8);
+  if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) != size) Unreadable(m, f, file);
   file.Close();
   const std::string lead = slash ? "/" : "";
   std::string line;

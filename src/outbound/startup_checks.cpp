@@ -161,39 +161,46 @@ void CheckLogs(Monitor& m) {
   CheckLine(m, true, "All log files OK.");
 }
 
-void CheckSavedState(Monitor& m, int64_t userCount) {
+// Reads TW_SAV's places and user count; false when there is none yet.
+bool ReadSavedState(Monitor& m) {
   std::array<uint8_t, kSavedSize> raw{};
-  auto& pos = m.logmon.positions;
   OwnFileRead r = ReadOwnFile(m, kFileSaved, kSavedSize, raw.data());
   if (r == OwnFileRead::Failed) FatalError(m, 2);
-  if (r == OwnFileRead::Read) {
+  if (r != OwnFileRead::Read) return false;
+  for (int n = 1; n <= 20; ++n)
+    m.outbound.savedPositions[static_cast<size_t>(n)] =
+        n > m.nodes.nodeCount ? 0 : GetI32(raw.data(), 4 * static_cast<size_t>(n - 1));
+  m.outbound.savedUserCount = GetI32(raw.data(), kSavedUsersAt);
+  m.outbound.savedStateLoaded = true;
+  return true;
+}
+
+void CheckSavedState(Monitor& m, bool saved, int64_t userCount) {
+  auto& pos = m.logmon.positions;
+  if (saved) {
     for (int n = 1; n <= 20; ++n) {
-      int32_t saved = GetI32(raw.data(), 4 * static_cast<size_t>(n - 1));
+      const int32_t place = m.outbound.savedPositions[static_cast<size_t>(n)];
       if (n > m.nodes.nodeCount) {
         pos[static_cast<size_t>(n)] = 0;
-      } else if (saved > pos[static_cast<size_t>(n)]) {
+      } else if (place > pos[static_cast<size_t>(n)]) {
         CheckLine(m, false, "Brelm log file has been truncated! Statistics might suffer!");
-      } else if (saved < 0) {
+      } else if (place < 0) {
         // No log has a place before its start: read from the log's end,
         // as after a truncation.
         CheckLine(m, false, "TW_SAV holds no valid place in node " + IntToStr(n) + "'s log; reading on from its end.");
       } else {
-        pos[static_cast<size_t>(n)] = saved;
+        pos[static_cast<size_t>(n)] = place;
       }
     }
-    m.outbound.savedUserCount = GetI32(raw.data(), kSavedUsersAt);
-    m.outbound.savedStateLoaded = true;
     m.logmon.positionsSet = true;
-    // A cut broken off since the places were saved moves them with it.
-    FinishInterruptedTrim(m);
     FollowNodeLogs(m, true);
     return;
   }
   for (int n = m.nodes.nodeCount + 1; n <= 20; ++n) pos[static_cast<size_t>(n)] = 0;
   m.outbound.savedUserCount = static_cast<int32_t>(userCount);
+  m.outbound.savedPositions = pos;
   m.outbound.savedStateLoaded = true;
   m.logmon.positionsSet = true;
-  FinishInterruptedTrim(m);
   if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
 }
 
@@ -206,7 +213,7 @@ void WarnMissingHoldFolders(Monitor& m) {
     ShowWrappedLines(m, Chr(12), Chr(12) + "  ", w, 74);
 }
 
-void ShowRule(Monitor& m, int length) { ShowLine(m, Chr(13) + Repeat('\xC4', length)); }
+void ShowRule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat('\xC4', length))); }
 
 // Appends the index records of fildir records from..end to index, reading
 // the directory in blocks.
@@ -295,27 +302,39 @@ void RunStartupChecks(Monitor& m) {
   CheckLine(m, true, "Tarnwick 'Last user file' OK.");
   CheckNodesFile(m);
   bool queuesRepaired = CheckQueues(m);
+  const bool saved = ReadSavedState(m);
+  // A cut that a kill broke off is finished before the logs are measured;
+  // it moves TW_SAV's place in its log with it.
+  FinishInterruptedTrim(m);
   CheckLogs(m);
-  CheckSavedState(m, userCount);
+  CheckSavedState(m, saved, userCount);
   CheckLine(m, !queuesRepaired, queuesRepaired ? "Forced to create missing chat files." : "All chat files OK.");
   CheckLine(m, true, "System SysOp is" + Chr(255) + sysOp + ", hi!");
   WarnMissingHoldFolders(m);
 }
 
-std::string SavedStateRecord(Monitor& m) {
+namespace {
+
+std::string SavedBytes(const Monitor& m, const std::array<int32_t, 21>& places) {
   std::string rec(kSavedSize, '\0');
   uint8_t* b = reinterpret_cast<uint8_t*>(rec.data());
-  for (int n = 1; n <= 20; ++n) {
-    int32_t p = n <= m.nodes.nodeCount ? m.logmon.positions[static_cast<size_t>(n)] : 0;
-    PutI32(b, 4 * static_cast<size_t>(n - 1), p);
-  }
+  for (int n = 1; n <= 20; ++n)
+    PutI32(b, 4 * static_cast<size_t>(n - 1), n <= m.nodes.nodeCount ? places[static_cast<size_t>(n)] : 0);
+  PutI32(b, kSavedUsersAt, m.outbound.savedUserCount);
+  return rec;
+}
+
+}  // namespace
+
+std::string SavedStateRecord(Monitor& m) {
   SharedFile users;
   if (OpenDataFile(m, kFileUsers, false, users)) {
     int64_t n = users.RecordCount(UserRecord::kSize);
     if (n >= 0) m.outbound.savedUserCount = static_cast<int32_t>(n);
   }
-  PutI32(b, kSavedUsersAt, m.outbound.savedUserCount);
-  return rec;
+  return SavedBytes(m, m.logmon.positions);
 }
+
+bool WriteSavedPlaces(Monitor& m) { return WriteOwnFile(m, kFileSaved, SavedBytes(m, m.outbound.savedPositions)); }
 
 }  // namespace tw

@@ -19,6 +19,9 @@ void UpdateFileIndex(Monitor& m);
 // The 330-byte TW_SAV record of the current state: the log positions and
 // the users.dat record count (taken afresh when users.dat opens).
 std::string SavedStateRecord(Monitor& m);
+// Writes TW_SAV again with the places it holds (as a cut of a log moved
+// them) and its user count; false when that failed.
+bool WriteSavedPlaces(Monitor& m);
 // The queue file name of node n used by the checks (QueueDir + "MSGQ" + n).
 std::string StartupQueueName(const Monitor& m, int node);
 

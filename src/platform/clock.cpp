@@ -8,9 +8,15 @@ namespace tw {
 LocalTime RealClock::Now() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  tm parts{};
-  time_t secs = tv.tv_sec;
-  localtime_r(&secs, &parts);
+  // The calendar of a second is worked out once: a catch-up asks the time
+  // for every line it counts, and the local time changes its offset only
+  // on a whole second.
+  if (tv.tv_sec != lastSecond_) {
+    time_t secs = tv.tv_sec;
+    localtime_r(&secs, &lastParts_);
+    lastSecond_ = tv.tv_sec;
+  }
+  const tm& parts = lastParts_;
   LocalTime t;
   t.year = parts.tm_year + 1900;
   t.month = parts.tm_mon + 1;
@@ -21,6 +27,19 @@ LocalTime RealClock::Now() {
   t.second = parts.tm_sec;
   t.hundredths = static_cast<int>(tv.tv_usec / 10000);
   return t;
+}
+
+int ZoneOffsetMinutes(const LocalTime& t) {
+  tm parts{};
+  parts.tm_year = t.year - 1900;
+  parts.tm_mon = t.month - 1;
+  parts.tm_mday = t.day;
+  parts.tm_hour = t.hour;
+  parts.tm_min = t.minute;
+  parts.tm_sec = t.second;
+  parts.tm_isdst = -1;
+  if (mktime(&parts) == static_cast<time_t>(-1)) return 0;
+  return static_cast<int>(parts.tm_gmtoff / 60);
 }
 
 int64_t RealClock::SteadyHundredths() {

@@ -7,6 +7,9 @@
 // time, a suspended machine's sleep included.
 #pragma once
 
+#include <time.h>
+
+#include <climits>
 #include <cstdint>
 
 #include "common/datetime.h"
@@ -21,11 +24,19 @@ class Clock {
   virtual int64_t SteadyHundredths() = 0;
 };
 
+// The offset east of UTC, in minutes, of the system's time zone at the
+// local time t (a time that is lived twice counts as standard time).
+int ZoneOffsetMinutes(const LocalTime& t);
+
 // The system's local time.
 class RealClock : public Clock {
  public:
   LocalTime Now() override;
   int64_t SteadyHundredths() override;
+
+ private:
+  int64_t lastSecond_ = INT64_MIN;  // the second lastParts_ gives
+  tm lastParts_{};
 };
 
 // A clock that only moves when told to; waits of the headless console

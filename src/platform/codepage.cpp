@@ -17,9 +17,9 @@ constexpr int kDosCodePages[] = {437, 737, 775, 850, 851, 852, 855, 856, 857, 85
                                  860, 861, 862, 863, 864, 865, 866, 868, 869, 1125};
 
 // The line and block bytes of the monitor's own picture (frames, box
-// titles, rules, the clock line's half blocks, the block cursor). Some code
-// pages put letters on a few of them (850: 181 is an A with acute accent);
-// the screen keeps their 437 glyphs so its frames stay whole.
+// titles, rules, the clock line's half blocks, chart bars). Some code pages
+// put letters on a few of them (850: 181 is an A with acute accent); a
+// frame cell keeps their 437 glyphs so the frames stay whole.
 constexpr uint8_t kFrameBytes[] = {179, 180, 181, 186, 187, 188, 191, 192, 195, 196, 197,
                                    198, 200, 201, 205, 217, 218, 219, 220, 221, 222};
 
@@ -121,9 +121,8 @@ std::string Shown(const std::string& value) {
 
 CodePage::CodePage() {
   for (int b = 0; b < 256; ++b) {
-    chars_[b] = Cp437ToUnicode(static_cast<uint8_t>(b));
-    glyphs_[b] = chars_[b];
-    ascii_[b] = Cp437ToAscii(static_cast<uint8_t>(b));
+    chars_[b] = frameGlyphs_[b] = Cp437ToUnicode(static_cast<uint8_t>(b));
+    ascii_[b] = frameAscii_[b] = Cp437ToAscii(static_cast<uint8_t>(b));
   }
   IndexBytes();
 }
@@ -170,15 +169,18 @@ std::optional<CodePage> CodePage::Load(int number) {
   for (int b = 0x80; b < 0x100; ++b) {
     // A byte the code page leaves undefined keeps its 437 character.
     if (const char32_t cp = ByteCharacter(toUtf32, static_cast<uint8_t>(b)); cp != 0) p.chars_[b] = cp;
-    p.glyphs_[b] = IsFrameByte(b) ? Cp437ToUnicode(static_cast<uint8_t>(b)) : p.chars_[b];
+    if (!IsFrameByte(b)) p.frameGlyphs_[b] = p.chars_[b];
     // A stand-in by the look of the glyph: 437's where it has the glyph.
-    const int in437 = UnicodeToCp437(p.glyphs_[b]);
-    char ascii = in437 >= 0 ? Cp437ToAscii(static_cast<uint8_t>(in437)) : translit.Of(p.glyphs_[b]);
+    const int in437 = UnicodeToCp437(p.chars_[b]);
+    char ascii = in437 >= 0 ? Cp437ToAscii(static_cast<uint8_t>(in437)) : translit.Of(p.chars_[b]);
     p.ascii_[b] = ascii != 0 ? ascii : '?';
+    if (!IsFrameByte(b)) p.frameAscii_[b] = p.ascii_[b];
   }
   p.IndexBytes();
   return p;
 }
+
+std::span<const uint8_t> FrameBytes() { return kFrameBytes; }
 
 std::string AcceptedCodePages() {
   std::string list;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -67,7 +68,10 @@ class HeadlessConsole : public Console {
   WaitEnd WaitFor(int hundredths, std::span<const int> fds) override;
   void Delay(int milliseconds) override;
   void Present() override { ++presents_; }
-  void PresentIfDue() override { ++duePresents_; }
+  void PresentIfDue() override {
+    ++duePresents_;
+    if (onPresentIfDue) onPresentIfDue(screen_);
+  }
   bool StopRequested() override { return stop_; }
   void Bell() override { ++bells_; }
 
@@ -77,6 +81,8 @@ class HeadlessConsole : public Console {
   int Presents() const { return presents_; }
   // PresentIfDue calls so far (long work offering to draw its progress).
   int DuePresents() const { return duePresents_; }
+  // Called at each PresentIfDue with the picture a terminal would get.
+  std::function<void(const ScreenModel&)> onPresentIfDue;
   // Total hundredths waited so far.
   long WaitedHundredths() const { return waited_; }
   // ReadKey calls that found no key.

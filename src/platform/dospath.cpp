@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -124,7 +125,8 @@ std::string UnmappedDriveNotice(char drive) {
   return "Drive " + d + ": is not mapped; set TW_DRIVE_" + d + " to the folder that holds it";
 }
 
-std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env) {
+std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env,
+                        const std::string& origin) {
   const char drive = DosDriveOf(name);
   if (linuxPath.empty()) return drive ? name + ": " + UnmappedDriveNotice(drive) : name + ": the name cannot be mapped";
   const std::string reason = FileErrorReason(err);
@@ -132,8 +134,11 @@ std::string PathProblem(const std::string& name, const std::string& linuxPath, i
   const std::string var = std::string("TW_DRIVE_") + drive;
   const std::string folder = env(var).value_or("");
   std::error_code ec;
+  const bool folderThere = std::filesystem::is_directory(folder, ec);
+  if (folderThere && !origin.empty() && (err == ENOENT || err == ENOTDIR))
+    return name + ", mapped to " + linuxPath + ": " + reason + "; check " + origin + " (" + var + " is " + folder + ")";
   return name + ", mapped to " + linuxPath + ": " + reason + "; check " + var + " (" + folder +
-         (std::filesystem::is_directory(folder, ec) ? ")" : " is not a folder)");
+         (folderThere ? ")" : " is not a folder)");
 }
 
 ResolvedPath PathCache::Resolve(const std::string& dosPath) {

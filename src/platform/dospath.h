@@ -37,8 +37,13 @@ std::string UnmappedDriveNotice(char drive);
 
 // What a SysOp needs to find a file that failed: "C:\BBS\C1, mapped to
 // /srv/c/BBS/C1: No such file or directory; check TW_DRIVE_C (/srv/c)", or
-// the notice above when the name's drive is not mapped (linuxPath "").
-std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env);
+// the notice above when the name's drive is not mapped (linuxPath ""). A
+// file that is not there on a drive whose folder is there has a wrong
+// path rather than a wrong drive: with origin, the setting that names the
+// path ("TW_CFG's \"Enter log file name for node #3:\""), the hint names
+// that instead ("check ORIGIN (TW_DRIVE_C is /srv/c)").
+std::string PathProblem(const std::string& name, const std::string& linuxPath, int err, const EnvLookup& env,
+                        const std::string& origin = {});
 
 // Keeps resolved paths, so that reading a log record by record does not
 // scan directories each time; a path is resolved again after Forget (called

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <string_view>
 
 #include "common/bytestr.h"
 #include "platform/multitasker.h"
@@ -27,6 +29,17 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     folder = slash == 0 ? "/" : path.substr(0, slash);
     name = path.substr(slash + 1);
   }
+}
+
+// Whether an event's file name is upper, ignoring the case of ASCII
+// letters as UpCase does.
+bool SameName(const std::string& upper, std::string_view name) {
+  if (name.size() != upper.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -62,6 +75,10 @@ bool FileWatcher::Drain() {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    // A read with room left for another notice emptied the queue; reading
+    // again at once would only chase a writer that goes on writing, and
+    // what it writes next wakes the next wait.
+    const bool emptied = static_cast<size_t>(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buf;
     for (ssize_t at = 0; at < n;) {
       const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
@@ -69,10 +86,10 @@ bool FileWatcher::Drain() {
       const bool gone = (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
       // A folder moved away keeps its watch; it no longer sees our paths.
       if (ev->mask & IN_MOVE_SELF) ::inotify_rm_watch(fd_, ev->wd);
-      const std::string name = ev->len > 0 ? UpCase(ev->name) : std::string();
+      const std::string_view name = ev->len > 0 ? std::string_view(ev->name) : std::string_view();
       for (Entry& e : files_) {
         if (e.wd < 0 && !all) continue;
-        if (all || (e.wd == ev->wd && (gone || e.name == name))) {
+        if (all || (e.wd == ev->wd && (gone || SameName(e.name, name)))) {
           e.changed = true;
           any = true;
           // The folder was removed or moved away: its files fall back to
@@ -81,6 +98,7 @@ bool FileWatcher::Drain() {
         }
       }
     }
+    if (emptied) break;
   }
   return any;
 }

@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +52,22 @@ void SleepMs(int ms) {
   ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
+}
+
+// The first pause of a lock wait, spent in steps of 50, 100, 200 and 400
+// microseconds with a try after each: most conflicts are another program's
+// append, which lets go within microseconds of its write, and a wake on
+// that write meets it. True when the lock was taken.
+bool TakenWithinFirstPause(int fd, short lockType, int pauseMs) {
+  int left = pauseMs * 1000;
+  for (int step : {50, 100, 200, 400}) {
+    if (step > left) break;
+    usleep(static_cast<useconds_t>(step));
+    left -= step;
+    if (TryShareLock(fd, lockType) == 0) return true;
+  }
+  if (left > 0) usleep(static_cast<useconds_t>(left));
+  return false;
 }
 
 int OpenErrorToDos(int e) {
@@ -121,7 +136,10 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
       errOut = r;
       return r == EAGAIN ? kDosAccessDenied : kDosGeneralFailure;
     }
-    SleepMs(pause);
+    if (attempt == 0 ? TakenWithinFirstPause(fd, lockType, pause) : (SleepMs(pause), false)) {
+      fdOut = fd;
+      return kDosOk;
+    }
     waited += pause;
   }
 }
@@ -148,6 +166,28 @@ int TruncateFd(int fd, int64_t size) {
     r = ::ftruncate(fd, static_cast<off_t>(size));
   } while (r != 0 && errno == EINTR);
   return r == 0 ? 0 : errno;
+}
+
+// Where a text line is appended to a file of size bytes: after the last
+// line end. A line that another writer left half-written (no CR LF) is
+// written over, as a torn record is, so the new line does not run on into
+// it; a closing ^Z is written over too, since DOS readers stop there. A
+// line of these files holds at most 255 characters: a longer rest without
+// a line end is no half line, and is kept, the line appended behind it.
+int64_t TextAppendPoint(int fd, int64_t size) {
+  constexpr int64_t kLongestLine = 257;  // 255 characters, CR, LF
+  char c = 0;
+  if (size > 0 && ::pread(fd, &c, 1, static_cast<off_t>(size - 1)) == 1 && c == kCtrlZ) --size;
+  char block[kLongestLine];
+  for (int64_t to = size; to > 0 && size - to < kLongestLine;) {
+    const int64_t from = std::max<int64_t>(0, to - static_cast<int64_t>(sizeof block));
+    if (::pread(fd, block, static_cast<size_t>(to - from), static_cast<off_t>(from)) != to - from) return size;
+    for (int64_t i = to - from; i > 0; --i)
+      if (block[i - 1] == '\n') return from + i;
+    to = from;
+    if (to == 0) return 0;
+  }
+  return size;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -259,6 +299,12 @@ int64_t SharedFile::Size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
+FileId SharedFile::Id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 int64_t SharedFile::ReadAt(int64_t offset, void* buf, size_t n) const {
   if (fd_ < 0 || offset < 0) return -1;
   char* p = static_cast<char*>(buf);
@@ -336,26 +382,6 @@ int64_t SharedFile::ReadRecords(int64_t first, size_t recordSize, int64_t count,
 bool SharedFile::WriteRecord(int64_t n, size_t recordSize, const void* buf) {
   if (n < 0) return false;
   return WriteAt(n * static_cast<int64_t>(recordSize), buf, recordSize);
-}
-
-FileView::~FileView() { Unmap(); }
-
-void FileView::Unmap() {
-  if (data_ != nullptr) ::munmap(data_, size_);
-  data_ = nullptr;
-  size_ = 0;
-}
-
-bool FileView::Map(const SharedFile& f, size_t n) {
-  Unmap();
-  // Only bytes that exist are mapped: touching a page past the end would
-  // be a bus error, not a short read.
-  if (n == 0 || f.Size() < static_cast<int64_t>(n)) return false;
-  void* p = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, f.fd_, 0);
-  if (p == MAP_FAILED) return false;
-  data_ = static_cast<uint8_t*>(p);
-  size_ = n;
-  return true;
 }
 
 namespace {
@@ -493,18 +519,21 @@ int AppendTextLine(const std::string& path, const std::string& line, const FileR
     struct stat st {};
     if (::fstat(fd, &st) != 0) err = errno;
     const int64_t size = err == 0 ? static_cast<int64_t>(st.st_size) : 0;
-    int64_t end = size;
-    // A line written after a closing ^Z would be invisible to DOS readers,
-    // so the ^Z is written over, as DOS appends do.
-    char last = 0;
-    if (err == 0 && end > 0 && ::pread(fd, &last, 1, static_cast<off_t>(end - 1)) == 1 && last == kCtrlZ) --end;
+    const int64_t end = err == 0 ? TextAppendPoint(fd, size) : size;
+    // What the line writes over, put back should the write fail.
+    std::string over(static_cast<size_t>(size - end), '\0');
+    if (err == 0 && !over.empty() && ::pread(fd, over.data(), over.size(), static_cast<off_t>(end)) < 0) err = errno;
     const std::string text = line + "\r\n";
     if (err == 0) {
       err = WriteAll(fd, end, text.data(), text.size());
+      // A half line longer than the new one leaves no rest behind it.
+      const int64_t written = end + static_cast<int64_t>(text.size());
+      if (err == 0 && written < size) err = TruncateFd(fd, written);
       if (err != 0) {
-        // What part of the line got out is cut off again, and the ^Z put back.
+        // What part of the line got out is cut off again, and what it
+        // wrote over put back.
         TruncateFd(fd, end);
-        if (end < size) WriteAll(fd, end, &kCtrlZ, 1);
+        WriteAll(fd, end, over.data(), over.size());
       }
     }
     ::close(fd);

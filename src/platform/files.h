@@ -38,7 +38,8 @@ struct FileRetry {
 
 // The pause in milliseconds before retry k (from 0) of a lock conflict:
 // about a millisecond first, doubling up to delayMs. Most conflicts are
-// another program's short append, which this waits about as long as.
+// another program's short append, which this waits about as long as; the
+// first pause is spent in shorter steps, each followed by a try.
 int LockRetryPause(int delayMs, int k);
 
 // DOS error numbers, as the system reports them.
@@ -50,6 +51,13 @@ enum DosError : int {
   kDosInvalidHandle = 6,
   kDosInvalidData = 13,
   kDosGeneralFailure = 31,
+};
+
+// Which file an open file is (its device and inode): the same name may
+// come to stand for another file (a log renamed away and made anew).
+struct FileId {
+  uint64_t device = 0, inode = 0;  // 0, 0: not known
+  bool operator==(const FileId&) const = default;
 };
 
 // One open file. Closed by the destructor; never held across operations by
@@ -72,6 +80,8 @@ class SharedFile {
 
   // Size in bytes, -1 on error.
   int64_t Size() const;
+  // Which file it is; not known (0, 0) on error.
+  FileId Id() const;
   // Reads up to n bytes at offset; returns the count read, -1 on error.
   int64_t ReadAt(int64_t offset, void* buf, size_t n) const;
   // Writes n bytes at offset; false on error or short write.
@@ -98,31 +108,10 @@ class SharedFile {
   bool WriteRecord(int64_t n, size_t recordSize, const void* buf);
 
  private:
-  friend class FileView;
   // Writes n bytes at end; a failure cuts the file back to end.
   bool WriteAtEnd(int64_t end, const void* buf, size_t n);
   int fd_ = -1;
   mutable int error_ = 0;
-};
-
-// A read-only view of a file's first bytes, for scans that look at a few
-// bytes of many records without copying them. Valid while its file stays
-// open (and so its share lock held, which keeps other writers from
-// shortening the file under it).
-class FileView {
- public:
-  FileView() = default;
-  ~FileView();
-  FileView(const FileView&) = delete;
-  FileView& operator=(const FileView&) = delete;
-  // Maps the first n bytes of f; false when f is shorter or cannot be mapped.
-  bool Map(const SharedFile& f, size_t n);
-  const uint8_t* Data() const { return data_; }
-
- private:
-  void Unmap();
-  uint8_t* data_ = nullptr;
-  size_t size_ = 0;
 };
 
 // Replaces the whole file with bytes: they are written to a temporary file

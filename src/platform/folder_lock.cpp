@@ -1,6 +1,7 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,14 @@ bool HeldByOther(int fd) {
   return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// Whether fd is the file at path now.
+bool AtPath(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 FolderLock::~FolderLock() { Release(); }
@@ -52,6 +61,26 @@ void FolderLock::Release() {
 }
 
 FolderLockResult FolderLock::Acquire(const std::string& path, long& holderPid, int& error) {
+  // A file locked just as it was removed or replaced is no lock on the
+  // name: the one now at the path is tried again.
+  FolderLockResult r = FolderLockResult::Unavailable;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = AcquireOnce(path, holderPid, error);
+    if (r != FolderLockResult::Held || AtPath(fd_, path)) return r;
+  }
+  return r;
+}
+
+FolderLockResult FolderLock::Keep(long& holderPid, int& error) {
+  holderPid = 0;
+  error = 0;
+  if (fd_ < 0) return FolderLockResult::Unavailable;
+  if (AtPath(fd_, path_)) return FolderLockResult::Held;
+  const std::string path = path_;
+  return Acquire(path, holderPid, error);
+}
+
+FolderLockResult FolderLock::AcquireOnce(const std::string& path, long& holderPid, int& error) {
   Release();
   holderPid = 0;
   error = 0;
@@ -78,6 +107,7 @@ FolderLockResult FolderLock::Acquire(const std::string& path, long& holderPid, i
   const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
   (void)noted;  // without the number the lock still holds; a second start names no process
   fd_ = fd;
+  path_ = path;
   return FolderLockResult::Held;
 }
 

@@ -1,7 +1,9 @@
 // One monitor per folder: a lock file in the monitor's folder, held with an
 // open-file-description lock for the whole run. The lock ends with the
 // process however it ends; the file keeps the holder's process number so
-// that a second start can name it.
+// that a second start can name it. The lock is on the file, not the name:
+// a lock file removed or replaced while the holder runs must be taken
+// again (Keep), or a second start would lock the new one.
 #pragma once
 
 #include <string>
@@ -25,10 +27,17 @@ class FolderLock {
   // this process's number into it. For Busy, holderPid is the holder's
   // number (0 when unknown); for Unavailable, error is the errno.
   FolderLockResult Acquire(const std::string& path, long& holderPid, int& error);
+  // Takes the lock again when the file at its path is no longer the one
+  // held (removed, or another put in its place). Held when the lock is on
+  // the file at the path (again); Busy when another run took the new one;
+  // Unavailable when no lock is held or none can be made.
+  FolderLockResult Keep(long& holderPid, int& error);
   void Release();
 
  private:
+  FolderLockResult AcquireOnce(const std::string& path, long& holderPid, int& error);
   int fd_ = -1;
+  std::string path_;
 };
 
 // Whether some run holds the lock on path, and its process number; the

@@ -25,9 +25,10 @@ void ScreenModel::GotoXY(int x, int y) {
 
 void ScreenModel::PutCell(int col, int row, uint8_t ch) {
   Cell& c = cells_[row - 1][col - 1];
-  if (c.ch == ch && c.attr == attr_) return;
+  if (c.ch == ch && c.attr == attr_ && c.frame == frame_) return;
   c.ch = ch;
   c.attr = attr_;
+  c.frame = frame_;
   damaged_[row - 1] = true;
 }
 
@@ -37,6 +38,10 @@ void ScreenModel::ScrollUp(int top, int bottom) {
     std::copy(cells_[r].begin() + (x1_ - 1), cells_[r].begin() + x2_, cells_[r - 1].begin() + (x1_ - 1));
   std::fill(cells_[bottom - 1].begin() + (x1_ - 1), cells_[bottom - 1].begin() + x2_, Cell{' ', attr_});
   for (int r = top; r <= bottom; ++r) damaged_[r - 1] = true;
+  // Whole rows keep their marks; a narrower window makes them meaningless.
+  const bool whole = x1_ == 1 && x2_ == kScreenCols;
+  for (int r = top; r < bottom; ++r) continued_[r - 1] = whole && continued_[r];
+  continued_[bottom - 1] = false;
 }
 
 void ScreenModel::NewLine() {
@@ -73,10 +78,16 @@ void ScreenModel::WriteLn(std::string_view s) {
   Write("\r\n");
 }
 
+void ScreenModel::BreakLine() {
+  continued_[CursorRow() - 1] = true;
+  Write("\r\n");
+}
+
 void ScreenModel::ClrScr() {
   for (int r = y1_; r <= y2_; ++r) {
     for (int c = x1_; c <= x2_; ++c) cells_[r - 1][c - 1] = Cell{' ', attr_};
     damaged_[r - 1] = true;
+    continued_[r - 1] = false;
   }
   cx_ = 1;
   cy_ = 1;
@@ -91,7 +102,10 @@ void ScreenModel::InsLine() {
   for (int r = y2_; r > row; --r)
     for (int c = x1_; c <= x2_; ++c) cells_[r - 1][c - 1] = cells_[r - 2][c - 1];
   for (int c = x1_; c <= x2_; ++c) cells_[row - 1][c - 1] = Cell{' ', attr_};
-  for (int r = row; r <= y2_; ++r) damaged_[r - 1] = true;
+  for (int r = row; r <= y2_; ++r) {
+    damaged_[r - 1] = true;
+    continued_[r - 1] = false;
+  }
 }
 
 void ScreenModel::DelLine() { ScrollUp(CursorRow(), y2_); }

@@ -16,6 +16,10 @@ constexpr int kScreenRows = 25;
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;  // foreground in bits 0-3, background in bits 4-7
+  // Written as part of a frame (a rule, a box, a chart, the clock line):
+  // a line or block byte keeps its frame glyph whatever letter the board's
+  // code page has there. Any other cell shows the code page's character.
+  bool frame = false;
 };
 
 enum class CursorShape { Hidden, Underline, Block };
@@ -41,12 +45,21 @@ class ScreenModel {
   void SetTextBackground(int c) { attr_ = static_cast<uint8_t>((attr_ & 0x0F) | ((c & 0x0F) << 4)); }
   uint8_t TextAttr() const { return attr_; }
   void SetTextAttr(uint8_t a) { attr_ = a; }
+  // Whether the cells written from now on are frame cells (Cell::frame).
+  void SetFrame(bool on) { frame_ = on; }
+  bool Frame() const { return frame_; }
 
   // Writes bytes at the cursor: CR to column 1, LF one row down (scrolling
   // the window at its bottom), BS one column left, BEL counts a bell; other
   // bytes are cells, wrapping at the window's right edge.
   void Write(std::string_view s);
   void WriteLn(std::string_view s);
+  // Ends the cursor's row as WriteLn("") does, marking that its line goes
+  // on in the next row: a long line broken at a blank.
+  void BreakLine();
+  // Whether the line of row goes on in the next row (BreakLine); the mark
+  // moves with the rows when the whole screen scrolls.
+  bool Continued(int row) const { return continued_[row - 1]; }
 
   void ClrScr();
   void ClrEol();
@@ -91,9 +104,11 @@ class ScreenModel {
 
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
   std::array<bool, kScreenRows> damaged_{};
+  std::array<bool, kScreenRows> continued_{};
   int x1_ = 1, y1_ = 1, x2_ = kScreenCols, y2_ = kScreenRows;
   int cx_ = 1, cy_ = 1;
   uint8_t attr_ = 0x07;
+  bool frame_ = false;
   CursorShape shape_ = CursorShape::Underline;
   int bells_ = 0;
   int spare_ = 0;

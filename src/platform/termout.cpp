@@ -27,9 +27,9 @@ void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps) {
   out += 'm';
 }
 
-void AppendGlyph(std::string& out, uint8_t ch, const TermCaps& caps) {
-  if (caps.utf8) AppendUtf8(out, caps.page->Glyph(ch));
-  else out += caps.page->Ascii(ch);
+void AppendGlyph(std::string& out, const Cell& cell, const TermCaps& caps) {
+  if (caps.utf8) AppendUtf8(out, caps.page->Glyph(cell.ch, cell.frame));
+  else out += caps.page->Ascii(cell.ch, cell.frame);
 }
 
 Placement PlaceScreen(const ScreenModel& screen, int cols, int rows) {
@@ -58,7 +58,7 @@ std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool ful
         attr = c.attr;
         AppendAttr(out, c.attr, caps);
       }
-      AppendGlyph(out, c.ch, caps);
+      AppendGlyph(out, c, caps);
     }
   }
   return out;
@@ -83,7 +83,8 @@ std::string RenderSmallNotice(int cols, int rows) {
   return out;
 }
 
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours, const CodePage& page) {
+std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours, const CodePage& page,
+                              bool joinFullRows) {
   auto trimmed = [&](int r) {
     std::string t = screen.RowText(r);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -96,17 +97,28 @@ std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool col
       last = r;
     }
   if (!first) return {};
+  // The last block: the rows after the last blank one.
+  if (lastBlock) {
+    int from = last;
+    while (from > first && !trimmed(from - 1).empty()) --from;
+    first = from;
+  }
   std::string out;
-  for (int r = lastOnly ? last : first; r <= last; ++r) {
+  for (int r = first; r <= last; ++r) {
     const std::string t = trimmed(r);
     int attr = -1;
     for (size_t i = 0; i < t.size(); ++i) {
-      const int a = screen.At(static_cast<int>(i) + 1, r).attr;
-      if (colours && a != attr) AppendAttr(out, static_cast<uint8_t>(attr = a), TermCaps{});
-      AppendUtf8(out, page.Glyph(static_cast<unsigned char>(t[i])));
+      const Cell& cell = screen.At(static_cast<int>(i) + 1, r);
+      if (colours && cell.attr != attr) AppendAttr(out, static_cast<uint8_t>(attr = cell.attr), TermCaps{});
+      AppendUtf8(out, page.Glyph(cell.ch, cell.frame));
     }
     if (colours && attr >= 0) out += "\x1b[0m";
-    out += '\n';
+    // A row filled to its last column is a line that the screen broke; one
+    // marked as going on, a line broken at a blank, which comes back.
+    if (joinFullRows && r < last && screen.Continued(r))
+      out += ' ';
+    else if (!(joinFullRows && r < last && t.size() == static_cast<size_t>(kScreenCols)))
+      out += '\n';
   }
   return out;
 }

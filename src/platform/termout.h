@@ -40,8 +40,9 @@ int AnsiColor(int pcColor);
 // Appends the SGR sequence that selects a PC attribute (foreground bits
 // 0-3, background bits 4-7, both 16 colours).
 void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps);
-// Appends the glyph of one PC byte; never a control byte.
-void AppendGlyph(std::string& out, uint8_t ch, const TermCaps& caps);
+// Appends the glyph of one cell (its byte as text or as part of a frame);
+// never a control byte.
+void AppendGlyph(std::string& out, const Cell& cell, const TermCaps& caps);
 // One frame: the damaged rows (every row when full), each from column 1,
 // on their terminal rows. Leaves the cursor where the next sequence puts it.
 std::string RenderRows(const ScreenModel& screen, const TermCaps& caps, bool full, const Placement& place = {});
@@ -51,11 +52,15 @@ std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps, const 
 // The whole picture of a terminal too small for 80x24: cleared, with a notice.
 std::string RenderSmallNotice(int cols, int rows);
 // The text rows of the screen from the first to the last that is not blank
-// (only the last one when lastOnly), trailing blanks cut, as UTF-8 lines:
-// what a program prints after the terminal is restored, so that its last
-// words stay readable as they would on a PC's screen; with colours, in
-// the colours they had there; in the glyphs of the code page.
-std::string ClosingScreenText(const ScreenModel& screen, bool lastOnly, bool colours = false,
-                              const CodePage& page = CodePage::Default());
+// (with lastBlock only the last block: the rows after the last blank row
+// above the last text), trailing blanks cut, as UTF-8 lines: what a
+// program prints after the terminal is restored, so that its last words
+// stay readable as they would on a PC's screen; with colours, in the
+// colours they had there; in the glyphs of the code page. With
+// joinFullRows a row written up to the last column goes on in the next
+// one, without a line end, and a row broken at a blank (BreakLine) with
+// that blank: a log's lines as they were written.
+std::string ClosingScreenText(const ScreenModel& screen, bool lastBlock, bool colours = false,
+                              const CodePage& page = CodePage::Default(), bool joinFullRows = false);
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 
 #include "common/cmdline.h"
 #include "config/cfg_program.h"
+#include "config/config_text.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
@@ -15,7 +16,21 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (const int code = tw::AnswerCommonOptions("TW_CFG", tw::ConfigProgramHelp(), args); code >= 0) return code;
+  const tw::ParsedOptions given = tw::TakeOptions(args, {{"--export"}, {"--import", true}});
+  if (const int code = tw::AnswerRequest("TW_CFG", tw::ConfigProgramHelp(), given); code >= 0) return code;
+  // The configuration as text needs no terminal and no host configuration.
+  if (given.Has("--export") || given.Has("--import")) {
+    if (!args.empty() || given.given.size() > 1) {
+      std::fputs("TW_CFG: --export and --import go alone; TW_CFG --help tells the use\n", stderr);
+      return tw::kExitBadOption;
+    }
+    std::string out, err;
+    const int code = given.Has("--export") ? tw::ExportConfigFile(out, err)
+                                           : tw::ImportConfigFile(given.Value("--import"), tw::SystemEnv(), out, err);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputs(err.c_str(), stderr);
+    return code;
+  }
   // A wrong command line needs no dialogue: its text is printed as it is,
   // also where there is no terminal to run the dialogue on.
   if (args.size() != 1) {
@@ -40,8 +55,8 @@ int main(int argc, char** argv) {
   // The last frame carries what is still due, such as the bell of an error.
   console.Present();
   console.Restore();
-  // An error leaves the whole screen readable; otherwise its last line
-  // (saved, quit, bye) says how the program ended.
+  // An error leaves the whole screen readable; otherwise its last block
+  // (saved, with the warnings before it; quit; bye) says how it ended.
   std::fputs(tw::ClosingScreenText(console.Screen(), code == 0, true, codePage.page).c_str(), stdout);
   return code;
 }

@@ -18,12 +18,7 @@ void MonitorScriptHost::Fatal(int code) { FatalError(m_, code); }
 
 // A stop request ends every run at once. The stop's own #TERMINATE still
 // runs, for half a second at most, so that it cannot hold up the stop.
-bool MonitorScriptHost::StopRequested() {
-  if (!m_.platform.console.StopRequested()) return false;
-  if (m_.core.stopDepth == 0) return true;
-  const int64_t spent = m_.platform.clock.SteadyHundredths() - m_.core.stopStartedAt;
-  return spent >= kTerminateScriptHundredths;
-}
+bool MonitorScriptHost::StopRequested() { return StopRequestEnds(m_); }
 
 int MonitorScriptHost::RunProgram(const std::string& program, const ParamText& params) {
   m_.platform.console.Present();

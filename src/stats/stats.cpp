@@ -10,20 +10,16 @@
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
-#include "core/own_files.h"
 #include "core/monitor.h"
+#include "core/node_table.h"
+#include "core/own_files.h"
+#include "platform/files.h"
 
 namespace tw {
 
 namespace {
 
 constexpr int kRows = 15;
-// The hour up to which the columns are rolled (RollMark); 0 = not known.
-constexpr size_t kRolledAt = 0;
-// A mark this far ahead of the clock is no roll that happened: the clock
-// was set far into the future and back, and no column would roll again for
-// that long.
-constexpr int64_t kMarkAheadLimit = 7 * 24;
 constexpr size_t kColumnsAt = 23;
 constexpr size_t kRowBytes = 62;
 constexpr size_t kResetDateAt = 4;
@@ -43,12 +39,38 @@ void ClearHourColumn(StatsState& s, int hour) {
 void ClearDayColumn(StatsState& s, int day) {
   for (int r = 0; r < kRows; ++r) PutU16(s.record.data(), DayAt(r, day), 0);
 }
-// The mark of the hour now is in: CalendarHour + 1, or 0 for a clock
-// outside what the four bytes hold.
-uint32_t RollMark(const LocalTime& now) {
-  const int64_t h = CalendarHour(now) + 1;
-  return h >= 1 && h <= UINT32_MAX ? static_cast<uint32_t>(h) : 0;
+
+// TW_ROL: when the columns were last rolled, beside TW_STA, whose first
+// four bytes are not the monitor's to use: the calendar second (signed 64
+// bits) and a check of the TW_STA bytes it goes with (64-bit FNV-1a), so
+// that it is only believed for the record it was written with.
+constexpr const char* kRollFile = "TW_ROL";
+constexpr size_t kRollSize = 16;
+
+uint64_t RecordCheck(const StatsState& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : s.record) h = (h ^ b) * 1099511628211ull;
+  return h;
 }
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// Clears the columns whose start lies in (from, to], now being the time of
+// to: a day or a week of them is every column.
+void ClearPassed(StatsState& s, int64_t from, int64_t to, const LocalTime& now) {
+  if (to <= from) return;
+  const int64_t hours = std::min<int64_t>(FloorDiv(to, 3600) - FloorDiv(from, 3600), 24);
+  for (int64_t k = 0; k < hours; ++k) ClearHourColumn(s, static_cast<int>((now.hour - k + 24) % 24));
+  const int64_t days = std::min<int64_t>(FloorDiv(to, 86400) - FloorDiv(from, 86400), 7);
+  for (int64_t k = 0; k < days; ++k) ClearDayColumn(s, static_cast<int>((now.weekday - k + 7) % 7));
+}
+
+void NoteRoll(StatsState& s, int64_t at, int64_t steadySeconds) {
+  s.rolled = true;
+  s.rolledAt = at;
+  s.rolledSteady = steadySeconds;
+}
+
 void AddAt(StatsState& s, size_t off, uint16_t amount) {
   PutU16(s.record.data(), off, static_cast<uint16_t>(GetU16(s.record.data(), off) + amount));
 }
@@ -67,32 +89,41 @@ uint16_t DayValue(const Monitor& m, int c, int day) {
   return GetU16(m.stats.record.data(), DayAt(c, day));
 }
 
-void RollStats(StatsState& s, const LocalTime& now) {
-  uint8_t* b = s.record.data();
-  const int64_t hourNow = RollMark(now);
-  if (hourNow == 0) return;
-  const int64_t last = GetU32(b, kRolledAt);
-  if (last != 0 && hourNow > last) {
-    // The columns passed are the ones just before now, so they are found
-    // from the clock's hour and weekday back; a day or a week of them is
-    // every column.
-    const int64_t hours = std::min<int64_t>(hourNow - last, 24);
-    for (int64_t k = 0; k < hours; ++k) ClearHourColumn(s, static_cast<int>((now.hour - k + 24) % 24));
-    const int64_t days = std::min<int64_t>((hourNow - 1) / 24 - (last - 1) / 24, 7);
-    for (int64_t k = 0; k < days; ++k) ClearDayColumn(s, static_cast<int>(((now.weekday - k) % 7 + 7) % 7));
+void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
+  const int64_t at = CalendarSecond(now);
+  if (s.rolled) {
+    const int64_t real = std::max<int64_t>(steadySeconds - s.rolledSteady, 0);
+    ClearPassed(s, std::max(s.rolledAt, at - real), at, now);
   }
-  // A clock set back keeps the mark, so that the hours it lives again are
-  // not cleared a second time.
-  if (last == 0 || hourNow > last || last - hourNow > kMarkAheadLimit)
-    PutU32(b, kRolledAt, RollMark(now));
+  NoteRoll(s, at, steadySeconds);
 }
 
-void RollStats(Monitor& m) { RollStats(m.stats, m.Now()); }
+void RollStats(Monitor& m) { RollStats(m.stats, m.Now(), TimerNow(m)); }
+
+void RollAsAtStart(Monitor& m) {
+  StatsState& s = m.stats;
+  const LocalTime now = m.Now();
+  const int64_t at = CalendarSecond(now);
+  SharedFile f;
+  uint8_t mark[kRollSize];
+  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(m)) == kDosOk &&
+      f.ReadAt(0, mark, kRollSize) == static_cast<int64_t>(kRollSize) && GetU64(mark, 8) == RecordCheck(s))
+    ClearPassed(s, static_cast<int64_t>(GetU64(mark, 0)), at, now);
+  NoteRoll(s, at, TimerNow(m));
+}
+
+void SaveRollMark(Monitor& m) {
+  std::string bytes(kRollSize, '\0');
+  uint8_t* b = reinterpret_cast<uint8_t*>(bytes.data());
+  PutU64(b, 0, static_cast<uint64_t>(m.stats.rolled ? m.stats.rolledAt : CalendarSecond(m.Now())));
+  PutU64(b, 8, RecordCheck(m.stats));
+  ReplaceFileContents(kRollFile, bytes);
+}
 
 void CountStat(Monitor& m, int c, uint16_t amount) {
   if (c < 0 || c >= kRows) return;
   LocalTime now = m.Now();
-  RollStats(m.stats, now);
+  RollStats(m.stats, now, TimerNow(m));
   int w = now.weekday;
   int h = now.hour;
   if (m.core.startupFlag) {
@@ -116,7 +147,11 @@ uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.Now().weekday);
 std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.record.begin(), m.stats.record.end()); }
 
 void SaveStats(Monitor& m) {
-  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) ShowError(m, "Could not save statistics to file");
+  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) {
+    ShowError(m, "Could not save statistics to file");
+    return;
+  }
+  SaveRollMark(m);
 }
 
 namespace {
@@ -124,9 +159,7 @@ namespace {
 void ClearStatsRecord(Monitor& m) {
   LocalTime now = m.Now();
   uint8_t* b = m.stats.record.data();
-  // A reset leaves the mark at 0 as it leaves every column: nothing is
-  // counted before the next roll, which takes the mark up to that time.
-  PutU32(b, kRolledAt, 0);
+  PutU32(b, 0, 0);
   PutShortString(b, kResetDateAt, 12, DateText(now));
   PutShortString(b, kResetTimeAt, 5, TimeText(now));
   for (int r = 0; r < kRows; ++r) {
@@ -151,7 +184,7 @@ void LoadStats(Monitor& m) {
     if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(m, 2);
   }
   // The days the monitor was away, before the catch-up counts into them.
-  RollStats(m);
+  RollAsAtStart(m);
   m.stats.loaded = true;
 }
 

@@ -17,14 +17,22 @@ std::string CounterName(int c);
 // Adds to counter c in the current hour and weekday columns, once the
 // columns are rolled up to now.
 void CountStat(Monitor& m, int c, uint16_t amount);
-// Rolls the columns by the calendar: every hour and weekday column reached
-// since they were last rolled is cleared, once each, however the time got
-// there (the minute check, a restart, a missed minute, a clock jump, a
-// suspend). When they were last rolled is kept in the record's first four
-// bytes; a record without it (0) counts as rolled up to now.
-void RollStats(StatsState& s, const LocalTime& now);
-// The same for the monitor's record at its clock's time.
+// Rolls the columns by the calendar: every hour and weekday column whose
+// start the clock passed since the last roll is cleared, once each (the
+// minute check, a missed minute, a suspend), but no more of them than the
+// real time gone by, the steady clock's seconds, could have passed just
+// before now: a step of the time of day clears what the minute after it
+// would (its hour at HH:00), a clock set back follows the clock, and the
+// hours it lives again roll again. The first roll only takes the time.
+void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds);
+// The same for the monitor's record at its clocks' time.
 void RollStats(Monitor& m);
+// What a start does with the record read: the columns passed since the
+// last roll that TW_ROL keeps for this very TW_STA are cleared (a week
+// away clears them all); a TW_STA without it (another program's, one put
+// back from a backup, a first start) keeps them, and the log's catch-up
+// rolls what it passes.
+void RollAsAtStart(Monitor& m);
 // Today's value of counter c (its column of today's weekday).
 uint16_t TodayValue(Monitor& m, int c);
 // Hour column (0..23) and day column (0 = Sunday..6) of counter c.
@@ -33,7 +41,11 @@ uint16_t DayValue(const Monitor& m, int c, int day);
 // Date ("Ddd DD.MM.YY") and time ("HH:MM") of the last reset.
 std::string ResetDateText(const Monitor& m);
 std::string ResetTimeText(const Monitor& m);
+// Writes TW_STA, and TW_ROL beside it.
 void SaveStats(Monitor& m);
+// Writes TW_ROL for the record as it stands; a failure only costs the next
+// start its roll, so it is not reported.
+void SaveRollMark(Monitor& m);
 // TW_STA's bytes: the statistics record as it stands.
 std::string StatsRecordBytes(const Monitor& m);
 void ResetStats(Monitor& m);

@@ -19,7 +19,7 @@ namespace {
 
 bool SameRow(const std::array<Cell, kScreenCols>& a, const std::array<Cell, kScreenCols>& b) {
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].ch != b[i].ch || a[i].attr != b[i].attr) return false;
+    if (a[i].ch != b[i].ch || a[i].attr != b[i].attr || a[i].frame != b[i].frame) return false;
   return true;
 }
 
@@ -29,7 +29,7 @@ nlohmann::json RowRuns(const std::array<Cell, kScreenCols>& row, const CodePage&
   while (i < row.size()) {
     const uint8_t attr = row[i].attr;
     std::string text;
-    for (; i < row.size() && row[i].attr == attr; ++i) AppendUtf8(text, page.Glyph(row[i].ch));
+    for (; i < row.size() && row[i].attr == attr; ++i) AppendUtf8(text, page.Glyph(row[i].ch, row[i].frame));
     runs.push_back(nlohmann::json::array({attr, text}));
   }
   return runs;

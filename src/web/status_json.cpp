@@ -61,9 +61,7 @@ nlohmann::json LastCallersJson(const Monitor& m) {
   return list;
 }
 
-}  // namespace
-
-std::string StatusJson(Monitor& m, bool fromFiles) {
+nlohmann::json Document(Monitor& m, bool fromFiles) {
   nlohmann::json today = nlohmann::json::object();
   for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
   const int64_t up = TimerNow(m) - m.web.startedAt;
@@ -78,6 +76,16 @@ std::string StatusJson(Monitor& m, bool fromFiles) {
     long pid = 0;
     doc["monitorRunning"] = FolderLockHeld(kMonitorLockFile, pid);
   }
+  return doc;
+}
+
+}  // namespace
+
+std::string StatusJson(Monitor& m, bool fromFiles) { return Document(m, fromFiles).dump(2) + "\n"; }
+
+std::string LiveStatusJson(Monitor& m) {
+  nlohmann::json doc = Document(m, false);
+  doc["monitorRunning"] = true;
   return doc.dump(2) + "\n";
 }
 
@@ -86,6 +94,7 @@ bool HaveStatusJson() { return true; }
 #else
 
 std::string StatusJson(Monitor&, bool) { return "{}\n"; }
+std::string LiveStatusJson(Monitor&) { return "{}\n"; }
 bool HaveStatusJson() { return false; }
 
 #endif

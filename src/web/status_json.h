@@ -20,6 +20,9 @@ std::string JsonText(const std::string& pc, const CodePage& page);
 // monitor knows them, and "monitorRunning" tells whether one runs in the
 // folder.
 std::string StatusJson(Monitor& m, bool fromFiles = false);
+// The document that a running monitor answers Tarnwick --status --json
+// with: that of /status, and "monitorRunning" true.
+std::string LiveStatusJson(Monitor& m);
 // Whether this build can make the document (it needs nlohmann-json).
 bool HaveStatusJson();
 

@@ -1,5 +1,6 @@
 // The read-only web mirror, switched on by TW_HTTP=[address:]port: the
-// screen as a live page (GET /), the state as JSON (GET /status). It is
+// screen as a live page (GET /), the state as JSON (GET /status), the event
+// feed (GET /feed) and the metrics for Prometheus (GET /metrics). It is
 // served from the monitor's own loop: its descriptor joins the wait's poll
 // set, and nothing it receives reaches the keyboard.
 #pragma once
@@ -22,5 +23,7 @@ int WebWaitLimit(const Monitor& m);
 int WebPort(const Monitor& m);
 // The connections open now (pages, requests under way).
 int WebConnections(const Monitor& m);
+// The pages that follow the event feed (GET /feed).
+int WebFeedReaders(const Monitor& m);
 
 }  // namespace tw

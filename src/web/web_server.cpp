@@ -18,7 +18,9 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/monitor.h"
+#include "live/live_monitor.h"
 #include "web/access_key.h"
+#include "web/feed_stream.h"
 #include "web/http_setting.h"
 #include "web/mirror_page.h"
 #include "web/screen_rows.h"
@@ -97,6 +99,7 @@ class WebServer {
         MHD_resume_connection(static_cast<MHD_Connection*>(p.connection));
         p.connection = nullptr;
       }
+    ResumeFeedStreams(feeds);
     MHD_stop_daemon(daemon);
   }
 
@@ -108,6 +111,7 @@ class WebServer {
   std::list<WebPeer> peers;  // every connection open now, the refused ones too
   TokenFailures failures;
   std::list<Stream> streams;
+  FeedStreams feeds;  // the pages that follow the event feed (/feed)
   ScreenCells last{};
   bool haveLast = false;
 };
@@ -366,14 +370,22 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
       if (peer->cut) return MHD_NO;
       return TooManyFailures(c, peer->retryAfter);
     }
-    // More of a body than was refused already: nothing to take.
-    *uploadSize = 0;
-    return MHD_YES;
-  }
-  *state = &w;
-  if (peer != nullptr) {
-    if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
-    peer->headDone = true;
+    if (*uploadSize != 0 || HasBody(c)) {
+      // More of a body than was refused already: nothing to take.
+      *uploadSize = 0;
+      return MHD_YES;
+    }
+  } else {
+    *state = &w;
+    if (peer != nullptr) {
+      if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
+      peer->headDone = true;
+    }
+    // A request without a body is answered at the library's next call,
+    // when it has taken the request whole: an answer given with the head
+    // makes it close the connection after the reply, so that a client
+    // could never send its next request on it.
+    if (!HasBody(c)) return MHD_YES;
   }
   if (DuplicateHeader(c)) return Reply(c, MHD_HTTP_BAD_REQUEST, "Bad request\n", "text/plain");
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
@@ -402,6 +414,8 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
   if (path == "/") return Reply(c, MHD_HTTP_OK, MirrorPage(), "text/html; charset=utf-8");
   if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
   if (path == "/events") return OpenStream(w, c);
+  if (path == "/feed") return OpenFeedStream(w.feeds, w.m.live.feed, c, NowSeconds(w.m));
+  if (path == "/metrics") return Reply(c, MHD_HTTP_OK, LiveMetrics(w.m), "text/plain; version=0.0.4; charset=utf-8");
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
 }
 
@@ -538,6 +552,7 @@ void ServeWeb(Monitor& m) {
   WebServer* w = m.web.server.get();
   if (w == nullptr) return;
   PushScreen(*w);
+  PushFeed(w->feeds, m.live.feed, NowSeconds(m));
   ReleaseDue(*w);
   CutOverdueHeads(*w);
   MHD_run(w->daemon);
@@ -573,6 +588,8 @@ int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
 int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(HeldPlaces(m.web.server->peers)) : 0; }
 
+int WebFeedReaders(const Monitor& m) { return m.web.server ? static_cast<int>(FeedStreamCount(m.web.server->feeds)) : 0; }
+
 #else
 
 class WebServer {};
@@ -589,6 +606,7 @@ int WebDescriptor(const Monitor&) { return -1; }
 int WebWaitLimit(const Monitor&) { return -1; }
 int WebPort(const Monitor&) { return 0; }
 int WebConnections(const Monitor&) { return 0; }
+int WebFeedReaders(const Monitor&) { return 0; }
 
 #endif
 

@@ -11,6 +11,7 @@
 #include "config/record/config_record.h"
 #include "brelmsim/commands.h"
 #include "brelmsim/content.h"
+#include "brelmsim/hostfiles.h"
 #include "brelmsim/rng.h"
 #include "support/host_tree.h"
 #include "support/temp_dir.h"
@@ -165,6 +166,20 @@ TEST(HostTree, SamplesGoToTheMonitorFolder) {
   int64_t coo = SizeOf(t.monitorDir + "/TW_COO");
   EXPECT_GT(coo, 0);
   EXPECT_EQ(coo % 73, 0);
+  // Every language of its users has the three texts that callers ask for
+  // (HELP, STAT, SEEK); Norwegian its own, the others the default ones.
+  sim::HostFiles files(t, FileRetry{10, 100});
+  std::set<char> languages;
+  UserRecord u;
+  for (int n = 0; n < files.UserCount(); ++n)
+    if (files.ReadUser(n, u) && u.language != 0) languages.insert(static_cast<char>(u.language));
+  EXPECT_GT(languages.size(), 1u);
+  for (char key : languages)
+    for (const std::string stem : {"TW_HELP", "TW_STAT", "TW_SEEK"}) {
+      const std::string text = test::ReadFileBytes(t.monitorDir + "/" + stem + "." + key);
+      EXPECT_EQ(text, test::ReadFileBytes(std::string(TW_SAMPLES_DIR) + "/" + stem + (key == 'N' ? ".N" : "")))
+          << stem << "." << key;
+    }
 }
 
 TEST(HostTree, RefusesWhatCannotWork) {

@@ -32,7 +32,16 @@ void AnsweringConsole::Answer() {
       break;
     }
   asked.push_back(question);
+  std::string refusal;
+  for (int r = s.CursorRow() - 1; r >= 1 && (s.At(1, r).attr & 0x0F) == 12; --r) {
+    std::string text = s.RowText(r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) break;
+    refusal = text + (refusal.empty() ? "" : " ") + refusal;
+  }
+  refusals.push_back(refusal);
   if (keepScreens) screens.push_back(s.Dump());
+  leftOut.push_back(s.LeftOutRow());
   PushKeys(keys);
 }
 

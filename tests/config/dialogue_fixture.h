@@ -38,6 +38,12 @@ class AnsweringConsole : public HeadlessConsole {
   // With keepScreens, the whole screen at every wait, in the same order.
   bool keepScreens = false;
   std::vector<std::string> screens;
+  // The row a terminal of 24 rows leaves out, at every wait.
+  std::vector<int> leftOut;
+  // At every wait, in the same order, the red rows right above the
+  // question (the reason a refused answer was not taken), trailing blanks
+  // cut and joined by blanks; "" when there are none.
+  std::vector<std::string> refusals;
   int keysLeft = 20000;  // a dialogue that never ends is stopped
 
  private:

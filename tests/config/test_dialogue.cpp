@@ -13,6 +13,7 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "dialogue_fixture.h"
+#include "platform/termout.h"
 
 namespace tw {
 namespace {
@@ -85,51 +86,110 @@ TEST(DialogueTest, TheMultitaskerAnswersDecideWhichQuestionsFollow) {
   }
 }
 
-TEST(DialogueTest, AnswersAreCheckedAndAskedAgainUntilTheyPass) {
+TEST(DialogueTest, AnswersAreCheckedAndAskedAgainUntilTheyPassAndEachRefusalSaysWhy) {
   using Check = std::function<void(const ConfigRecord&)>;
   struct Case {
     const char* question;
     std::deque<std::string> keys;
-    size_t asked;  // times the question waited for keys
+    size_t asked;                  // times the question waited for keys
+    std::vector<std::string> why;  // the red lines of the refusals, in order
     Check check;
   } cases[] = {
-      // Four characters cannot end a five-character field; 24:00 and 12:60
-      // are no times of day.
-      {"Enter the time of day", {"4:30\r", "\x19" "24:00\r", "12:60\r", "04:30\r"}, 4,
-       [](const ConfigRecord& c) { EXPECT_EQ(c.trimTime, "04:30"); }},
-      {"Enter the time of day", {"23:59\r"}, 1, [](const ConfigRecord& c) { EXPECT_EQ(c.trimTime, "23:59"); }},
-      {"Enter number of inactive seconds", {"276\r", "125\r"}, 2,
+      // H:MM as the monitor takes it, kept as HH:MM; 24:00 and 12:60 are
+      // no times of day, and neither are "4.30" and "halv fem".
+      {"Enter the time of day", {"4:30\r"}, 1, {}, [](const ConfigRecord& c) { EXPECT_EQ(c.trimTime, "04:30"); }},
+      {"Enter the time of day",
+       {"24:00\r", "12:60\r", "4.30\r", "halv fem\r", "23:59\r"},
+       5,
+       {"TrimTime = \"24:00\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to trim "
+        "chat and log files (HH:MM format):\")",
+        "TrimTime = \"12:60\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to trim "
+        "chat and log files (HH:MM format):\")",
+        "TrimTime = \"4.30\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to trim "
+        "chat and log files (HH:MM format):\")",
+        "TrimTime = \"HALV \": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day to trim "
+        "chat and log files (HH:MM format):\")"},
+       [](const ConfigRecord& c) { EXPECT_EQ(c.trimTime, "23:59"); }},
+      {"Enter number of inactive seconds",
+       {"276\r", "125\r"},
+       2,
+       {"ScrollbackTimeout = 276: it must be 20 to 125"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.scrollbackTimeout, 125); }},
       // The first key replaces the default instead of extending it.
-      {"Enter the scrollback buffer line size", {"450\r"}, 1,
+      {"Enter the scrollback buffer line size",
+       {"450\r"},
+       1,
+       {},
        [](const ConfigRecord& c) { EXPECT_EQ(c.scrollbackLines, 450); }},
-      {"Enter the scrollback buffer line size", {"199\r", "601\r", "200\r"}, 3,
+      {"Enter the scrollback buffer line size",
+       {"199\r", "601\r", "200\r"},
+       3,
+       {"ScrollbackLines = 199: it must be 200 to 600", "ScrollbackLines = 601: it must be 200 to 600"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.scrollbackLines, 200); }},
       // A switchboard must be given whole; Enter on "1001" does nothing.
-      {"Enter \"1\" for sounds to use", {"1001\r", "000000\r"}, 2,
+      {"Enter \"1\" for sounds to use",
+       {"1001\r", "000000\r"},
+       2,
+       {},
        [](const ConfigRecord& c) { EXPECT_EQ(c.soundEvents, "1001000000"); }},
-      {"Enter \"1\" for hours to use", {"111111111111111111111111\r"}, 1,
+      {"Enter \"1\" for hours to use",
+       {"111111111111111111111111\r"},
+       1,
+       {},
        [](const ConfigRecord& c) { EXPECT_EQ(c.soundHours, std::string(24, '1')); }},
       // A one-character field takes every key; only Y and N pass.
-      {"Are you running Tarnwick on a color", {"YNYN\r"}, 1,
+      {"Are you running Tarnwick on a color",
+       {"YNYN\r"},
+       1,
+       {},
        [](const ConfigRecord& c) { EXPECT_FALSE(c.colourMonitor); }},
-      {"Are you running Tarnwick on a color", {"J\r", "n\r"}, 2,
+      {"Are you running Tarnwick on a color",
+       {"J\r", "n\r"},
+       2,
+       {"ColourMonitor = J: answer Y or N"},
        [](const ConfigRecord& c) { EXPECT_FALSE(c.colourMonitor); }},
       // Letters do not go into a number field; an empty one is no number.
-      {"Enter the CHAT files max byte size", {"abc\r", "9x000\r"}, 2,
+      {"Enter the CHAT files max byte size",
+       {"abc\r", "9x000\r"},
+       2,
+       {"ChatMaxBytes = \"\": it is no number; it must be 2000 to 10000"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.chatMaxBytes, 9000); }},
-      {"Enter the LOG files max line size", {"40001\r", "40000\r"}, 2,
+      {"Enter the LOG files max line size",
+       {"40001\r", "40000\r"},
+       2,
+       {"LogMaxLines = 40001: it must be 1000 to 40000"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.logMaxLines, 40000); }},
-      {"Enter number seconds before screen save", {"59\r", "999\r"}, 2,
+      {"Enter number seconds before screen save",
+       {"59\r", "999\r"},
+       2,
+       {"ScreenSaverSeconds = 59: it must be 60 to 999"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.screenSaverSeconds, 999); }},
-      {"Enter the output message filter", {"4\r", "3\r"}, 2,
+      {"Enter the output message filter",
+       {"4\r", "3\r"},
+       2,
+       {"OutputFilter = 4: it must be 0 to 3"},
        [](const ConfigRecord& c) { EXPECT_EQ(c.outputFilter, 3); }},
       // "c2e" passes (the last note has no length); "c0" does not.
-      {"Enter tune for sound #1:", {"c0\r", "c2e\r"}, 2, [](const ConfigRecord& c) { EXPECT_EQ(c.tunes[0], "c2e"); }},
-      {"Enter tune for sound #10:", {"Q1\r", "c3\r"}, 2, [](const ConfigRecord& c) { EXPECT_EQ(c.tunes[9], "c3"); }},
-      {"Enter the name of your BBS", {"Small & quiet\r"}, 1,
+      {"Enter tune for sound #1:",
+       {"c0\r", "c2e\r"},
+       2,
+       {"Tunes[1] = \"c0\": character 2, \"0\", is no length: a digit 1 to 9 follows every note"},
+       [](const ConfigRecord& c) { EXPECT_EQ(c.tunes[0], "c2e"); }},
+      {"Enter tune for sound #10:",
+       {"Q1\r", "c3\r"},
+       2,
+       {"Tunes[10] = \"Q1\": character 1, \"Q\", is no note: C D E F G A H (low), c d e f g a h (high) or X (rest)"},
+       [](const ConfigRecord& c) { EXPECT_EQ(c.tunes[9], "c3"); }},
+      {"Enter the name of your BBS",
+       {"Small & quiet\r"},
+       1,
+       {},
        [](const ConfigRecord& c) { EXPECT_EQ(c.bbsName, "Small & quiet"); }},
-      {"Enter the call password", {"secret\r"}, 1, [](const ConfigRecord& c) { EXPECT_EQ(c.callPassword, "SECRET"); }},
+      {"Enter the call password",
+       {"secret\r"},
+       1,
+       {},
+       [](const ConfigRecord& c) { EXPECT_EQ(c.callPassword, "SECRET"); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.question) + " <- " + k.keys.front());
@@ -138,6 +198,11 @@ TEST(DialogueTest, AnswersAreCheckedAndAskedAgainUntilTheyPass) {
     r.console.answers[k.question] = k.keys;
     ASSERT_EQ(r.Run(), 0);
     EXPECT_EQ(r.Asked(k.question).size(), k.asked);
+    std::vector<std::string> why;
+    for (size_t i = 0; i < r.console.asked.size(); ++i)
+      if (r.console.asked[i].rfind(k.question, 0) == 0 && !r.console.refusals[i].empty())
+        why.push_back(r.console.refusals[i]);
+    EXPECT_EQ(why, k.why);
     k.check(r.Saved());
   }
 }
@@ -172,6 +237,15 @@ TEST(DialogueTest, TheNodeQuestionsFollowTheNodeCountAndOwnNode) {
   const size_t warning = screen.find("Warning: the HOLD folder of node #1, C:\\BBS\\HOLD1\\, does not exist");
   ASSERT_NE(warning, std::string::npos) << screen;
   EXPECT_LT(warning, screen.find("Saving configuration now!"));
+  // What stays on the terminal after the program: the choice, the warning
+  // and the save.
+  const std::string closing = ClosingScreenText(r.console.Screen(), true);
+  EXPECT_EQ(closing.rfind("[R]econfigure [Q]uit [S]ave (R/Q/S): S\nWarning: the HOLD folder of node #1, "
+                          "C:\\BBS\\HOLD1\\, does not exist",
+                          0),
+            0u)
+      << closing;
+  EXPECT_EQ(closing.substr(closing.size() - 26), "Saving configuration now!\n") << closing;
   ConfigRecord c = r.Saved();
   EXPECT_EQ(c.nodeCount, 2);
   EXPECT_EQ(c.ownNode, 2);
@@ -231,6 +305,13 @@ TEST(DialogueTest, EndsWithTheErrorFrameAndWritesNothing) {
     for (const std::string& t : k.texts) EXPECT_TRUE(Has(screen, t)) << t << "\n" << screen;
     EXPECT_TRUE(r.console.asked.empty()) << "no question before the error";
     EXPECT_EQ(FileExists(r.dir / "TW_CFG") ? test::ReadFileBytes(r.dir / "TW_CFG") : "", before);
+    // Long lines (the path that was looked at) break at blanks: no word
+    // runs on from the last column into the next row.
+    const ScreenModel& s = r.console.Screen();
+    for (int row = 1; row < kScreenRows; ++row)
+      EXPECT_FALSE(s.At(kScreenCols, row).ch != ' ' && s.At(1, row + 1).ch != ' ')
+          << "a word cut at the end of row " << row << "\n"
+          << screen;
   }
 }
 
@@ -335,6 +416,25 @@ TEST(DialogueTest, QuitAndStopsLeaveTheFileAloneAndReconfigureAsksAgain) {
     EXPECT_TRUE(Has(r.ScreenText(), k.text)) << r.ScreenText();
     EXPECT_EQ(test::ReadFileBytes(r.dir / "TW_CFG") != before, k.saved);
     EXPECT_EQ(r.Asked("Are you running Tarnwick under DesqView").size(), k.desqViewAsked);
+  }
+}
+
+// The heading stays through the questions on an 80x24 terminal too: the
+// empty row below it is the one left out, never the heading's own.
+TEST(DialogueTest, TheHeadingStaysOnA24RowTerminal) {
+  DialogueRun r;
+  r.WriteHost(test::SampleHost());
+  r.console.keepScreens = true;
+  EXPECT_EQ(r.Run(), 0);
+  size_t first = 0;
+  while (first < r.console.asked.size() && r.console.asked[first].rfind("Are you running Tarnwick under", 0) != 0)
+    ++first;
+  ASSERT_LT(first + 20, r.console.asked.size()) << "the questions fill the window";
+  for (size_t i = first; i < r.console.asked.size(); ++i) {
+    SCOPED_TRACE(r.console.asked[i]);
+    ASSERT_EQ(r.console.leftOut[i], 3);
+    EXPECT_EQ(r.console.screens[i].rfind("Tarnwick configuration program:\n" + std::string(32, '\xC4') + "\n\n", 0),
+              0u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "console/output.h"
 #include "core/monitor.h"
 #include "core/node_table.h"
+#include "platform/codepage.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -28,6 +29,32 @@ class OutputTest : public ::testing::Test {
     for (int i = from; i <= to; ++i) ShowLine(m, "\x0Aline " + IntToStr(i));
   }
 };
+
+// The glyphs of a row as a terminal of code page 850 shows them (181 is an
+// A with acute accent there, 198 an a with tilde, 221 a broken bar).
+std::string Shown850(const ScreenModel& s, int row, int from, int count) {
+  const CodePage page = CodePage::Load(850).value_or(CodePage::Default());
+  std::string out;
+  for (int c = from; c < from + count; ++c) AppendUtf8(out, page.Glyph(s.At(c, row).ch, s.At(c, row).frame));
+  return out;
+}
+
+// A name's letters on frame bytes stay letters in event lines, beside a box
+// and when drawn again from the scroll-back ring; the monitor's rules and
+// box frames stay lines.
+TEST_F(OutputTest, TheMonitorsFramesAreFramesAndTextBytesAreLetters) {
+  ShowLine(m, Chr(14) + "\xB5gnes \xC6ovacs \xDD");
+  ShowLine(m, Frame(Chr(13) + Repeat('\xC4', 3) + Chr(181) + Chr(198)) + " \xB5gnes");
+  EXPECT_EQ(Shown850(m.Screen(), 16, 1, 14), "Ágnes ãovacs ¦");
+  EXPECT_EQ(Shown850(m.Screen(), 17, 1, 11), "───╡╞ Ágnes");
+  OpenSideBox(m, " \xB5gnes ", 50, 1, 70, 6, 13, 14);
+  EXPECT_EQ(Shown850(m.Screen(), 1, 50, 21), "╔═╡ Ágnes ╞═════════╗");
+  EXPECT_EQ(Shown850(m.Screen(), 2, 50, 21), "║" + std::string(19, ' ') + "║");
+  ScrollPageUp(m);
+  EndScrollBack(m);
+  EXPECT_EQ(Shown850(m.Screen(), 16, 1, 14), "Ágnes ãovacs ¦") << "the ring keeps which bytes are frames";
+  EXPECT_EQ(Shown850(m.Screen(), 17, 1, 11), "───╡╞ Ágnes");
+}
 
 TEST_F(OutputTest, ColourBytesSwitchColourAndTakeNoColumn) {
   ShowLine(m, std::string("\x0E" "abc\x0C" "def"));

@@ -60,6 +60,13 @@ TEST_F(PanelTest, NodeLineFieldsAndColours) {
   DrawNodeLine(M(), 1);
   const int row = PanelRow(M(), 1);
   EXPECT_EQ(Row(row, 1, 72), "\xC4> #1  14400M John Smith                W Active" + std::string(24, ' '));
+  EXPECT_TRUE(M().Screen().At(1, row).frame) << "the current node's mark is a line";
+  // A name is letters whatever bytes it has (code page 850: Ágnes).
+  SetUser(1, "\xB5gnes \xC4", 14400, 1, "5", "W");
+  DrawNodeLine(M(), 1);
+  for (int col = 15; col <= 21; ++col) EXPECT_FALSE(M().Screen().At(col, row).frame) << col;
+  SetUser(1, "John Smith", 14400, 1, "5", "W");
+  DrawNodeLine(M(), 1);
   EXPECT_EQ(Fg(1, row), 9);
   EXPECT_EQ(Fg(4, row), 10);
   EXPECT_EQ(Fg(8, row), 11);
@@ -166,6 +173,7 @@ TEST_F(PanelTest, ClockLine) {
   DrawClockLine(M(), "MAIN MENU");
   EXPECT_EQ(Row(24, 1, 36), "\xDD 12:00 \xB3 MAIN MENU" + std::string(14, ' ') + " \xB3 ");
   EXPECT_EQ(Row(24, 79, 2), " \xDE");
+  for (int col : {1, 9, 36, 80}) EXPECT_TRUE(M().Screen().At(col, 24).frame) << col;
   EXPECT_EQ(Bg(1, 24), 1);
   EXPECT_EQ(Fg(1, 24), 14);
   EXPECT_EQ(Bg(80, 24), 1);

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "common/lecodec.h"
 #include "core/board_status.h"
+#include "core/datafiles.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"
+#include "stats/stats.h"
 
 #if TW_HAVE_WEB
 #include <nlohmann/json.hpp>
@@ -37,13 +40,13 @@ class BoardStatusTest : public ::testing::Test {
 
   BoardStatusTest() { clock.Set(LocalTime{2026, 12, 31, 4, 14, 5, 0, 0}); }  // a Thursday
 
-  // A board with Anna Berg on node 1 (remote, 2400 with a modem) and a
-  // local SysOp on node 4; the monitor's own node 3 as a stopped one left it.
-  void Board() {
+  // A board with Anna Berg (or the caller named) on node 1 (remote, 2400
+  // with a modem) and a local SysOp on node 4; the monitor's own node 3 as
+  // a stopped one left it (or with the own record's name given).
+  void Board(const std::string& caller = "Anna Berg", const std::string& own = "Tarnwick [SysOp IN]") {
     cfg = test::WriteMinimalTree(dir.Path());
     std::string dat, idx;
-    for (const UserRecord& u :
-         {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Anna Berg", kAccessR | kAccessW, 7)}) {
+    for (const UserRecord& u : {test::MakeUser("Sam Sysop", 0x7F), test::MakeUser(caller, kAccessR | kAccessW, 7)}) {
       dat += test::RecordBytes(u);
       const uint16_t k = NameKey(UpCaseNational(u.name));
       idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
@@ -60,16 +63,21 @@ class BoardStatusTest : public ::testing::Test {
       r.text = "NUL";
       r.Store(reinterpret_cast<uint8_t*>(nodes.data()) + (n - 1) * HostNodeRecord::kSize);
     };
-    put(1, "Anna Berg", 1, 2400, 1);
-    put(3, "Tarnwick [SysOp IN]", 5, 100, 0);
+    put(1, caller, 1, 2400, 1);
+    put(3, own, 5, 100, 0);
     put(4, "Sam Sysop", 13, 0, 0);
     WriteFileBytes(cfg.nodesFilePath, nodes);
   }
   int Run(bool json, FileRetry retry = FileRetry{1, 2}) {
     out.clear();
     err.clear();
-    return RunBoardStatus(json, clock, SystemEnv(), retry, out, err);
+    const EnvLookup env = [this](const std::string& name) -> std::optional<std::string> {
+      if (name == "TW_CODEPAGE") return codePage;
+      return SystemEnv()(name);
+    };
+    return RunBoardStatus(json, clock, env, retry, out, err);
   }
+  std::optional<std::string> codePage;  // TW_CODEPAGE
 };
 
 TEST_F(BoardStatusTest, ALinePerNodeAsThePanelShowsItAndNothingWritten) {
@@ -83,6 +91,15 @@ TEST_F(BoardStatusTest, ALinePerNodeAsThePanelShowsItAndNothingWritten) {
             "#4  Local  Sam Sysop                 Z Grabbing messages\n");
   EXPECT_EQ(err, "");
   EXPECT_EQ(Files(dir.Path()), before) << "no lock file, no log, no own file made or changed";
+
+  // The names in the board's code page, as the monitor shows them.
+  for (auto [page, line] : {std::pair{"437", "#1  2400 M Bj\u00A2rn Dahl                W Active"},
+                            std::pair{"865", "#1  2400 M Bj\u00F8rn Dahl                W Active"}}) {
+    Board("Bj\x9Brn Dahl");
+    codePage = page;
+    ASSERT_EQ(Run(false), 0) << err;
+    EXPECT_EQ(out.substr(0, out.find('\n')), line) << page;
+  }
 }
 
 TEST_F(BoardStatusTest, ErrorsEndWithTheirCodeAndDetailLineAndWriteNothing) {
@@ -149,6 +166,44 @@ TEST_F(BoardStatusTest, JsonHasTheFieldsOfStatusWithTodayAndTheLastCallersFromTh
   ASSERT_EQ(lock.Acquire(kMonitorLockFile, pid, e), FolderLockResult::Held);
   ASSERT_EQ(Run(true), 0);
   EXPECT_EQ(nlohmann::json::parse(out)["monitorRunning"], true);
+
+  Board("Anna Berg", "Tarnwick [SysOp OUT]");
+  ASSERT_EQ(Run(true), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["sysop"], "OUT");
+}
+
+// Today's counters as a start would show them now: rolled from the time
+// TW_ROL gives for this TW_STA, kept when there is none.
+TEST_F(BoardStatusTest, JsonTodayIsRolledToNowAsAStartWould) {
+  Board();
+  std::string sta(StatsState::kRecordSize, '\0');
+  PutU16(reinterpret_cast<uint8_t*>(sta.data()), 23 + 2 * 24 + 2 * 4, 17);  // Thursday's visitors
+  struct Case {
+    const char* what;
+    std::optional<LocalTime> saved;
+    int visitors;
+  } cases[] = {
+      {"no TW_ROL", std::nullopt, 17},
+      {"saved this morning", LocalTime{2026, 12, 31, 4, 9, 30, 0, 0}, 17},
+      {"saved a week ago", LocalTime{2026, 12, 24, 4, 9, 30, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("TW_ROL");
+    if (c.saved) {
+      test::HeadlessPlatform hp;
+      hp.clock.Set(*c.saved);
+      Monitor m(hp.platform);
+      SetDataFileName(m, kFileStats, "TW_STA");
+      std::copy(sta.begin(), sta.end(), m.stats.record.begin());
+      RollStats(m);
+      SaveStats(m);
+    }
+    WriteFileBytes("TW_STA", sta);
+    const auto before = Files(dir.Path());
+    ASSERT_EQ(Run(true), 0) << err;
+    EXPECT_EQ(nlohmann::json::parse(out)["today"]["visitors"], c.visitors) << c.what;
+    EXPECT_EQ(Files(dir.Path()), before) << c.what << ": nothing written";
+  }
 }
 
 #endif

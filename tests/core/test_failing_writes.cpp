@@ -4,11 +4,14 @@
 // reason the system gave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/bytestr.h"
 #include "core/datafiles.h"
+#include "logmon/logmon_fixture.h"
 #include "nodeevents/node_fixture.h"
+#include "nodeevents/trim.h"
 #include "outbound/queue_writer.h"
 #include "script/events.h"
 #include "support/file_limit.h"
@@ -25,21 +28,7 @@ std::string ScreenText(ScreenModel& s) {
   return t;
 }
 
-class FailingWrites : public test::NodesFixture {
- protected:
-  // Node 1's host record as the BBS writes it when a user logs in there.
-  void HostLogin(int node, const std::string& name) {
-    HostNodeRecord r;
-    r.userName = name;
-    r.status = 1;
-    r.speed = 14400;
-    r.text = "NUL";
-    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
-    r.Store(reinterpret_cast<uint8_t*>(nodes.data()) + (node - 1) * HostNodeRecord::kSize);
-    WriteFileBytes(cfg.nodesFilePath, nodes);
-    WriteFileBytes(QueuePath(cfg.ownNode), test::QueueBytes(static_cast<uint16_t>(node), std::string("617\x03", 4), 1));
-  }
-};
+class FailingWrites : public test::NodesFixture {};
 
 TEST_F(FailingWrites, AFailedQueueAppendLetsGoOfTheQueueBeforeTheStopAndLeavesNoTornRecord) {
   Start();
@@ -115,6 +104,84 @@ TEST_F(FailingWrites, AStopOnAFullDiskNamesEveryFileWithItsReasonAndEndsWithTheE
   EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + cwd + "/TW_LOG.TXT: File too large"), std::string::npos)
       << "the log's own reason: " << screen;
   EXPECT_EQ(ReadFileBytes("TW_LOG.TXT"), std::string(1000, 'x')) << "no torn line in the log";
+}
+
+// The fatal errors of the trim's temporary file (7) and of the login
+// bulletin (8) on a full disk: the line below names the file and why.
+TEST_F(FailingWrites, ErrorsSevenAndEightNameTheirFileAndItsReason) {
+  struct Case {
+    int error;
+    std::string detail;  // the file's name and path, and its reason
+    std::function<void()> before, run;
+  };
+  const std::string cwd = std::filesystem::current_path().string(), bulletin = dir.Path() + "/BULL10";
+  const Case cases[] = {
+      {7, "TW_$$$, mapped to " + cwd + "/TW_$$$: File too large",
+       [&] {
+         std::string log;
+         for (int k = 0; k <= 1000; ++k) log += test::LogRecord("10:00 line");
+         WriteFileBytes(cfg.logFiles[0], log);
+         M().cfg.logMaxLines = 1000;
+       },
+       [&] { TrimLogFiles(M()); }},
+      {8, bulletin + ", mapped to " + bulletin + ": File too large",
+       [&] {
+         WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+         HostLogin(1, "Kari Holm");
+       },
+       [&] { RunPass(M()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Start();
+    BeginCycle(M());
+    WriteFileBytes(cfg.bulletinPath, std::string(20000, 'x'));
+    c.before();
+    int code = -1;
+    {
+      test::FileSizeLimit limit(20000);
+      code = ExitCode([&] { AtStopPoint(M(), c.run); });
+    }
+    EXPECT_EQ(code, c.error);
+    const std::string log = ReadFileBytes("TW_LOG.TXT");
+    EXPECT_NE(log.find(c.detail), std::string::npos) << log;
+    std::filesystem::remove("TW_LOG.TXT");
+  }
+}
+
+// A fatal error on a full disk, then a stop that cannot write TW_LAS nor
+// TW_STA: the fatal error has moved the node panel up into the event
+// window, so the stop's lines go below it, each row of them the stop's
+// own (no panel digits at its end), the paths broken at blanks.
+TEST_F(FailingWrites, TheStopsLinesAfterAFatalErrorAreNotDrawnOverThePanel) {
+  Start();
+  BeginCycle(M());
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += std::string(70, 'b') + "\r\n";
+  WriteFileBytes(cfg.bulletinPath, lines);
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+  HostLogin(1, "Kari Holm");
+  std::filesystem::remove("TW_STA");
+  std::filesystem::create_directories("TW_STA/in");
+  int code = -1;
+  {
+    test::FileSizeLimit limit(2048);
+    code = ExitCode([&] { AtStopPoint(M(), [&] { RunPass(M()); }); });
+  }
+  EXPECT_EQ(code, 2);
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kScreenRows; ++r) rows.push_back(TrimRightBlanks(M().Screen().RowText(r)));
+  const auto at = [&](const std::string& text) { return std::find(rows.begin(), rows.end(), text) - rows.begin(); };
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string las = "TW_LAS, mapped to " + cwd + "/TW_LAS: File too large; check the monitor folder " + cwd;
+  const auto first = at("Error #8!  Login bulletin error"), then = at("Error #2!  Error in file #10"),
+             last = at("Error #2!  Error in file #8");
+  EXPECT_LT(first, then) << ScreenText(M().Screen());
+  EXPECT_LT(then, last) << ScreenText(M().Screen());
+  std::string detail;
+  for (auto r = then + 1; r < last && r < static_cast<long>(rows.size()) && !rows[static_cast<size_t>(r)].empty(); ++r)
+    detail += (detail.empty() ? "" : " ") + rows[static_cast<size_t>(r)];
+  EXPECT_EQ(detail, las) << "the line below TW_LAS's error, whole and alone on its rows";
 }
 
 }  // namespace

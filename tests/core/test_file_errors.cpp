@@ -62,14 +62,30 @@ TEST_F(FileErrorTest, TheLineBelowNamesFilePathReasonAndSetting) {
       {"", kFileStats, "TW_STA", "TW_STA", EACCES,
        "TW_STA, mapped to " + Cwd() + "/TW_STA: Permission denied; check the monitor folder " + Cwd()},
       {"", kFileNodes, "/srv/bbs/NODES.BRL", "/srv/bbs/NODES.BRL", ENOENT,
-       "/srv/bbs/NODES.BRL, mapped to /srv/bbs/NODES.BRL: No such file or directory; check the paths in TW_CFG"},
+       "/srv/bbs/NODES.BRL, mapped to /srv/bbs/NODES.BRL: No such file or directory; check NodesFilePath in TW_CFG"},
+      // A drive whose folder is there: the path is what is wrong, and the
+      // hint names the question that set it.
+      {existing, kFileNodeLog, "C:\\BBS\\NOLOGS\\CALLERS3", existing + "/BBS/NOLOGS/CALLERS3", ENOENT,
+       "C:\\BBS\\NOLOGS\\CALLERS3, mapped to " + existing +
+           "/BBS/NOLOGS/CALLERS3: No such file or directory; "
+           "check TW_CFG's \"Enter log file name for node #3:\" (TW_DRIVE_C is " +
+           existing + ")"},
+      {existing, kFileUsers, "C:\\BBS\\DATA\\users.dat", existing + "/BBS/DATA/users.dat", ENOENT,
+       "C:\\BBS\\DATA\\users.dat, mapped to " + existing +
+           "/BBS/DATA/users.dat: No such file or directory; "
+           "check DataDir in TW_CFG (TW_DRIVE_C is " +
+           existing + ")"},
       {"", kFileSaved, "TW_SAV", "TW_SAV", 0,
-       "TW_SAV, mapped to " + Cwd() + "/TW_SAV: it opened, but its records could not be read or written as expected;"
-       " check the monitor folder " + Cwd()},
+       "TW_SAV, mapped to " + Cwd() +
+           "/TW_SAV: it opened, but its records could not be read or written as expected;"
+           " check the monitor folder " +
+           Cwd()},
   };
   for (const Case& c : cases) {
     driveC = c.drive;
     Monitor m(platform);
+    m.cfg.nodeCount = 4;
+    m.cfg.logFiles[2] = "C:\\BBS\\NOLOGS\\CALLERS3";
     SetDataFileName(m, c.file, c.name);
     m.core.lastFileNumber = c.file;
     NoteFileFailure(m, c.path, c.err);
@@ -87,6 +103,17 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m, 5, rec); }), 2);
   EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
                                     "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
+  // A read of the last record that failed for another reason keeps the
+  // system's reason; one of the record after it, in part there, does not.
+  std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
+  SharedFile users;
+  ASSERT_TRUE(OpenDataFile(m, kFileUsers, false, users));
+  for (auto [record, cause] :
+       {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
+    NoteFileCause(m, "");
+    NoteShortFile(m, users, record, 1, UserRecord::kSize);
+    EXPECT_EQ(m.core.lastFileCause, cause) << "record " << record;
+  }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
   EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
   EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
@@ -102,8 +129,10 @@ TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
   const std::string detail = "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
                              "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
-  const std::string screen = ScreenText(m.Screen());
-  EXPECT_NE(screen.find("Error #2!  Error in file #18" + detail), std::string::npos) << screen;
+  // The rows joined at the blanks the lines were broken at.
+  std::string screen;
+  for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
+  EXPECT_NE(screen.find("Error #2!  Error in file #18 " + detail + " "), std::string::npos) << screen;
   const std::string log = ReadFileBytes("TW_LOG.TXT");
   EXPECT_NE(log.find("  Error #2!  Error in file #18\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << "the detail line is logged whole: " << log;

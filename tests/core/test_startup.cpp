@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
@@ -114,12 +116,10 @@ TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
     std::filesystem::remove("TW_LOG.TXT");
     Monitor m(hp.platform);
     EXPECT_EQ(Start(m), 4) << c.detail;
-    // Rows joined, so that the wrapped line reads whole.
+    // The rows joined at the blanks the line below was broken at.
     std::string screen;
-    for (int r = 1; r <= kScreenRows; ++r) screen += m.Screen().RowText(r);
-    const size_t at = screen.rfind("Error #4!  Configuration error");
-    ASSERT_NE(at, std::string::npos) << screen;
-    EXPECT_EQ(TrimRightBlanks(screen.substr(at + 80, c.detail.size())), c.detail) << "on the line below";
+    for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
+    EXPECT_NE(screen.find("Error #4!  Configuration error " + c.detail + " "), std::string::npos) << screen;
     const std::string log = ReadFileBytes("TW_LOG.TXT");
     EXPECT_NE(log.find("  Error #4!  Configuration error\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("  " + c.detail + "\r\n"), std::string::npos) << log;
@@ -127,15 +127,21 @@ TEST_F(StartupTest, AConfigurationErrorNamesTheFieldItsValueAndTheQuestion) {
 }
 
 // A TrimTime the monitor could never meet stops the start and is named; the
-// hour may have one digit.
+// hour may have one digit. With both limits at 0 or below nothing is
+// trimmed, and the time is not looked at.
 TEST_F(StartupTest, ATrimTimeThatIsNoTimeOfDayIsAConfigurationErrorNamingIt) {
   struct Case {
     const char* trimTime;
     int code;
-  } cases[] = {{"4:30", -1}, {"04:30", -1}, {"0:00", -1}, {"24:00", 4}, {"4:3", 4}, {"", 4}, {"ab:cd", 4}};
+    int32_t chatMaxBytes = 8000, logMaxLines = 2000;
+  } cases[] = {{"4:30", -1},        {"04:30", -1},         {"0:00", -1},          {"24:00", 4},
+               {"4:3", 4},          {"", 4},               {"ab:cd", 4},          {"99:99", -1, 0, 0},
+               {"", -1, -1, 0},     {"99:99", 4, 0, 2000}, {"99:99", 4, 8000, 0}};
   for (const Case& c : cases) {
     ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
     cfg.trimTime = c.trimTime;
+    cfg.chatMaxBytes = c.chatMaxBytes;
+    cfg.logMaxLines = c.logMaxLines;
     SaveConfigFile("TW_CFG", cfg);
     std::filesystem::remove("TW_LOG.TXT");
     Monitor m(hp.platform);
@@ -224,6 +230,22 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"
   EXPECT_EQ(log, "Thu 31.12.26 12:00  Error #7!  Internal temporary file error\r\n");
+}
+
+// A kill while an own file or the trim's journal was written left its
+// temporary file; the next start removes those of the monitor's own files
+// and nothing else.
+TEST_F(StartupTest, AStartRemovesTheTemporaryFilesAnEarlierRunLeft) {
+  test::WriteMinimalTree(dir.Path());
+  const std::vector<std::string> left = {"TW_STA.tw-new-12345", "TW_$$$.tw-new-99", "TW_SAV.tw-new-7",
+                                         "TW_ROL.tw-new-8"};
+  const std::vector<std::string> kept = {"TW_CFG.tw-new-5", "TW_SAV.tw-new-abc", "NOTES.tw-new-1", "TW_STA.tw-new-"};
+  for (const auto& f : left) test::WriteFileBytes(f, "half");
+  for (const auto& f : kept) test::WriteFileBytes(f, "kept");
+  Monitor m(hp.platform);
+  ASSERT_EQ(Start(m), -1);
+  for (const auto& f : left) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  for (const auto& f : kept) EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
 TEST_F(StartupTest, StopAfterTheCycleBeganWritesItsFiles) {

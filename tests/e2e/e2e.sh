@@ -6,9 +6,10 @@
 #   e2e.sh SCENARIO TARNWICK BRELMSIM [TW_CFG [KEYSCAN]]
 #
 # Scenarios: startup, session, living, script, greeting, broken_script, menus, remote, chat,
-# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web,
-# sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals,
-# signals_tools (needs TW_CFG and KEYSCAN), trim_cut, dir_fsync, clock_steps (needs
+# chat_drop, reader, config (needs TW_CFG), stop_in_script, second_monitor, wrong_drive, web, live,
+# sizes, codepage, codepage_437, codepage_bad, fatal_unlocks, full_disk, signals, service,
+# service_error (the service's start script),
+# signals_tools (needs TW_CFG and KEYSCAN), child_programs, trim_cut, queue_held, dir_fsync, clock_steps (needs
 # libfaketime, Debian package faketime), and dos_append, dos_read, dos_hold: a DOS program
 # in DOSBox-X beside the monitor (need nasm and DOSBox-X: ../shared/tools/dosbox-x/run
 # beside the project, or TW_DOSBOX_X). Exit 0 passed, 1 failed, 77 skipped (tmux missing,
@@ -63,6 +64,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A session of its own holds the server up for the whole scenario. A server
+# whose last session ends exits, and a client that comes in meanwhile (the
+# start right after a kill-session) meets it halfway gone: "server exited
+# unexpectedly", the more often the busier the machine. Once this script is
+# gone, however it ended (a time-out kills it outright), the keeper ends the
+# server with whatever still runs in it and removes the folder.
+"${tmx[@]}" new-session -d -s keep "trap '' HUP; tail --pid=$$ -f /dev/null; tmux kill-server; rm -rf '$work'" \; \
+  set-option -g escape-time 10 >/dev/null || { echo "FAIL ($scenario): tmux could not start"; exit 1; }
+
 screen() { "${tmx[@]}" capture-pane -p -t tw 2>/dev/null; }
 
 fail() {
@@ -110,8 +120,8 @@ start_monitor() {
   [ -n "${1:-}" ] && args=" '$1'"
   "${tmx[@]}" new-session -d -s tw -x "$pane_cols" -y "$pane_rows" \
     -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "${monitor_env[@]}" -c "$tree/monitor" \
-    "$monitor_before$monitor_via'$tarnwick'$args; echo \$? > '$work/rc'; ${monitor_after}sleep 600" \; \
-    set-option -g escape-time 10 >/dev/null || fail "tmux could not start"
+    "$monitor_before$monitor_via'$tarnwick'$args; echo \$? > '$work/rc'; ${monitor_after}sleep 600" >/dev/null ||
+    fail "tmux could not start"
   expect "${2:-Brelm config file OK.}"
 }
 
@@ -150,6 +160,11 @@ joined_has() { screen | tr -d '\n ' | grep -qF -- "$(tr -d ' ' <<<"$1")"; }
 set_trim_now() {
   while [ "$(date +%-S)" -gt 45 ]; do sleep 1; done
   printf '%s' "$(date +%H:%M)" | dd of="$tree/monitor/TW_CFG" bs=1 seek=3104 conv=notrunc status=none
+  set_log_lines "$1"
+}
+
+# set_log_lines MAX_LINES: TW_CFG's LogMaxLines.
+set_log_lines() {
   printf "$(printf '\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) 0 0)" |
     dd of="$tree/monitor/TW_CFG" bs=1 seek=3113 conv=notrunc status=none
 }
@@ -493,7 +508,7 @@ case $scenario in
     rm -f "$tree/monitor/TW_CFG"
     "${tmx[@]}" new-session -d -s tw -x 80 -y 24 \
       -e "TW_DRIVE_C=$tree/drive_c" -e TW_CODEPAGE=865 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
     "${tmx[@]}" send-keys -t tw n Enter
@@ -551,7 +566,7 @@ case $scenario in
     rm -f "$work/rc"
     "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
       -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$twcfg' 'C:\BBS\BRELM.CFG'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     expect "Do you want to read this information now (Y/N): Y"
     "${tmx[@]}" send-keys -t tw n Enter
@@ -576,21 +591,30 @@ case $scenario in
 
   second_monitor)
     # A second monitor started in the same folder names the first one's
-    # process and stops with 98; the first one goes on with its queue.
+    # process and stops with 98, also once TW_LCK was removed (the first
+    # takes it again); the first one goes on with its queue.
     start_monitor
     expect "Hit F1 to see Main menu help"
     first_pid=$(tr -dc 0-9 <"$tree/monitor/TW_LCK")
     [ -n "$first_pid" ] || fail "the running monitor left no process number in TW_LCK"
-    "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
-      -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
-    eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop"
-    [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98"
-    second=$("${tmx[@]}" capture-pane -p -t tw2)
-    grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
-      fail "the second monitor does not name the first: $second"
-    grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
-    [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+    for round in kept removed; do
+      if [ "$round" = removed ]; then
+        rm "$tree/monitor/TW_LCK"
+        eventually 5 test -s "$tree/monitor/TW_LCK" || fail "the running monitor did not take TW_LCK again"
+      fi
+      rm -f "$work/rc2"
+      "${tmx[@]}" new-session -d -s tw2 -x 80 -y 25 \
+        -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
+        "'$tarnwick'; echo \$? > '$work/rc2'; sleep 600" || fail "tmux could not start the second monitor"
+      eventually 20 test -s "$work/rc2" || fail "the second monitor did not stop ($round)"
+      [ "$(cat "$work/rc2")" = 98 ] || fail "the second monitor ended with $(cat "$work/rc2"), not 98 ($round)"
+      second=$("${tmx[@]}" capture-pane -p -t tw2)
+      grep -qF "Tarnwick is already running in this folder (process $first_pid):" <<<"$second" ||
+        fail "the second monitor does not name the first ($round): $second"
+      grep -qF "$tree/monitor" <<<"$second" || fail "the second monitor does not name the folder: $second"
+      [ "$(tr -dc 0-9 <"$tree/monitor/TW_LCK")" = "$first_pid" ] || fail "the second monitor changed TW_LCK"
+      "${tmx[@]}" kill-session -t tw2
+    done
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
     quit_monitor
@@ -647,6 +671,46 @@ case $scenario in
     reply=$(http "/?token=$token")
     grep -q 'new EventSource' <<<"$reply" || fail "no page for the token in the address"
     quit_monitor
+    ;;
+
+  live)
+    # What the running monitor knows, live: --status asks it through its
+    # socket a second after a login, --events (started before the monitor,
+    # so it hears the start too) gets each event as one JSON line, and the
+    # stop ends the feed and removes the socket.
+    cd "$tree/monitor" || fail "no monitor folder"
+    export TW_DRIVE_C=$tree/drive_c LANG=C.UTF-8 LC_ALL=C.UTF-8
+    "$tarnwick" --events >"$work/events" 2>"$work/events.err" &
+    sim=$!
+    eventually 10 grep -q "waiting for one" "$work/events.err" || fail "--events does not wait: $(cat "$work/events.err")"
+    monitor_env=(-e TW_CODEPAGE=865)
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    [ "$(stat -c %a TW_LIVE.SOCK)" = 600 ] || fail "TW_LIVE.SOCK has mode $(stat -c %a TW_LIVE.SOCK), not 600"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    sleep 1
+    status=$("$tarnwick" --status --json 2>"$work/status.err") || fail "--status --json failed: $(cat "$work/status.err")"
+    [ -s "$work/status.err" ] && fail "--status said: $(cat "$work/status.err")"
+    grep -q '"monitorRunning": true' <<<"$status" || fail "not the running monitor's status: $status"
+    grep -qE '"uptime": [0-9]+' <<<"$status" || fail "no uptime from the running monitor: $status"
+    grep -A5 '"online": true' <<<"$status" | grep -q '"user": "Kari Holm"' || fail "Kari Holm is not online in: $status"
+    grep -q '"user": "Kari Holm"' <<<"$status" || fail "Kari Holm is not in: $status"
+    "$tarnwick" --status | grep -q '^#2  14400M Kari Holm' || fail "--status: $("$tarnwick" --status)"
+    "$brelmsim" say "$tree" 2 'Hi\x07there\x1b[2J\x9b' || fail "brelmsim say failed"
+    expect "Hi there"
+    "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
+    expect "Kari Holm left the system at"
+    eventually 5 grep -q '"kind":"logout"' "$work/events" || fail "no logout in the feed: $(cat "$work/events")"
+    kinds=$(grep -oE '"kind":"(login|nodemsg|logout)"' "$work/events" | cut -d'"' -f4 | tr '\n' ' ')
+    [ "$kinds" = "login nodemsg logout " ] || fail "the feed's login, message and logout: $kinds in $(cat "$work/events")"
+    grep -q '"kind":"nodemsg","node":2,"user":"Kari Holm","text":"Hi there \[2Jø"' "$work/events" ||
+      fail "the node message in the feed: $(grep nodemsg "$work/events")"
+    LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$work/events" && fail "a control byte in the feed"
+    head -n1 "$work/events" | grep -q '"kind":"start"' || fail "the feed does not begin with the start: $(head -n1 "$work/events")"
+    quit_monitor
+    eventually 5 sh -c "tail -n1 '$work/events' | grep -q '\"kind\":\"stop\"'" || fail "no stop at the feed's end"
+    [ -e TW_LIVE.SOCK ] && fail "TW_LIVE.SOCK is left after the stop"
+    "$tarnwick" --status --json | grep -q '"uptime": null' || fail "the files' view after the stop"
     ;;
 
   sizes)
@@ -805,7 +869,7 @@ case $scenario in
     missing=$work/no-such-drive
     "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
       -e "TW_DRIVE_C=$missing" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" \; set-option -g escape-time 10 >/dev/null ||
+      "'$tarnwick'; echo \$? > '$work/rc'; sleep 600" ||
       fail "tmux could not start"
     eventually 20 test -s "$work/rc" || fail "the monitor did not stop"
     [ "$(cat "$work/rc")" = 2 ] || fail "exit code $(cat "$work/rc"), not 2"
@@ -823,8 +887,9 @@ case $scenario in
     # The October change under libfaketime (the time of day faked, the
     # monotonic clocks left alone, as a daylight-saving change or an NTP
     # step leaves them): a caller at 38400 bps logs in at 02:59 CEST, the
-    # clock goes back to 02:00 CET during the call, and his timers, the
-    # hang warning and the time used go on by real time.
+    # clock goes back to 02:00 CET during the call, then the system clock
+    # itself (UTC) is set back two hours, and his timers, the hang warning
+    # and the time used go on by real time.
     faketime_lib=
     for f in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
              /usr/local/lib/faketime/libfaketime.so.1; do
@@ -835,9 +900,10 @@ case $scenario in
       exit 77
     fi
     # 00:59:35 UTC is 02:59:35 CEST; 25 seconds later it is 02:00 CET.
+    # The offset is read from a file at every look, so it can be stepped.
     offset=$(($(date -u -d '2026-10-25 00:59:35' +%s) - $(date +%s)))
-    [ "$offset" -ge 0 ] && offset=+$offset
-    monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME=$offset"
+    printf '%+d\n' "$offset" >"$work/faketime"
+    monitor_env=(-e TZ=Europe/Oslo -e "LD_PRELOAD=$faketime_lib" -e "FAKETIME_TIMESTAMP_FILE=$work/faketime"
                  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e FAKETIME_NO_CACHE=1
                  -e "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
     # Every #SECS goes into a file: three of them come in each cycle of the
@@ -847,18 +913,28 @@ case $scenario in
     start_monitor SECS.TWS
     expect "Hit F1 to see Main menu help"
     expect " 02:59 "
+    login_at=$(date +%s)
     "$brelmsim" login "$tree" 2 Kari Holm --speed 38400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at 02:59, 38400M"
     expect_re "#2  38400M Kari Holm"
-    expect " 02:00 " 40
-    secs=$(wc -l <"$tree/monitor/SECS.TXT")
     two_cycles() { [ "$(wc -l <"$tree/monitor/SECS.TXT")" -ge $((secs + 6)) ]; }
-    eventually 60 two_cycles || fail "no two cycles of passes after the clock went back"
-    expect_re "38400M Kari Holm .* 0     0 *$"
-    on_screen -F "[HANG WARNING]" && fail "a hang warning after the clock went back"
+    for step in "02:00|the daylight-saving change" "01:0|the system clock set back two hours"; do
+      IFS='|' read -r shown what <<<"$step"
+      [ "$shown" = 01:0 ] && printf '%+d\n' $((offset - 7200)) >"$work/faketime"
+      expect " $shown" 40
+      secs=$(wc -l <"$tree/monitor/SECS.TXT")
+      eventually 60 two_cycles || fail "no two cycles of passes after $what"
+      # LSC and LAC in minutes: the call is one or two minutes old by now.
+      expect_re "38400M Kari Holm .* [0-2]     [0-2] *$"
+      on_screen -F "[HANG WARNING]" && fail "a hang warning after $what"
+    done
     "$brelmsim" logout "$tree" 2 || fail "brelmsim logout failed"
-    expect "Kari Holm left the system at 02:0"
-    expect_re "Time used: 0:[0-9][0-9]"
+    call=$(($(date +%s) - login_at))
+    expect "Kari Holm left the system at 01:0"
+    used=$(screen | sed -nE 's/.*Time used: ([0-9]+):([0-9][0-9]).*/\1 \2/p' | tail -n 1)
+    read -r mm ss <<<"$used"
+    [ -n "$used" ] && ((10#$mm * 60 + 10#$ss <= call + 2 && 10#$mm * 60 + 10#$ss >= call - 15)) ||
+      fail "time used ${mm:-?}:${ss:-?} for a call of ${call}s by real time"
     quit_monitor
     ;;
 
@@ -939,12 +1015,13 @@ case $scenario in
     # Signals from outside, each to a monitor of its own. SIGINT and
     # SIGQUIT stop it in order (exit 0, the state files written, its node
     # record at status 5); SIGPIPE and SIGXFSZ are ignored; SIGUSR1,
-    # SIGUSR2 and SIGALRM end it, giving the terminal back first. After
-    # each, the pane's terminal modes are those from before the start, the
-    # alternate screen is left and the cursor shown.
+    # SIGUSR2, SIGALRM and the last real-time signal end it, giving the
+    # terminal back first. After each, the pane's terminal modes are those
+    # from before the start, the alternate screen is left and the cursor
+    # shown.
     monitor_before="stty -a >'$work/stty.before'; "
     monitor_after="stty -a >'$work/stty.after'; "
-    for sig in INT QUIT USR1 USR2 ALRM PIPE XFSZ; do
+    for sig in INT QUIT USR1 USR2 ALRM RTMAX PIPE XFSZ; do
       rm -f "$work/rc" "$work/stty.after"
       start_monitor
       expect "Hit F1 to see Main menu help"
@@ -977,6 +1054,55 @@ case $scenario in
       terminal_given_back "SIG$sig to Tarnwick"
       "${tmx[@]}" kill-session -t tw
     done
+
+    # Stopped and continued under a job-control shell, which puts its own
+    # modes back on the terminal meanwhile: the monitor takes raw mode again
+    # at once, so Alt-X, which the line discipline would hold until Enter,
+    # ends it.
+    "${tmx[@]}" new-session -d -s tw -x 80 -y 25 -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 \
+      -e LC_ALL=C.UTF-8 -e PS1='$ ' -c "$tree/monitor" "bash --norc --noprofile -i" || fail "tmux could not start bash"
+    "${tmx[@]}" send-keys -t tw "'$tarnwick'" Enter
+    expect "Hit F1 to see Main menu help"
+    kill -TSTP "$(pane_pid Tarnwick)"
+    expect "Stopped"
+    "${tmx[@]}" send-keys -t tw fg Enter
+    eventually 20 sh -c "! '${tmx[0]}' -L '$sock' capture-pane -p -t tw | grep -q Stopped" ||
+      fail "the monitor did not draw its screen again after fg"
+    "${tmx[@]}" send-keys -t tw M-x
+    gone() { [ -z "$(pane_pid Tarnwick)" ]; }
+    eventually 20 gone || fail "Alt-X did not reach the monitor after it was continued"
+    [ "$(own_status)" = 5 ] || fail "own node record has status $(own_status) after Alt-X, not 5"
+    ;;
+
+  child_programs)
+    # The script runs a pipeline at the start: its writer ends quietly when
+    # the reader is done, and the monitor's keys act again at once after it.
+    # F10 runs a program whose own child tidies up on SIGTERM; a SIGTERM to
+    # the monitor meanwhile gives it its SIGTERM, kills what ignores it, and
+    # the monitor stops in order, the terminal as it was.
+    printf '%s\n' 0 2 '#STARTUP' '%D"COMSPEC""/C yes 2>YES.ERR | head -n 3 >PIPE.OUT"9%Q' \
+      '#FKEY D' '%D"COMSPEC""/C sh TIDY.SH | cat"9%Q' >"$tree/monitor/CHILD.TWS"
+    printf '%s\n' "trap 'echo TERM >GOT.TERM; exit 0' TERM" "(trap '' TERM; exec sleep 60) &" \
+      'echo $! >SLEEPER' wait >"$tree/monitor/TIDY.SH"
+    monitor_before="stty -a >'$work/stty.before'; "
+    monitor_after="stty -a >'$work/stty.after'; "
+    start_monitor CHILD.TWS
+    expect "Hit F1 to see Main menu help"
+    [ "$(cat "$tree/monitor/PIPE.OUT")" = "$(printf 'y\ny\ny')" ] || fail "the pipeline wrote: $(cat "$tree/monitor/PIPE.OUT")"
+    [ -s "$tree/monitor/YES.ERR" ] && fail "the pipeline's writer was told of the closed pipe: $(cat "$tree/monitor/YES.ERR")"
+    "${tmx[@]}" send-keys -t tw F2
+    expect "Stats Menu (F2 = Help)"
+    "${tmx[@]}" send-keys -t tw F10
+    eventually 20 test -s "$tree/monitor/SLEEPER" || fail "F10 did not run the program"
+    kill -TERM "$(pane_pid Tarnwick)"
+    eventually 10 test -s "$work/rc" || fail "the monitor did not end after SIGTERM"
+    [ "$(cat "$work/rc")" = 0 ] || fail "exit code $(cat "$work/rc") after SIGTERM, not 0"
+    [ -e "$tree/monitor/GOT.TERM" ] || fail "the program's child had no SIGTERM to tidy up on"
+    # (Killed, it may stay a zombie a moment until its new parent reaps it.)
+    ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+    eventually 5 ended "$(cat "$tree/monitor/SLEEPER")" || fail "the child that ignores SIGTERM outlived the stop"
+    eventually 5 test -s "$work/stty.after" || fail "no terminal modes after the stop"
+    terminal_given_back "the stop during a program"
     ;;
 
   signals_tools)
@@ -994,8 +1120,8 @@ case $scenario in
         fi
         "${tmx[@]}" new-session -d -s tw -x 80 -y 25 \
           -e "TW_DRIVE_C=$tree/drive_c" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 -c "$tree/monitor" \
-          "stty -a >'$work/stty.before'; $cmd; echo \$? >'$work/rc'; stty -a >'$work/stty.after'; sleep 600" \; \
-          set-option -g escape-time 10 >/dev/null || fail "tmux could not start $prog"
+          "stty -a >'$work/stty.before'; $cmd; echo \$? >'$work/rc'; stty -a >'$work/stty.after'; sleep 600" ||
+          fail "tmux could not start $prog"
         expect "$first"
         pid=$(pane_pid "$prog")
         [ -n "$pid" ] || fail "$prog is not running"
@@ -1016,12 +1142,17 @@ case $scenario in
     ;;
 
   trim_cut)
-    # The daily cut of node 1's log (1300 lines, 1000 kept), killed through
-    # strace (a SIGKILL) at a block of the copy over the log's start, at
-    # its truncation and at the removal of TW_$$$: the next start finishes
-    # the cut, naming the log, and the log holds each kept line once. A
-    # program that appends under the read/write deny-write share mode
-    # while the cut runs waits for it, and its line is kept.
+    # The daily cut of node 1's log (1300 lines, all read at the last stop,
+    # 1000 kept), killed through strace (a SIGKILL) at each of its steps:
+    # TW_$$$ renamed into place, the first block copied over the log's
+    # start, the flush before the truncation, the truncation, the flush
+    # after it, TW_SAV renamed into place with the log's place moved,
+    # TW_$$$ removed, and once the cut is done (at the next log's removal).
+    # Then a caller logs in and out on node 1 while the monitor is away,
+    # and the next start finishes the cut, naming the log, and catches him
+    # up: no log is "truncated", the log holds each kept line and his lines
+    # once, his login is in the bulletin once and he is among the last
+    # callers once.
     skip_without strace
     skip_without python3
     # (A path filter and injection work only without --seccomp-bpf. The
@@ -1029,38 +1160,66 @@ case $scenario in
     monitor_env=(-e ASAN_OPTIONS=detect_leaks=0)
     log=$tree/drive_c/BBS/LOGS/callers1
     journal=$tree/monitor/TW_\$\$\$
-    cp "$log" "$work/log.orig"
-    tail -c $((1000 * 72)) "$work/log.orig" >"$work/log.kept"
+    bulletin=$tree/drive_c/BBS/BULL/BULL10
+    # TW_SAV, TW_LAS and the logs as a stop leaves them, for every round.
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    quit_monitor
+    "${tmx[@]}" kill-session -t tw
+    mkdir "$work/orig"
+    cp "$tree/monitor/TW_SAV" "$tree/monitor/TW_LAS" "$tree/drive_c/BBS/LOGS/"callers[124] "$work/orig/"
+    tail -c $((1000 * 72)) "$work/orig/callers1" >"$work/log.kept"
+    # Each step: the file, the call killed, which one of them, and whether
+    # the next start finishes node 1's cut (once it is done nothing is
+    # left). strace matches only the first path of a rename, so a file
+    # renamed into place is caught at the flush of its folder that follows.
     # The monitor names TW_$$$ relative to its folder, and so must strace.
-    for kill_at in "$log pwrite64 3" "$log ftruncate 1" "TW_\$\$\$ unlink,unlinkat 1"; do
-      read -r path call when <<<"$kill_at"
-      cp "$work/log.orig" "$log"
-      rm -f "$journal" "$work/rc"
+    folder=$tree/monitor
+    for kill_at in "$folder fsync 1 yes" "$log pwrite64 1 yes" "$log fsync 1 yes" "$log ftruncate 1 yes" \
+      "$log fsync 2 yes" "$folder fsync 2 yes" "TW_\$\$\$ unlink,unlinkat 1 yes" "TW_\$\$\$ unlink,unlinkat 2 no"; do
+      read -r path call when finished <<<"$kill_at"
+      step="$call $when of $(basename "$path")"
+      cp "$work/orig/TW_SAV" "$work/orig/TW_LAS" "$tree/monitor/"
+      cp "$work/orig/"callers[124] "$tree/drive_c/BBS/LOGS/"
+      rm -f "$journal" "$bulletin" "$bulletin.GR" "$work/rc"
       set_trim_now 1000
       monitor_via="strace -f -o /dev/null -P '$path' -e trace=$call -e inject=$call:signal=SIGKILL:when=$when "
       start_monitor
-      eventually 30 test -s "$work/rc" || fail "the cut was not killed at $call"
-      [ "$(cat "$work/rc")" = 137 ] || fail "the monitor ended with $(cat "$work/rc"), not killed at $call"
+      eventually 30 test -s "$work/rc" || fail "the cut was not killed at $step"
+      [ "$(cat "$work/rc")" = 137 ] || fail "the monitor ended with $(cat "$work/rc"), not killed at $step"
       "${tmx[@]}" kill-session -t tw
-      rm -f "$work/rc"
       monitor_via=
-      start_monitor
-      expect "Hit F1 to see Main menu help"
-      # Killed before its truncation the cut has work left, and says whose.
-      [ "$call" = pwrite64 ] && expect "Finished the interrupted trim of C:\\BBS\\LOGS\\callers1."
+      cp "$work/log.kept" "$work/log.want"
+      away=$(stat -c %s "$log")
+      "$brelmsim" login "$tree" 1 Kari Holm --speed 14400 >/dev/null || fail "brelmsim login failed"
+      "$brelmsim" logout "$tree" 1 >/dev/null || fail "brelmsim logout failed"
+      tail -c +$((away + 1)) "$log" >>"$work/log.want"
+      set_log_lines 40000  # this start cuts nothing
+      rm -f "$work/rc"
+      # Its first lines may scroll away before they are looked for.
+      start_monitor "" "Hit F1 to see Main menu help"
+      [ "$finished" = yes ] && expect "Finished the interrupted trim of C:\\BBS\\LOGS\\callers1."
+      on_screen -F "truncated" && fail "killed at $step, the start says a log was truncated"
       quit_monitor
       "${tmx[@]}" kill-session -t tw
-      cmp -s "$log" "$work/log.kept" ||
-        fail "killed at $call, node 1's log holds $(($(stat -c %s "$log") / 72)) lines, not the 1000 newest once"
-      [ -e "$journal" ] && fail "killed at $call, TW_\$\$\$ is left"
+      cmp -s "$log" "$work/log.want" ||
+        fail "killed at $step, node 1's log holds $(($(stat -c %s "$log") / 72)) lines, not the newest 1000 and the caller's once"
+      [ -e "$journal" ] && fail "killed at $step, TW_\$\$\$ is left"
+      [ "$(grep -c "Kari Holm" "$bulletin" 2>/dev/null)" = 1 ] ||
+        fail "killed at $step, the bulletin has the caller $(grep -c "Kari Holm" "$bulletin" 2>/dev/null) times, not once"
+      [ "$(grep -a -o "Kari Holm" "$tree/monitor/TW_LAS" | wc -l)" = 1 ] ||
+        fail "killed at $step, the last callers have the caller $(grep -a -o "Kari Holm" "$tree/monitor/TW_LAS" | wc -l) times, not once"
     done
 
     # The cut pauses 3 s at its truncation; meanwhile a host program asks
-    # for the log read/write deny-write and appends a line.
-    cp "$work/log.orig" "$log"
+    # for the log read/write deny-write and appends a line. The log's
+    # writes, flushes and truncation are traced: the kept part is flushed
+    # before the truncation, which is flushed in turn.
+    cp "$work/orig/TW_SAV" "$tree/monitor/"
+    cp "$work/orig/"callers[124] "$tree/drive_c/BBS/LOGS/"
     rm -f "$journal" "$work/rc"
     set_trim_now 1000
-    monitor_via="strace -f -o /dev/null -P '$log' -e trace=ftruncate -e inject=ftruncate:delay_enter=3000000 "
+    monitor_via="strace -f -o '$work/cut.trace' -P '$log' -e trace=pwrite64,fsync,ftruncate -e inject=ftruncate:delay_enter=3000000 "
     start_monitor
     eventually 30 test -e "$journal" || fail "the cut did not begin"
     python3 - "$log" <<'PY' || fail "the appender could not append"
@@ -1081,6 +1240,9 @@ PY
     quit_monitor
     { cat "$work/log.kept"; printf '%-70s\r\n' "12:00 appended while the log was cut"; } >"$work/log.want"
     cmp -s "$log" "$work/log.want" || fail "the line appended during the cut is lost or misplaced ($(($(stat -c %s "$log") / 72)) lines)"
+    calls=$(grep -oE '(pwrite64|fsync|ftruncate)\(' "$work/cut.trace" | tr -d '(' | uniq | tr '\n' ' ')
+    [ "$calls" = "pwrite64 fsync ftruncate fsync " ] ||
+      fail "the cut's calls on the log are $calls, not the copy, a flush, the truncation and a flush"
     ;;
 
   dir_fsync)
@@ -1111,6 +1273,59 @@ if waiting: missing.append(waiting)
 print(f"{renamed} renames, {len(missing)} without a flush of their folder: {missing}")
 sys.exit(0 if renamed >= 3 and not missing else 1)
 PY
+    ;;
+
+  queue_held)
+    # A node holds the monitor's queue while the monitor's pass waits for
+    # it, marks node 2 online and writes the login notice under that hold:
+    # the notice is judged by the status read once the queue is taken, so
+    # the login is neither dropped nor taken for a plain connect.
+    skip_without python3
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    rm -f "$work/held" "$work/go"
+    python3 - "$tree/drive_c/BBS/MSGQ/MSGQ$own" "$tree/drive_c/BBS/NODES.BRL" "$work" <<'PY' &
+import fcntl, os, struct, sys, time
+queue, nodes, work = sys.argv[1:4]
+def take(fd):
+    lock = struct.pack("hhqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0x100000000, 1, 0)
+    for _ in range(2000):
+        try:
+            fcntl.fcntl(fd, 37, lock)  # F_OFD_SETLK: the share mode deny-all
+            return
+        except OSError:
+            time.sleep(0.005)
+    sys.exit(1)
+q = os.open(queue, os.O_RDWR)
+take(q)
+open(os.path.join(work, "held"), "w").close()
+while not os.path.exists(os.path.join(work, "go")):
+    time.sleep(0.05)
+# Node 2's record: online (1), the user's name, 14400 baud by modem.
+n = os.open(nodes, os.O_RDWR)
+take(n)
+rec = bytearray(os.pread(n, 130, 130))
+name = b"Kari Holm"
+rec[0] = 1
+rec[1:32] = bytes([len(name)]) + name.ljust(30, b"\0")
+rec[63:65] = struct.pack("<H", 14400)
+rec[68] = 1
+os.pwrite(n, bytes(rec), 130)
+os.close(n)
+text = b"617\x03" + name
+os.pwrite(q, struct.pack("<HBH", 2, 0, len(text)) + text.ljust(72, b"\0"), os.fstat(q).st_size)
+os.close(q)
+PY
+    holder=$!
+    eventually 20 test -e "$work/held" || fail "the holder did not take the queue"
+    expect "MSGQ$own, another program holds it..."
+    touch "$work/go"
+    wait "$holder" || fail "the holder failed"
+    expect "Kari Holm entered the system at"
+    expect_re "#2  14400M Kari Holm +[A-Z ] Active"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -q 'kind 1 from $own: .*Tarnwick is on node #$own'" ||
+      fail "no greeting in node 2's transcript: $("$brelmsim" received "$tree" 2)"
+    quit_monitor
     ;;
 
   dos_append)
@@ -1392,6 +1607,62 @@ sys.exit(failed)
 PY
     expect "Hit F1 to see Main menu help"
     quit_monitor
+  service | service_error)
+    # The service's start script, installed as the package lays it out, run
+    # with the settings of an environment file only, as systemd runs it;
+    # its tmux socket a path of its own, as the unit gives it.
+    inst=$work/inst
+    mkdir -p "$inst/bin" "$inst/libexec/tarnwick"
+    ln -s "$tarnwick" "$inst/bin/Tarnwick"
+    cp "$here/../../packaging/tarnwick-service" "$inst/libexec/tarnwick/" || fail "no tarnwick-service"
+    console=$work/console
+    drive=$tree/drive_c
+    [ "$scenario" = service_error ] && drive=$work/no-such-drive
+    service() {
+      (cd / && env -i PATH="$PATH" HOME="$HOME" TW_FOLDER="$tree/monitor" TW_DRIVE_C="$drive" TW_SOUND=off \
+        LANG=C.UTF-8 TW_TMUX_SOCKET="$console" "$inst/libexec/tarnwick/tarnwick-service" "$1")
+    }
+    (service start >"$work/start.out" 2>"$work/start.err"; echo $? >"$work/start.rc") &
+    if [ "$scenario" = service_error ]; then
+      # A wrong drive: the start ends with the monitor's 2, and its stderr
+      # (the journal's) says what the monitor said: the error and the line
+      # below it, whole.
+      eventually 30 test -s "$work/start.rc" || fail "the start did not end"
+      [ "$(cat "$work/start.rc")" = 2 ] || fail "the start ended with $(cat "$work/start.rc"), not 2"
+      err=$(cat "$work/start.err")
+      grep -qxF "Error #2!  Error in file #18" <<<"$err" || fail "the start's stderr lacks the error: $err"
+      grep -qxF "C:\\BBS\\BRELM.CFG, mapped to $drive/BBS/BRELM.CFG: No such file or directory; check TW_DRIVE_C ($drive is not a folder)" <<<"$err" ||
+        fail "the start's stderr lacks the line below the error, whole: $err"
+      [ "$(wc -l <<<"$err")" = 2 ] || fail "the start's stderr holds more than the error's lines: $err"
+      tmux -S "$console" has-session 2>/dev/null && fail "the failed start left its tmux session"
+    else
+      eventually 20 tmux -S "$console" has-session -t tarnwick || fail "the start made no tmux session: $(cat "$work/start.err")"
+      [ "$(tmux -S "$console" display-message -p -t tarnwick '#{window_name}')" = Tarnwick ] ||
+        fail "the service's window is called $(tmux -S "$console" display-message -p -t tarnwick '#{window_name}')"
+      # The SysOp takes the console from a terminal of 80x24, the size of
+      # a new xterm or ssh session: the whole console, no notice.
+      "${tmx[@]}" new-session -d -s tw -x 80 -y 24 "env -u TMUX tmux -S '$console' attach -t tarnwick" \; \
+        set-option -g status off >/dev/null || fail "tmux could not start"
+      expect "Hit F1 to see Main menu help"
+      on_screen -F "Tarnwick needs at least" && fail "80x24 shows the notice instead of the console"
+      # The console's 80x24 form: the panel heading on row 19, the clock
+      # line on row 23, the prompt row last.
+      eventually 20 row_has 19 "At  #  Speed  Name" || fail "80x24: the panel heading is not on row 19"
+      row_has 23 "Main Menu (F1 = Help)" || fail "80x24: the clock line is not on row 23: $(row 23)"
+      # A larger terminal: the console's 80x25 form at its top left.
+      "${tmx[@]}" resize-window -t tw -x 100 -y 30
+      eventually 20 row_has 20 "At  #  Speed  Name" || fail "100x30: the panel heading is not on row 20"
+      row_has 24 "Main Menu (F1 = Help)" || fail "100x30: the clock line is not on row 24: $(row 24)"
+      # Detaching leaves it running; the stop is the monitor's own.
+      "${tmx[@]}" send-keys -t tw C-b d
+      eventually 20 test -z "$(tmux -S "$console" list-clients 2>&1)" || fail "Ctrl-B D did not detach"
+      tmux -S "$console" has-session -t tarnwick || fail "detaching ended the service's session"
+      service stop || fail "the stop failed"
+      eventually 30 test -s "$work/start.rc" || fail "the start did not end after the stop"
+      [ "$(cat "$work/start.rc")" = 0 ] || fail "the start ended with $(cat "$work/start.rc"): $(cat "$work/start.err")"
+      [ "$(own_status)" = 5 ] || fail "the stop was not the monitor's orderly one"
+      [ -s "$work/start.err" ] && fail "a stop in order left words on stderr: $(cat "$work/start.err")"
+    fi
     ;;
 
   *)

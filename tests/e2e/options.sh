@@ -36,12 +36,37 @@ for program in "${programs[@]}"; do
   esac
   [ -z "$(ls -A)" ] || fail "$name left files: $(ls -A)"
 done
-# A command's own unknown option too.
+# Options in any order: the status in JSON either way round; --json alone
+# is no status.
 for program in "${programs[@]}"; do
-  [ "$(basename "$program")" = brelmsim ] || continue
-  "$program" init "$work/tree" --frob >/dev/null 2>&1
+  [ "$(basename "$program")" = Tarnwick ] || continue
+  for order in "--status --json" "--json --status"; do
+    # shellcheck disable=SC2086
+    out=$("$program" $order 2>&1)
+    code=$?
+    # An empty folder: the status of no TW_CFG, not a refused option.
+    [ "$code" = 1 ] || fail "Tarnwick $order ended with $code, not 1 (no TW_CFG): $out"
+  done
+  "$program" --json >/dev/null 2>&1
   code=$?
-  [ "$code" = 64 ] || fail "brelmsim init --frob ended with $code, not 64"
+  [ "$code" = 64 ] || fail "Tarnwick --json without --status ended with $code, not 64"
+done
+# A command's own unknown option too: brelmsim's commands, and what
+# Tarnwick --status takes after it.
+for program in "${programs[@]}"; do
+  case $(basename "$program") in
+    brelmsim) bad=("init $work/tree --frob|--frob") ;;
+    Tarnwick) bad=("--status foo|foo" "--status --json foo|foo" "--status --frob --json|--frob") ;;
+    *) continue ;;
+  esac
+  for line in "${bad[@]}"; do
+    IFS='|' read -r args named <<<"$line"
+    # shellcheck disable=SC2086 # the words of the command line
+    err=$("$program" $args </dev/null 2>&1 >/dev/null)
+    code=$?
+    [ "$code" = 64 ] || fail "$(basename "$program") $args ended with $code, not 64"
+    [[ $err == *"unknown option $named"* ]] || fail "$(basename "$program") $args does not name $named: $err"
+  done
 done
 [ "$status" = 0 ] && echo PASS
 exit "$status"

@@ -1,6 +1,11 @@
 // The host user file: name keys, the two-pass lookup, record patches,
 // access letters, the NodeUserView and the SysOp's user screens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
@@ -169,6 +174,37 @@ TEST_F(UsersTest, AnIndexEntryWithoutItsRecordMatchesNobodyAndIsNamedOnce) {
   // An index whose users.dat is empty: "SysOp" has no record 0 to stand for.
   WriteFileBytes(cfg.dataDir + "users.dat", "");
   EXPECT_EQ(FindUser(M(), "sysop", false), -1);
+}
+
+// A writer that ignores the share lock (an emulator without SHARE) cuts
+// users.dat short and makes it long again while lookups run over 4,000
+// users of one name key: a record that is gone is a short read, never a
+// crash, and the file whole again gives the right answers.
+TEST_F(UsersTest, AUserFileThatShrinksDuringALookupIsAShortRead) {
+  std::vector<UserRecord> users{MakeUser("Sam Sysop", 0x7F)};
+  for (int i = 0; i < 4000; ++i) users.push_back(MakeUser("Ann Bo" + IntToStr(i)));
+  WriteUsers(users);
+  const std::string path = cfg.dataDir + "users.dat";
+  const off_t whole = static_cast<off_t>(users.size() * UserRecord::kSize);
+  const pid_t parent = getpid();
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    while (getppid() == parent) {
+      (void)!ftruncate(fd, whole / 3);
+      (void)!ftruncate(fd, whole);
+    }
+    _exit(0);
+  }
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(FindUser(M(), "Ann Bob", false), -1);
+    const int32_t found = FindUser(M(), "Ann Bo3999", false);
+    EXPECT_TRUE(found == -1 || found == 4000) << found;
+  }
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  WriteUsers(users);
+  EXPECT_EQ(FindUser(M(), "Ann Bo3999", false), 4000);
 }
 
 TEST_F(UsersTest, UserAddedAfterStartIsFoundByTheReload) {

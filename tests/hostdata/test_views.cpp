@@ -5,6 +5,7 @@
 #include "hostdata/reader_fixture.h"
 #include "hostdata/views.h"
 #include "logmon/logmon_fixture.h"
+#include "platform/termout.h"
 
 namespace tw {
 namespace {
@@ -85,6 +86,24 @@ TEST_F(Views, UploadLinesAndFlags) {
                                                 "Total bytes in these files  : 18345",
                                                 "Downloaded by other users   : 19 times",
                                                 "Killed files from this user : 0", ""}));
+}
+
+// "Searching..." stands on the event window's empty bottom row while the
+// files are looked for; a terminal of 24 rows shows it too, and leaves
+// that row out again afterwards.
+TEST_F(Views, SearchingShowsOnA24RowTerminal) {
+  WriteFildir({File("A.ZIP", 1), File("B.ZIP", 1)});
+  int shown = 0;
+  hp.console.onPresentIfDue = [&](const ScreenModel& s) {
+    const int row = M().nodes.eventBottom;
+    if (s.RowText(row).rfind("Searching...", 0) != 0) return;  // the index brought up to date first
+    EXPECT_NE(TerminalRow(PlaceScreen(s, 80, 24), row), 0);
+    ++shown;
+  };
+  ShowUploads(M(), "ann author");
+  hp.console.onPresentIfDue = nullptr;
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(M().Screen().LeftOutRow(), M().nodes.eventBottom);
 }
 
 TEST_F(Views, UploadLimitsAndTotals) {

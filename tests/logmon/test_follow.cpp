@@ -2,7 +2,11 @@
 // logs that shrink, the per-pass limit and the catch-up hour markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "common/bytestr.h"
 #include "logmon/log_follow.h"
@@ -44,6 +48,68 @@ TEST_F(FollowTest, NewRecordsAreShownWithTheUserNameInTwentyFiveColumns) {
   mark = Mark();
   FollowNodeLogs(m, false);
   EXPECT_TRUE(Since(mark).empty());
+}
+
+// A log renamed away and made anew (a rotation) is read from its new
+// start; one written anew whole with the same lines is read on where it
+// was. A log missing for a moment in between is waited for; one that
+// stays missing is fatal error 2 once the wait is over.
+TEST_F(FollowTest, ARotatedLogIsReadFromItsNewStart) {
+  const std::string log = cfg.logFiles[0];
+  struct Case {
+    const char* what;
+    std::vector<std::string> made;  // the new file's lines
+    int missingMs;                  // how long no file is there
+    std::vector<std::string> shown;
+    int code;
+  } cases[] = {
+      {"rotated", {"10:10 CARRIER lost"}, 0, {"#1  JOHN                      - Carrier lost"}, -1},
+      {"written anew whole",
+       {"10:00 Name change", "10:01 Name change", "10:10 CARRIER lost"},
+       0,
+       {"#1  JOHN                      - Carrier lost"},
+       -1},
+      {"rotated, the new log made a moment later",
+       {"10:10 CARRIER lost"},
+       30,
+       {"#1  JOHN                      - Carrier lost"},
+       -1},
+      {"gone", {}, -1, {}, 2},
+  };
+  hp.platform.retry = FileRetry{40, 30};  // about 1.2 s
+  m.nodes.Host(1).userName = "JOHN";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFileBytes(log, "");
+    m.logmon.positions[1] = 0;
+    Append(1, {"10:00 Name change", "10:01 Name change"});
+    FollowNodeLogs(m, false);
+    ASSERT_EQ(m.logmon.positions[1], 2);
+    std::string made;
+    for (const std::string& l : c.made) made += test::LogRecord(l);
+    test::WriteFileBytes("new.log", made);
+    ASSERT_EQ(std::rename(log.c_str(), (log + ".rot").c_str()), 0);
+    std::thread host;
+    if (c.missingMs == 0) std::rename("new.log", log.c_str());
+    if (c.missingMs > 0)
+      host = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.missingMs));
+        std::rename("new.log", log.c_str());
+      });
+    const int mark = Mark();
+    EXPECT_EQ(test::ExitCodeOf(m, [&] { FollowNodeLogs(m, false); }), c.code);
+    if (host.joinable()) host.join();
+    if (c.code < 0) {
+      EXPECT_EQ(Since(mark), c.shown);
+    } else {
+      const auto lines = Since(mark);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(", which is missing...") != std::string::npos;
+      }));
+      m.core.stopDepth = 0;
+      test::WriteFileBytes(log, "");
+    }
+  }
 }
 
 TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {

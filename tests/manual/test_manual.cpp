@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/bytestr.h"
+#include "config/config_fields.h"
 #include "console/menus.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -76,6 +77,21 @@ TEST(Manual, TellsEveryFatalErrorAndExitCode) {
   for (int code : {0, 1, 64, kExitAlreadyRunning, 99, 100, 255})
     EXPECT_NE(codes.find("  " + IntToStr(code) + "   "), std::string::npos) << "exit code " << code;
   EXPECT_NE(doc.find("Config file error! Be sure to configure Tarnwick before you run it."), std::string::npos);
+}
+
+// The table of TW_CFG's text form names every field, a list's once as
+// "HoldDirs[n]", a pair of message lines once as "LoginMsg1, 2".
+TEST(Manual, NamesEveryFieldOfTheConfigurationAsText) {
+  const std::string doc = Manual();
+  const size_t from = doc.find("\n  Name                  Meaning");
+  ASSERT_NE(from, std::string::npos) << "no table of TW_CFG's names";
+  const std::string table = doc.substr(from, doc.find("\n\n", from + 1) - from);
+  for (const ConfigField& f : ConfigFields()) {
+    std::string shown = f.name;
+    if (const size_t bracket = shown.find('['); bracket != std::string::npos) shown = shown.substr(0, bracket) + "[n]";
+    if (shown.size() > 4 && shown.compare(shown.size() - 4, 3, "Msg") == 0) shown = shown.substr(0, shown.size() - 1) + "1, 2";
+    EXPECT_NE(table.find("\n  " + shown + " "), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ class NodesFixture : public ::testing::Test {
   }
 
   std::string QueuePath(int n) { return cfg.queueDir + "MSGQ" + std::to_string(n); }
+  // A user's login on node as the BBS writes it: the node's host record
+  // (online at 14400), then the login notice in the monitor's queue.
+  void HostLogin(int node, const std::string& name) {
+    HostNodeRecord r;
+    r.userName = name;
+    r.status = 1;
+    r.speed = 14400;
+    r.text = "NUL";
+    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
+    r.Store(reinterpret_cast<uint8_t*>(nodes.data()) + (node - 1) * HostNodeRecord::kSize);
+    WriteFileBytes(cfg.nodesFilePath, nodes);
+    WriteFileBytes(QueuePath(cfg.ownNode), QueueBytes(static_cast<uint16_t>(node), std::string("617\x03", 4) + name));
+  }
   // The records in node n's queue file.
   std::vector<QueueRecord> Queue(int n) {
     std::string b = ReadFileBytes(QueuePath(n));

@@ -145,9 +145,18 @@ TEST_F(ChatTest, WindowWritingRule) {
   }
 }
 
-TEST_F(ChatTest, KeysAreSentInBatchesUnchanged) {
+TEST_F(ChatTest, KeysShowAtOnceAndAreSentInBatchesUnchanged) {
   OpenWithJohn();
-  for (char c : std::string("/x.Eabcdef")) ChatKey(M(), c);
+  const int col = M().Screen().CursorCol(), row = M().Screen().CursorRow();
+  ChatKey(M(), '/');
+  // Shown before any refresh, in the SysOp's yellow, and the main
+  // display's cursor where it was.
+  EXPECT_EQ(Row(4), "/");
+  EXPECT_EQ(M().Screen().At(4, 4).attr & 0x0F, 14);
+  EXPECT_EQ(M().Screen().CursorCol(), col);
+  EXPECT_EQ(M().Screen().CursorRow(), row);
+  for (char c : std::string("x.Eabcdef")) ChatKey(M(), c);
+  EXPECT_EQ(Row(4), "/x.Eabcdef");
   EXPECT_TRUE(QueueTexts(1).empty());
   ChatKey(M(), 'g');  // the eleventh key sends them all
   EXPECT_EQ(QueueTexts(1), std::vector<std::string>{"/x.Eabcdefg"});

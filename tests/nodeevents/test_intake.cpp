@@ -286,19 +286,18 @@ TEST_F(IntakeTest, ALogoutTellsTheCallerOfItsLoginNotTheNextOne) {
   EXPECT_EQ(M().nodes.State(1).userNumber, 2);
 }
 
-// A logout for a node that has no user on: never logged in, logged in on
-// an idle node, an unknown user, or a second logout.
-TEST_F(IntakeTest, ALogoutFromANodeNobodyWasOnTellsNothing) {
+// A logout with no login handled since the node's last logout: a node
+// nobody logged in on since the start, a second logout, a node the start
+// found empty.
+TEST_F(IntakeTest, AStrayLogoutTellsNothing) {
   test::WriteFileBytes("out.scr", "0\n1\n#LOGOUT\n%C\"LOGOUT %B02\"%Q\n");
   LoadMonitorScript(M(), "out.scr");
   SetHost(2, "John Smith", 0);
-  Login(2);
-  SetHost(1, "Ghost Writer");
-  Login(1);
+  Dispatch(StartupLoginText(), 2);
   struct Case {
     int node;
     bool loggedOutBefore;
-  } cases[] = {{4, false}, {2, false}, {1, false}, {4, true}};
+  } cases[] = {{4, false}, {4, true}, {2, false}};
   for (const Case& c : cases) {
     const int node = c.node;
     SCOPED_TRACE(node);
@@ -316,6 +315,37 @@ TEST_F(IntakeTest, ALogoutFromANodeNobodyWasOnTellsNothing) {
     EXPECT_EQ(M().outbound.lastCallers.count, callers);
     EXPECT_TRUE(Queue(node).empty());
     EXPECT_TRUE(M().nodes.View(node).field[1].empty());
+  }
+}
+
+// The login was handled but left the node without a user on: the host's
+// record already said logged out, down or running an event (both notices
+// read in one pass after the host moved on), or users.dat did not know the
+// caller. The logout is still that caller's.
+TEST_F(IntakeTest, ALogoutAfterAnyHandledLoginIsTold) {
+  test::WriteFileBytes("out.scr", "0\n1\n#LOGOUT\n%C\"LOGOUT %B02|%B06\"%Q\n");
+  LoadMonitorScript(M(), "out.scr");
+  struct Case {
+    const char* name;
+    uint8_t status;
+    const char* number;
+  } cases[] = {{"John Smith", 0, "1"}, {"John Smith", 12, "1"}, {"John Smith", 18, "1"}, {"Ghost Writer", 1, "-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.status));
+    SetHost(1, c.name, c.status);
+    Login(1);
+    ASSERT_FALSE(M().nodes.State(1).userOn);
+    Mark();
+    ClearTickers();
+    Dispatch("618" + kEtx, 1);
+    const std::string name = c.name;
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"LOGOUT " + name + "|" + c.number,
+                                                 "#1  " + name + " left the system at 12:00",
+                                                 "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00"}));
+    EXPECT_TRUE(HasTicker("255 " + name + " left the system. Time used = 0:00"));
+    const LastCallers& lc = M().outbound.lastCallers;
+    ASSERT_GT(lc.count, 0);
+    EXPECT_EQ(lc.entries[static_cast<size_t>(lc.count - 1)], "12:00 " + name);
   }
 }
 

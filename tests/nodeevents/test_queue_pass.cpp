@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
+#include "core/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 
@@ -72,6 +74,22 @@ TEST_F(QueuePassTest, OddRecords) {
   QueueIntakePass(M());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"#1  " + std::string(72, 'L'), "#1  high byte ignored", "#1"}));
   EXPECT_EQ(ReadFileBytes(Own()), "");
+}
+
+// The pass read the node-status file, then waited for the queue that a node
+// held; meanwhile the host marked node 2 online and wrote its login notice.
+// The notice is judged by the status as it is once the queue is taken.
+TEST_F(QueuePassTest, ALoginIsJudgedByTheStatusReadAfterTheQueueWasTaken) {
+  WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
+  ReloadHostTable(M());  // node 2 idle, as read before the wait
+  HostLogin(2, "Kari Holm");
+  QueueIntakePass(M());
+  const auto lines = Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("Kari Holm entered the system at") != std::string::npos;
+  })) << "the login was dropped";
+  EXPECT_TRUE(M().nodes.State(2).userOn);
+  EXPECT_FALSE(QueueTexts(2).empty()) << "no greeting";
 }
 
 TEST_F(QueuePassTest, MissingOwnQueueIsFatal) {

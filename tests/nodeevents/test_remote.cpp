@@ -164,6 +164,15 @@ TEST_F(RemoteTest, JokeSendsACookieOrTheCookieError) {
   EXPECT_NE(log.find("  JOKE on node #1: TW_COO holds no cookies\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  JOKE on node #1: TW_COO cannot be opened\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  " + detail + "\r\n"), std::string::npos) << log;
+  // A log that cannot take the lines either does not end the monitor (that
+  // is for fatal errors and ejections, with their stop): they are shown.
+  std::filesystem::remove("TW_LOG.TXT");
+  std::filesystem::create_directory("TW_LOG.TXT");
+  EmptyQueue(1);
+  Mark();
+  EXPECT_EQ(ExitCode([&] { EXPECT_TRUE(Ask("JOKE")); }), -1);
+  EXPECT_EQ(QueueTexts(1), Translated(1, {error}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : JOKE on node #1: TW_COO cannot be opened", Cut(detail, 76)}));
 }
 
 TEST_F(RemoteTest, CallAlarmsTheSysOp) {
@@ -202,8 +211,9 @@ TEST_F(RemoteTest, IntakeHandsPlainMessagesToTheRemoteFunctionsFirst) {
   EXPECT_EQ(QueueTexts(1), Translated(1, {"/SysOp is OUT", "/Try later"}));
 }
 
-// Node 4 has nobody on (the host's record may still say otherwise): its
-// texts ask for nothing and are node messages, with no reply into the void.
+// Node 4 has nobody on by the host's record (the name of the last caller
+// is still in it): its texts ask for nothing and are node messages, with no
+// reply into the void.
 TEST_F(RemoteTest, OnlyANodeWithACallerOnGetsRemoteFunctions) {
   PutHost(4, "John Smith", 0, 0, 1);
   for (const std::string text : {"SEEK modem", "HELP", "JOKE", "STAT T", "CALL now"}) {
@@ -216,6 +226,28 @@ TEST_F(RemoteTest, OnlyANodeWithACallerOnGetsRemoteFunctions) {
   EXPECT_EQ(M().nodes.State(4).SeekJob().active, 0);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/hold4/SEEK.OUT"));
   EXPECT_FALSE(SeekStepAll(M()));
+}
+
+// A caller the host shows online whom users.dat does not know (a new user
+// registering): his texts are requests all the same, so his CALL alarms the
+// SysOp; his SEEK searches no conference.
+TEST_F(RemoteTest, ACallerTheHostShowsOnlineButUsersDatDoesNotKnowGetsTheRemoteFunctions) {
+  PutHost(4, "Nina New", 1, 0, 1);
+  DispatchQueueText(M(), "617\x03", 4);
+  ASSERT_LT(M().nodes.State(4).userNumber, 0);
+  Mark();
+  DispatchQueueText(M(), "CALL WREN now", 4);
+  // The reply cannot go to a node whose login found no user (its user-on
+  // flag is off), and says so.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : Message to inactive node #4 terminated",
+                                               "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]",
+                                               "Status : User on node #4 is calling for you!"}));
+  Mark();
+  DispatchQueueText(M(), "SEEK modem", 4);
+  EXPECT_EQ(Lines()[0], "#4  Requesting SEEK for MODEM");
+  while (SeekStepAll(M())) {
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir.Path() + "/hold4/SEEK.OUT").find("Conference #"), std::string::npos);
 }
 
 }  // namespace

@@ -101,11 +101,13 @@ TEST_F(SharedFolders, AJournalIsFinishedOnlyForTheFileItsNodeTrims) {
       SharedFile f;
       ASSERT_EQ(f.Open(c.path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}), kDosOk);
       std::string kept(10 * 72, '\0');
-      int err = 0;
+      CutError err;
       try {
-        CutFileHead(f, HeadCut{"LOG", c.path, c.node, 1, 10 * 72}, kept, "TW_$$$", 72, err, [](int step) {
-          if (step == 1) throw step;
-        });
+        CutFileHead(
+            f, HeadCut{"LOG", c.path, c.node, 1, 10 * 72}, kept, "TW_$$$", 72,
+            [](const HeadCut&, CutError&) { return true; }, err, [](int step) {
+              if (step == 1) throw step;
+            });
       } catch (int) {
       }
     }

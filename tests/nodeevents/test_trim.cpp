@@ -1,8 +1,11 @@
 // The daily cut of the chat files and node logs, and the log reader going
 // on after the kept lines.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "common/bytestr.h"
 #include "logmon/log_follow.h"
@@ -10,6 +13,7 @@
 #include "nodeevents/trim.h"
 #include "nodeevents/trim_schedule.h"
 #include "platform/files.h"
+#include "stats/stats.h"
 
 namespace tw {
 namespace {
@@ -211,6 +215,68 @@ TEST_F(Trim, AStopRequestedDuringTheCutIsTakenAfterIt) {
   TrimChatAndLogFiles(m);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
   EXPECT_EQ(test::ExitCodeOf([&] { RunPass(m); }), 0);
+}
+
+// Node 1's log: 1300 counted lines, of which TW_SAV's place says 1200 were
+// read at the last stop; the daily cut keeps 1000.
+class TrimKill : public test::LogMonFixture {
+ protected:
+  void Prepare(ConfigRecord& c) override {
+    c.logMaxLines = 1000;
+    WriteFileBytes(c.logFiles[0], Hacks(1, 1200));
+  }
+  static std::string Hacks(int first, int count) {
+    std::string b;
+    for (int k = first; k < first + count; ++k) b += LogRecord(PadRight("10:00 Possible hack", 24) + std::to_string(k));
+    return b;
+  }
+  // Runs the cut in a child process that is killed at step (0: once the
+  // cut is done, before any stop).
+  void CutKilledAt(int step) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      m.events.cutStep = [step](int at) {
+        if (at == step) raise(SIGKILL);
+      };
+      TrimLogFiles(m);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+};
+
+// A kill at each step of a log's cut, then a caller while the monitor is
+// away, then a start: the start reads on where the kept lines end, so each
+// line is counted once, and the caller gets his bulletin line and his
+// place among the last callers.
+TEST_F(TrimKill, AStartAfterAKillAtAnyStepOfALogCutReadsEachLineOnce) {
+  const std::string log = cfg.logFiles[0];
+  const std::string saved = ReadFileBytes("TW_SAV"), stats = ReadFileBytes("TW_STA");
+  const std::string caller = LogRecord("10:05 Login: Kari Holm at 14400") + LogRecord("10:20 Logout: Kari Holm");
+  for (int step = 0; step <= 5; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    WriteFileBytes(log, Hacks(1, 1300));
+    WriteFileBytes("TW_SAV", saved);
+    WriteFileBytes("TW_STA", stats);
+    std::remove(cfg.bulletinPath.c_str());
+    CutKilledAt(step);
+    WriteFileBytes(log, ReadFileBytes(log) + caller + Hacks(1301, 1));
+
+    test::HeadlessPlatform hp2;
+    Monitor again{hp2.platform};
+    ASSERT_EQ(test::ExitCodeOf([&] { StartMonitor(again); }), -1);
+    for (const std::string& l : test::RecordedLines(again))
+      EXPECT_EQ(l.find("truncated"), std::string::npos) << test::Visible(l);
+    EXPECT_TRUE(ReadFileBytes(log) == Hacks(301, 1000) + caller + Hacks(1301, 1)) << "the newest 1000 once";
+    EXPECT_FALSE(FileExists("TW_$$$"));
+    EXPECT_EQ(TodayValue(again, 7), 101) << "the 100 lines not read before the kill, and the one after it";
+    const std::string bulletin = ReadFileBytes(cfg.bulletinPath);
+    EXPECT_NE(bulletin.find("Kari Holm"), std::string::npos);
+    EXPECT_EQ(bulletin.find("Kari Holm"), bulletin.rfind("Kari Holm")) << "one bulletin line";
+    EXPECT_EQ(again.outbound.lastCallers.count, 1);
+    EXPECT_NE(again.outbound.lastCallers.entries[0].find("Kari Holm"), std::string::npos) << "a last caller";
+  }
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(FileDirTest, PrivateFileShowsItsReceiverAndNoDirectory) {
 }
 
 TEST_F(FileDirTest, UploaderIsNamedOrCalledSysOp) {
-  Start({MakeFile("BY.SYSOP", 0), MakeFile("BY.USER", 1), MakeFile("BY.NOBODY", 7)});
+  Start({MakeFile("BY.SYSOP", 0), MakeFile("BY.USER", 1), MakeFile("BY.NOBODY", 7), MakeFile("BY.NEXT", 2)});
   UserRecord u;
   u.name = "Jane Caller";
   uint8_t raw[UserRecord::kSize] = {};
@@ -126,9 +126,10 @@ TEST_F(FileDirTest, UploaderIsNamedOrCalledSysOp) {
   std::string users = test::ReadFileBytes(cfg.dataDir + "users.dat");
   test::WriteFileBytes(cfg.dataDir + "users.dat", users + std::string(reinterpret_cast<const char*>(raw), sizeof raw));
   m.outbound.savedUserCount = 2;
-  // An uploader outside users.dat (a broken record) is shown by number.
+  // An uploader outside users.dat (a broken record) is shown by number,
+  // the number just past its last record too.
   for (auto [r, want] : {std::pair{0, "Uploader       : SysOp"}, std::pair{1, "Uploader       : Jane Caller"},
-                         std::pair{2, "Uploader       : User #7"}}) {
+                         std::pair{2, "Uploader       : User #7"}, std::pair{3, "Uploader       : User #2"}}) {
     int mark = Mark();
     ShowFileInfo(m, r, 0, "");
     std::vector<std::string> l = Since(mark);

@@ -47,7 +47,7 @@ TEST_F(LastCallersTest, LoadCountsFromTheFront) {
     int count;
   } cases[] = {
       {{}, 0},
-      {seventhOn, 5},   // the first empty entry ends the list
+      {seventhOn, 5},  // the first empty entry ends the list
       {upTo79, 79},
       {{1, 2, 80}, 80},  // a full last entry counts as a full list
   };
@@ -95,8 +95,8 @@ TEST_F(LastCallersTest, SaveAndResetWriteTheRecord) {
 
 TEST_F(LastCallersTest, TwoColumnDisplay) {
   ShowLastCallers(M());
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"", "Last 0 users on system:", std::string(24, '\xC4'),
-                                               "No users in list", ""}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"", "Last 0 users on system:", std::string(24, '\xC4'), "No users in list", ""}));
   AddLastCaller(M(), "John Smith");
   AddLastCaller(M(), ":Local Lu");
   AddLastCaller(M(), "Third One");
@@ -151,6 +151,25 @@ TEST_F(BulletinTest, LocalLoginsAndCatchUpEntries) {
   EXPECT_NE(Plain().find("\r\n#1  08:20 -      Second Caller"), std::string::npos);
   EXPECT_NE(Plain().find("\r\n#12 08:15 -      " + std::string(32, 'N') + "-    \r\n"), std::string::npos);
   EXPECT_NE(Ansi().find("[33m" + std::string(32, 'N') + "\x1b[31m-\x1b[0m\r\n"), std::string::npos);
+}
+
+// A catch-up of thousands of logins: its lines go out in parts at the
+// flush, every byte in its order, and the flush gives their memory back.
+TEST_F(BulletinTest, LongCatchUpAppendsEveryLineInOrderAndGivesItsMemoryBack) {
+  std::string plain, ansi;
+  const std::string e = "\x1b";
+  for (int i = 0; i < 8000; ++i) {
+    const std::string name = "Caller " + std::to_string(i) + (i % 7 == 0 ? std::string(30, 'X') : "");
+    AddBulletinEntry(M(), name, "08:15", i % 20 + 1);
+    const std::string node = PadRight(std::to_string(i % 20 + 1), 3);
+    plain += "#" + node + "08:15 -      " + PadCut(name, 32) + "-    \r\n";
+    ansi += e + "[1;36m#" + node + e + "[32m08:15 " + e + "[37m-      " + e + "[33m" + PadCut(name, 32) + e + "[31m-" +
+            e + "[0m\r\n";
+  }
+  FlushBulletinEntries(M());
+  EXPECT_EQ(Plain(), plain);
+  EXPECT_EQ(Ansi(), ansi);
+  EXPECT_EQ(M().outbound.pendingLogins.capacity(), std::string().capacity());
 }
 
 TEST_F(BulletinTest, UnwritableBulletinIsFatalEight) {

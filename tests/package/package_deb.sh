@@ -95,8 +95,16 @@ mkdir "$work/empty"
 (cd "$work/empty" && "$usr/bin/Tarnwick" --frob 2>/dev/null)
 [ $? = 64 ] || fail "an unknown option does not end with 64"
 [ -z "$(ls -A "$work/empty")" ] || fail "the options left files behind: $(ls -A "$work/empty")"
-for f in share/doc/tarnwick/TARNWICK.DOC share/doc/tarnwick/examples/sample.scr share/doc/tarnwick/tarnwick.env; do
+for f in share/doc/tarnwick/TARNWICK.DOC share/doc/tarnwick/examples/sample.scr share/tarnwick/tarnwick.env; do
   [ -s "$usr/$f" ] || fail "$f is not in the package"
+done
+# The README's and the manual's step copies the example settings from where
+# the package has them.
+here=$(cd "$(dirname "$0")" && pwd)
+for doc in README.md TARNWICK.DOC; do
+  from=$(sed -n 's#^ *sudo cp \(/usr/[^ ]*\) /etc/tarnwick/sysop.env.*#\1#p' "$here/../../$doc")
+  [ -n "$from" ] || fail "$doc has no step that copies the example settings"
+  [ -s "$work/root$from" ] || fail "$doc copies $from, which the package does not have"
 done
 # The unpacked brelmsim finds the installed samples for the trees it builds.
 "$usr/bin/brelmsim" init "$work/tree" --users 3 --messages 1 --files 2 >/dev/null || fail "brelmsim init failed"
@@ -115,8 +123,13 @@ if command -v systemd-analyze >/dev/null 2>&1; then
 else
   notice "systemd-analyze is not installed (package systemd): the unit is not verified"
 fi
-grep -qx "RestartPreventExitStatus=1 98" "$unit" || fail "the unit may restart after exit 1 or 98"
+# What cannot mend itself is not retried; what may is, but not for ever.
+grep -qx "RestartPreventExitStatus=1 4 12 13 15 64 98 99" "$unit" || fail "the unit may restart after an error that a new start repeats"
 grep -qx "Restart=on-failure" "$unit" || fail "the unit does not restart on failure"
+grep -qx "StartLimitBurst=5" "$unit" && grep -qx "StartLimitIntervalSec=10min" "$unit" ||
+  fail "the unit never gives up a start that fails at once"
+grep -qx "RuntimeDirectory=tarnwick/%i" "$unit" && grep -qx "Environment=TW_TMUX_SOCKET=%t/tarnwick/%i/console" "$unit" ||
+  fail "the console's socket is not in a runtime folder of the service's own"
 
 if ! command -v tmux >/dev/null 2>&1; then
   notice "tmux is not installed: the service's start and stop lines are not run"

@@ -1,7 +1,11 @@
 // The board's code page: glyphs, typed letters and texts of 437 and of the
-// DOS code pages iconv knows, the frame glyphs every code page keeps, and
+// DOS code pages iconv knows, the frame glyphs every code page keeps for a
+// frame, and
 // the TW_CODEPAGE setting with its refusal of a value it does not know.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 
@@ -26,21 +30,22 @@ TEST(CodePage, GlyphsAndBytesOfEachCodePage) {
   const struct {
     int page;
     uint8_t byte;
-    char32_t glyph;  // on the screen
-    char32_t text;   // in a name or text outside the screen
+    char32_t frame;  // a frame cell on the screen
+    char32_t text;   // a text cell, and a name or text outside the screen
   } cases[] = {
       {437, 155, U'¢', U'¢'},  {865, 155, U'ø', U'ø'},  {865, 157, U'Ø', U'Ø'},  {865, 134, U'å', U'å'},
       {850, 155, U'ø', U'ø'},  {850, 130, U'é', U'é'},  {866, 128, U'А', U'А'},  {866, 239, U'я', U'я'},
       {852, 216, U'ě', U'ě'},
-      // The low bytes keep their IBM glyphs, the frames their 437 lines,
-      // whatever letter the code page has there.
+      // The low bytes keep their IBM glyphs; a frame keeps its 437 lines,
+      // a text shows the letter the code page has there.
       {865, 1, U'☺', U'☺'},    {866, 127, U'⌂', U'⌂'},  {866, 201, U'╔', U'╔'},  {865, 205, U'═', U'═'},
-      {850, 181, U'╡', U'Á'},  {850, 221, U'▌', U'¦'},  {852, 222, U'▐', U'Ů'},
+      {850, 181, U'╡', U'Á'},  {850, 221, U'▌', U'¦'},  {852, 222, U'▐', U'Ů'},  {869, 198, U'╞', U'Π'},
   };
   for (const auto& c : cases) {
     const CodePage p = Page(c.page);
     EXPECT_EQ(p.Number(), c.page);
-    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.glyph)) << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte, true)), static_cast<uint32_t>(c.frame)) << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.text)) << c.page << " byte " << int(c.byte);
     std::string text;
     AppendUtf8(text, c.text);
     EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(c.byte))), text) << c.page << " byte " << int(c.byte);
@@ -48,19 +53,32 @@ TEST(CodePage, GlyphsAndBytesOfEachCodePage) {
   }
 }
 
+// The code pages this system takes, from its own list.
+std::vector<int> AcceptedNumbers() {
+  std::vector<int> numbers;
+  const std::string list = AcceptedCodePages();
+  for (size_t at = 0; at < list.size(); at = list.find_first_of("0123456789", list.find(',', at)))
+    numbers.push_back(std::stoi(list.substr(at)));
+  return numbers;
+}
+
+// Every byte shows a glyph and is typed as itself, in every code page, the
+// ones whose iconv table leaves bytes undefined (851, 856, 857, 864, 868,
+// 869) too: those show their 437 glyph.
 TEST(CodePage, EveryCharacterIsTypedAsItsByte) {
-  for (int number : {437, 850, 852, 865, 866}) {
+  for (int number : AcceptedNumbers()) {
     const CodePage p = Page(number);
     for (int b = 1; b < 256; ++b) {
-      // ASCII, one of the IBM glyphs, or the code page's own character;
-      // a glyph of a control byte that the code page also has as a letter
-      // (850's paragraph sign) is typed as the letter.
+      const uint32_t glyph = p.Glyph(static_cast<uint8_t>(b));
+      EXPECT_TRUE(glyph >= 0xA0 || (glyph >= 0x20 && glyph < 0x7F)) << number << " byte " << b << " shows " << glyph;
+      // ASCII, one of the IBM glyphs, or the code page's own character. A
+      // character it has twice is typed as one of its bytes: 850's
+      // paragraph sign, an IBM glyph of a control byte too, as the letter;
+      // a byte 856 leaves undefined shows the 437 line that 856 has at a
+      // byte of its own.
       const std::string text = p.ToUtf8(std::string(1, static_cast<char>(b)));
       const int back = p.ByteOf(CodePoint(text));
-      if (b < 0x20 && back >= 0x80)
-        EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(back))), text) << number << " byte " << b;
-      else
-        EXPECT_EQ(back, b) << number << " byte " << b;
+      if (back != b) EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(back))), text) << number << " byte " << b;
     }
   }
   EXPECT_EQ(Page(865).ByteOf(U'¢'), -1) << "865 has o-slash where 437 has the cent sign";
@@ -85,7 +103,9 @@ TEST(CodePage, TextsAndAsciiStandIns) {
   }
   EXPECT_EQ(CodePage::Default().Ascii(155), 'c');
   EXPECT_EQ(Page(865).Ascii(155), 'o');
-  EXPECT_EQ(Page(865).Ascii(0xC9), '+') << "frames stay as in 437";
+  EXPECT_EQ(Page(865).Ascii(0xC9), '+');
+  EXPECT_EQ(Page(850).Ascii(181, true), '+') << "a frame stays as in 437";
+  EXPECT_EQ(Page(850).Ascii(181), 'A');
 }
 
 TEST(CodePage, TheSettingTakesKnownCodePagesOnly) {

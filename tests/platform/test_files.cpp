@@ -321,6 +321,35 @@ TEST_F(FilesTest, AppendTextLine) {
   EXPECT_EQ(AppendTextLine(P("nodir/log.txt"), "x", kFastFail), kDosFileNotFound);
 }
 
+// A line that another writer left half-written is written over, as a torn
+// record is, so the new line starts a line of its own; a failed append
+// puts back what it wrote over.
+TEST_F(FilesTest, ATextLineStartsAtTheLastLineEnd) {
+  const std::string noLineEnd(300, 'x');
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"a\r\nhal", "a\r\nnew\r\n"},
+      {"a\r\na half line longer than the new one", "a\r\nnew\r\n"},
+      {"a\nb\nhalf\x1a", "a\nb\nnew\r\n"},
+      {"half", "new\r\n"},
+      {"a\r\n", "a\r\nnew\r\n"},
+      {"", "new\r\n"},
+      {"a\r\n" + noLineEnd, "a\r\n" + noLineEnd + "new\r\n"},  // longer than a line: no half line
+  };
+  for (const Case& c : cases) {
+    Write("t.txt", c.before);
+    EXPECT_EQ(AppendTextLine(P("t.txt"), "new", kFastFail), kDosOk);
+    EXPECT_TRUE(Read("t.txt") == c.after) << c.before.substr(0, 20);
+  }
+  Write("t.txt", "a\r\nhalf");
+  {
+    test::FileSizeLimit limit(9);
+    EXPECT_NE(AppendTextLine(P("t.txt"), "a line too long", kFastFail), kDosOk);
+  }
+  EXPECT_EQ(Read("t.txt"), "a\r\nhalf");
+}
+
 TEST_F(FilesTest, OnlyARegularFileOpens) {
   fs::create_directory(dir_ / "adir");
   ASSERT_EQ(mkfifo(P("afifo").c_str(), 0644), 0);

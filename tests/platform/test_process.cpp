@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/files.h"
@@ -29,10 +30,12 @@ class HandOverConsole : public Console {
   void Present() override {}
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
-  // A stop is requested from the stopAfter-th question on (-1: never).
-  bool StopRequested() override { return stopAfter >= 0 && ++stopQuestions >= stopAfter; }
+  // A stop is requested from the stopAfter-th question on (-1: never), or
+  // once stopWhen holds.
+  bool StopRequested() override { return (stopAfter >= 0 && ++stopQuestions >= stopAfter) || (stopWhen && stopWhen()); }
   int suspends = 0, resumes = 0;
   int stopAfter = -1, stopQuestions = 0;
+  std::function<bool()> stopWhen;
 };
 
 class ProcessTest : public ::testing::Test {
@@ -141,11 +144,19 @@ bool Running(pid_t pid) {
   return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
 }
 
-// What the program started itself, and what ignores SIGTERM, ends with it.
+// What the program started itself ends with it: each process of its group
+// is asked first (SIGTERM, which a program may catch to tidy up), and what
+// ignores that is killed.
 TEST_F(ProcessTest, AStopEndsTheProgramsWholeProcessGroup) {
-  const std::string pidFile = (dir_ / "pid").string();
-  console_.stopAfter = 10;
-  EXPECT_EQ(Run("COMSPEC", "/C trap '' TERM; sleep 30 & echo $! > '" + pidFile + "'; wait"), kDosOk);
+  const std::string pidFile = (dir_ / "sleeper").string();
+  std::ofstream(dir_ / "tidy.sh") << "trap 'echo TERM > tidied; exit 0' TERM\n"
+                                  << "(trap '' TERM; exec sleep 30) &\n"
+                                  << "echo $! > sleeper\n"
+                                  << "wait\n";
+  // The stop comes once the grandchild has set itself up.
+  console_.stopWhen = [&] { return fs::exists(pidFile) && fs::file_size(pidFile) > 0; };
+  EXPECT_EQ(Run("COMSPEC", "/C cd '" + dir_.string() + "' && sh tidy.sh | cat"), kDosOk);
+  EXPECT_TRUE(fs::exists(dir_ / "tidied")) << "the grandchild had its SIGTERM";
   std::ifstream in(pidFile);
   pid_t sleeper = 0;
   ASSERT_TRUE(in >> sleeper);
@@ -156,6 +167,18 @@ TEST_F(ProcessTest, AStopEndsTheProgramsWholeProcessGroup) {
   }
   EXPECT_FALSE(running);
   if (running) ::kill(sleeper, SIGKILL);  // leaves nothing behind
+}
+
+// The monitor ignores SIGPIPE; its child gets the usual signals, so that
+// the writer of a pipeline whose reader is done ends quietly.
+TEST_F(ProcessTest, TheChildGetsTheUsualSignals) {
+  struct sigaction ignore = {}, old = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  EXPECT_EQ(Run("COMSPEC", "/C cd '" + dir_.string() + "' && yes 2>err | head -n 2 > '" + Out() + "'"), kDosOk);
+  sigaction(SIGPIPE, &old, nullptr);
+  EXPECT_EQ(ReadOut(), "y\ny\n");
+  EXPECT_EQ(fs::file_size(dir_ / "err"), 0u) << "yes wrote to the closed pipe and was told so";
 }
 
 TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
@@ -180,9 +203,12 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
   const std::string values[] = {"$(touch X)", "`touch X`", "'", "\"", "\\", ";touch X", "|touch X",
                                 "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'", "\\'; touch X; '"};
   // The script's own text on either side of the value, and what it makes
-  // of the value in the output.
+  // of the value in the output ("<pid>" is the shell's own number). A
+  // backslash in "..." right before the value escapes its first byte where
+  // it can, else it stays.
   struct Form {
     std::string before, after, outBefore, outAfter;
+    bool escapesFirst = false;
   } forms[] = {
       {"", "", "", ""},
       {"'", "'", "", ""},
@@ -195,6 +221,11 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
       {"\\", "", "", ""},
       {"\"$(printf %s '<'\"", "\"'>')\"", "<", ">"},
       {"\"`printf %s '<'", "'>'`\"", "<", ">"},
+      {"\"\\", "\"", "\\", "", true},
+      {"\"'", "'\"", "'", "'"},
+      {"a#'", "'", "a#", ""},
+      {"\"$( (printf %s '<'); printf %s \"", "\")\"", "<", ""},
+      {"$$", "", "<pid>", ""},
   };
   // The default interpreter and the one SysOps often name instead.
   for (const char* shell : {"/bin/sh", "/bin/bash"}) {
@@ -202,18 +233,26 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
     vars_["COMSPEC"] = shell;
     for (const Form& f : forms) {
       SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after);
-      // Every value in the form, one word each.
-      ParamText p("/C cd '" + dir_.string() + "' && printf '[%s]'");
+      // Every value in the form, one word each, after the shell's number.
+      ParamText p("/C cd '" + dir_.string() + "' && printf '[%s]' $$");
       std::string want;
       for (const std::string& v : values) {
         p.Append(" " + f.before, false);
         p.Append(v, true);
         p.Append(f.after, false);
-        want += "[" + f.outBefore + v + f.outAfter + "]";
+        const bool escaped = f.escapesFirst && std::string_view("$`\"\\\n").find(v[0]) != std::string::npos;
+        want += "[" + (escaped ? "" : f.outBefore) + v + f.outAfter + "]";
       }
       p.Append(" > '" + Out() + "'", false);
       ASSERT_EQ(Run("COMSPEC", p), kDosOk);
-      EXPECT_EQ(ReadOut(), want);
+      std::string out = ReadOut();
+      const size_t pidEnd = out.find(']');
+      ASSERT_NE(pidEnd, std::string::npos) << out;
+      const std::string pid = out.substr(1, pidEnd - 1);
+      out.erase(0, pidEnd + 1);
+      for (size_t at = want.find("<pid>"); at != std::string::npos; at = want.find("<pid>", at))
+        want.replace(at, 5, pid);
+      EXPECT_EQ(out, want);
       EXPECT_FALSE(fs::exists(dir_ / "X"));
     }
   }

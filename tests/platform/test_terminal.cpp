@@ -299,6 +299,12 @@ TEST(TerminalRenderer, WhichRowAShortTerminalLeavesOut) {
   const int rows[][2] = {{1, 1}, {16, 16}, {17, 0}, {18, 17}, {24, 23}, {25, 24}};
   for (const auto& r : rows) EXPECT_EQ(TerminalRow(p, r[0]), r[1]) << "model row " << r[0];
   EXPECT_EQ(TerminalRow(Placement{true, 0}, 25), 25);
+  // The cursor goes with its row, and is hidden on the one left out.
+  s.SetCursorShape(CursorShape::Underline);
+  s.GotoXY(3, 18);
+  EXPECT_EQ(RenderCursor(s, TermCaps{}, p), "\x1b[17;3H\x1b[3 q\x1b[?25h");
+  s.GotoXY(3, 17);
+  EXPECT_EQ(RenderCursor(s, TermCaps{}, p), "\x1b[?25l");
 }
 
 // What a program leaves after the terminal is restored: its rows from the
@@ -314,10 +320,30 @@ TEST(TerminalRenderer, ClosingScreenText) {
   s.GotoXY(1, 4);
   s.SetTextColor(12);
   s.Write("Quit");
-  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\n");
-  EXPECT_EQ(ClosingScreenText(s, true), "Quit\n");
+  s.GotoXY(1, 5);
+  s.Write("Bye");
+  EXPECT_EQ(ClosingScreenText(s, false), "ERROR! Saving\n\nQuit\nBye\n");
+  // The last block: the rows below the last blank one.
+  EXPECT_EQ(ClosingScreenText(s, true), "Quit\nBye\n");
   EXPECT_EQ(ClosingScreenText(s, false, true),
-            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n");
+            "\x1b[0;97;40mERROR! \x1b[0;95;40mSaving\x1b[0m\n\n\x1b[0;91;40mQuit\x1b[0m\n\x1b[0;91;40mBye\x1b[0m\n");
+  // A line the screen broke at its last column, read back whole.
+  s.GotoXY(1, 7);
+  s.Write(std::string(79, 'x') + "yz");
+  EXPECT_EQ(ClosingScreenText(s, true, false, CodePage::Default(), true), std::string(79, 'x') + "yz\n");
+  EXPECT_EQ(ClosingScreenText(s, true), std::string(79, 'x') + "y\nz\n");
+  // A line broken at a blank comes back with its blank, once the whole
+  // screen has scrolled it up; lines of their own stay apart.
+  s.GotoXY(1, 25);
+  s.WriteLn("");
+  s.Write("Error #2!");
+  s.WriteLn("");
+  s.Write("a long");
+  s.BreakLine();
+  s.Write("detail");
+  s.WriteLn("");
+  EXPECT_EQ(ClosingScreenText(s, true, false, CodePage::Default(), true), "Error #2!\na long detail\n");
+  EXPECT_EQ(ClosingScreenText(s, true), "Error #2!\na long\ndetail\n");
 }
 
 #ifdef TW_HAVE_VTERM
@@ -436,9 +462,14 @@ TEST(TerminalConsole, EveryTerminalSizeShowsThePictureWhole) {
   s.SetSpareRow(17);
   s.GotoXY(5, 25);
   s.SetCursorShape(CursorShape::Underline);
+  // What model row r shows.
+  auto written = [](int r) {
+    const std::string text = "row " + std::to_string(r);
+    return r == kScreenRows ? text : text + std::string(77 - text.size(), ' ') + "[" + std::to_string(r % 10) + "]";
+  };
   const struct {
     int cols, rows;
-  } sizes[] = {{80, 25}, {80, 24}, {60, 20}, {100, 30}, {132, 43}, {80, 24}};
+  } sizes[] = {{80, 25}, {80, 24}, {60, 20}, {79, 30}, {100, 30}, {132, 43}, {80, 24}};
   for (const auto& size : sizes) {
     const std::string at = std::to_string(size.cols) + "x" + std::to_string(size.rows);
     pty.Resize(size.cols, size.rows);
@@ -454,15 +485,25 @@ TEST(TerminalConsole, EveryTerminalSizeShowsThePictureWhole) {
     for (int r = 1; r <= kScreenRows; ++r) {
       if (r == 17) continue;
       const int termRow = size.rows == 24 && r > 17 ? r - 1 : r;
-      const std::string text = "row " + std::to_string(r);
-      const std::string letters = r == kScreenRows ? "" : std::string(77 - text.size(), ' ') + "[" + std::to_string(r % 10) + "]";
-      EXPECT_EQ(vt.Row(termRow), text + letters) << at << " row " << r;
+      EXPECT_EQ(vt.Row(termRow), written(r)) << at << " row " << r;
     }
     for (int r = 1; r <= size.rows; ++r) EXPECT_EQ(vt.Row(r, 81), "") << at << ": right of the picture, row " << r;
     for (int r = 26; r <= size.rows; ++r) EXPECT_EQ(vt.Row(r), "") << at << ": below the picture, row " << r;
     EXPECT_EQ(vt.Cursor().row, size.rows == 24 ? 23 : 24) << at << ": the cursor on the prompt row";
     EXPECT_EQ(vt.Cursor().col, 4) << at;
   }
+
+  // On 80x24, the row left out changes from the spare row to the bottom
+  // one: the picture is drawn afresh, each row on its new terminal row.
+  VtScreen vt(24, 80);
+  raise(SIGWINCH);
+  con.Present();
+  vt.Feed(pty.Take());
+  s.SetSpareRow(0);
+  s.GotoXY(5, 10);
+  con.Present();
+  vt.Feed(pty.Take());
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(vt.Row(r), r == 17 ? "" : written(r)) << "terminal row " << r;
 }
 
 // The board's code page on the terminal: its glyphs, its typed letters,

@@ -63,16 +63,33 @@ TEST_F(ScriptInMonitor, SoundCommandPlaysThroughTheSwitchboards) {
   EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{392, 300}}));
 }
 
+// The stop's own #TERMINATE runs, endless as it may be, for half a second
+// of real time, even when the time of day is set back meanwhile.
 TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
   Start();
-  Load("1\n3\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%Q\n");
-  hp.runner.onRun = [&] { hp.console.RequestStop(); };  // a SIGTERM while the program runs
+  Load("1\n4\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%J\"!T\"\n"
+       "!T\n%D\"PROG\"\"t\"11%J\"!T\"\n");
+  int terminateRuns = 0;
+  hp.runner.onRun = [&] {
+    if (hp.runner.runs.back() == "PROG|a") {
+      hp.console.RequestStop();  // a SIGTERM while the program runs
+      return;
+    }
+    // Each run in #TERMINATE takes a tenth of a second; the clock is set
+    // back an hour during the first, and ahead again at the hundredth, so
+    // that a limit on the time of day would end it at last.
+    LocalTime t = hp.clock.Now();
+    if (++terminateRuns == 1 || terminateRuns == 100) t.hour = (t.hour + (terminateRuns == 1 ? 23 : 2)) % 24;
+    hp.clock.Set(t);
+    hp.clock.AdvanceHundredths(10);
+  };
   BeginCycle(M());
   EXPECT_EQ(hp.runner.runs.size(), 1u);
   EXPECT_EQ(M().script.errorCode, 0);
   EXPECT_EQ(test::ExitCodeOf([&] { RunPass(M()); }), 0);
   auto lines = Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "bye"), lines.end());
+  EXPECT_EQ(terminateRuns, 5);
 }
 
 // A hostile caller's name at login, and his node message in the single

@@ -107,38 +107,60 @@ LocalTime Date(int year, int month, int day, int hour, int minute, int second = 
 size_t HourOffset(int row, int hour) { return 23 + 62 * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour); }
 size_t DayOffset(int row, int day) { return HourOffset(row, 24) + 2 * static_cast<size_t>(day); }
 
-// The columns of counter 0 all hold 1; rolling at each time in turn (the
-// first finds a record that was never rolled) must clear just the columns
-// named, whatever the clock did in between.
+// The clock's time of day and the steady clock's seconds at one roll.
+struct Look {
+  LocalTime t;
+  int64_t steady;
+};
+
+// The columns of counter 0 all hold 1; rolling at each look in turn (the
+// first only takes the time) must clear just the columns named, whatever
+// the clock did in between: the real time gone by passes columns, a step of
+// the time of day passes only what its next minute shows.
 TEST(RollTest, ClearsEachHourAndDayPassedOnce) {
   struct Case {
     const char* what;
-    std::vector<LocalTime> at;
+    std::vector<Look> at;
     std::vector<int> hours, days;  // the columns cleared
   } cases[] = {
-      {"a record that was never rolled", {Date(2026, 12, 31, 14, 10)}, {}, {}},
-      {"the same hour", {Date(2026, 12, 31, 14, 0), Date(2026, 12, 31, 14, 59)}, {}, {}},
-      {"the next hour", {Date(2026, 12, 31, 13, 59), Date(2026, 12, 31, 14, 0)}, {14}, {}},
-      {"hours missed", {Date(2026, 12, 31, 10, 30), Date(2026, 12, 31, 13, 10)}, {11, 12, 13}, {}},
-      {"midnight, New Year", {Date(2026, 12, 31, 23, 59, 55), Date(2027, 1, 1, 0, 1, 7)}, {0}, {5}},
-      {"a day and two hours", {Date(2026, 12, 30, 10, 0), Date(2027, 1, 1, 12, 0)}, {}, {4, 5}},
-      {"a week away", {Date(2026, 6, 8, 10, 0), Date(2026, 6, 15, 9, 0)}, {}, {0, 1, 2, 3, 4, 5, 6}},
-      {"over the leap day", {Date(2028, 2, 28, 23, 0), Date(2028, 3, 1, 1, 0)}, {}, {2, 3}},
-      {"the clock set back an hour and on again",
-       {Date(2026, 12, 31, 14, 10), Date(2026, 12, 31, 13, 10), Date(2026, 12, 31, 14, 20)}, {}, {}},
-      {"the clock set back an hour, then the next hour",
-       {Date(2026, 12, 31, 14, 10), Date(2026, 12, 31, 13, 10), Date(2026, 12, 31, 15, 0)}, {15}, {}},
+      {"the first roll", {{Date(2026, 12, 31, 14, 10), 0}}, {}, {}},
+      {"the same hour", {{Date(2026, 12, 31, 14, 0), 0}, {Date(2026, 12, 31, 14, 59), 3540}}, {}, {}},
+      {"the next hour", {{Date(2026, 12, 31, 13, 59), 0}, {Date(2026, 12, 31, 14, 0), 60}}, {14}, {}},
+      {"hours missed", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 10), 9600}}, {11, 12, 13}, {}},
+      {"midnight, New Year", {{Date(2026, 12, 31, 23, 59, 55), 0}, {Date(2027, 1, 1, 0, 1, 7), 72}}, {0}, {5}},
+      {"a day and two hours", {{Date(2026, 12, 30, 10, 0), 0}, {Date(2027, 1, 1, 12, 0), 50 * 3600}}, {}, {4, 5}},
+      {"a week away", {{Date(2026, 6, 8, 10, 0), 0}, {Date(2026, 6, 15, 9, 0), 167 * 3600}}, {}, {0, 1, 2, 3, 4, 5, 6}},
+      {"over the leap day", {{Date(2028, 2, 28, 23, 0), 0}, {Date(2028, 3, 1, 1, 0), 26 * 3600}}, {}, {2, 3}},
+      {"before 2000",
+       {{Date(1999, 12, 31, 22, 59, 30), 0}, {Date(1999, 12, 31, 23, 0, 10), 40}, {Date(2000, 1, 1, 0, 0, 10), 3640}},
+       {23, 0},
+       {6}},
+      {"the clock set back an hour, then on past the hour",
+       {{Date(2026, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 13, 10), 60}, {Date(2026, 12, 31, 14, 20), 4260}},
+       {14},
+       {}},
+      {"the clock set back three days, then the next hour",
+       {{Date(2026, 12, 31, 14, 10), 0}, {Date(2026, 12, 28, 14, 10), 60}, {Date(2026, 12, 28, 15, 0), 3060}},
+       {15},
+       {}},
       {"October: 02:00 to 02:59 twice",
-       {Date(2026, 10, 25, 2, 59), Date(2026, 10, 25, 2, 0), Date(2026, 10, 25, 3, 0)}, {3}, {}},
-      {"March: 02:00 to 02:59 skipped", {Date(2026, 3, 29, 1, 59), Date(2026, 3, 29, 3, 0)}, {2, 3}, {}},
+       {{Date(2026, 10, 25, 2, 59), 0}, {Date(2026, 10, 25, 2, 0), 60}, {Date(2026, 10, 25, 3, 0), 3660}},
+       {3},
+       {}},
+      {"March: 02:00 to 02:59 skipped", {{Date(2026, 3, 29, 1, 59), 0}, {Date(2026, 3, 29, 3, 0), 60}}, {3}, {}},
+      {"the clock stepped on to a full hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 0), 30}}, {13}, {}},
+      {"the clock stepped on within an hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 20), 30}}, {}, {}},
+      {"a clock a year behind is put right", {{Date(2025, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 14, 11), 60}}, {}, {}},
       {"a clock that was years ahead comes back",
-       {Date(2036, 6, 10, 10, 0), Date(2026, 6, 10, 10, 0), Date(2026, 6, 10, 11, 0)}, {11}, {}},
+       {{Date(2036, 6, 10, 10, 0), 0}, {Date(2026, 6, 10, 10, 0), 60}, {Date(2026, 6, 10, 11, 0), 3660}},
+       {11},
+       {}},
   };
   for (const Case& c : cases) {
     StatsState s;
     for (int h = 0; h < 24; ++h) PutU16(s.record.data(), HourOffset(0, h), 1);
     for (int d = 0; d < 7; ++d) PutU16(s.record.data(), DayOffset(0, d), 1);
-    for (const LocalTime& t : c.at) RollStats(s, t);
+    for (const Look& l : c.at) RollStats(s, l.t, l.steady);
     const bool allHours = c.hours.empty() && c.days.size() >= 2;
     for (int h = 0; h < 24; ++h) {
       const bool cleared = allHours || std::find(c.hours.begin(), c.hours.end(), h) != c.hours.end();
@@ -272,6 +294,65 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
     StartMonitor(m);
     EXPECT_EQ(TodayValue(m, 2), c.today) << DateText(c.restart);
     EXPECT_EQ(HourValue(m, 2, 10), c.hour10) << DateText(c.restart);
+  }
+}
+
+// TW_STA as a monitor saves it at t: the record and, beside it, when its
+// columns were rolled.
+void SaveStatsAt(test::HeadlessPlatform& hp, const std::string& record, const LocalTime& t) {
+  hp.clock.Set(t);
+  Monitor m(hp.platform);
+  SetDataFileName(m, kFileStats, "TW_STA");
+  std::copy(record.begin(), record.end(), m.stats.record.begin());
+  RollStats(m);
+  SaveStats(m);
+}
+
+// Whatever another writer left in the record's first four bytes (a monitor
+// that keeps the record whole, an earlier build's roll mark, a copy from a
+// backup), a start within the hour of its counts keeps them and the stop
+// writes the four bytes back as read; so does a TW_ROL left beside an
+// older TW_STA.
+TEST(MinuteRollTest, AStartWithinTheHourKeepsTheCountsWhateverTheFirstFourBytesHold) {
+  const LocalTime now = Date(2026, 12, 31, 14, 20);  // a Thursday
+  const auto oldMark = static_cast<uint32_t>(DayNumber(now) * 24 + now.hour + 1 - 72);
+  struct Case {
+    const char* what;
+    uint32_t first4;
+    bool rollFileOfAnother;
+  } cases[] = {
+      {"0", 0, false},
+      {"a mark of 72 hours ago", oldMark, false},
+      {"1", 1, false},
+      {"all bits set", 0xFFFFFFFF, false},
+      {"a mark of 72 hours ago, and a TW_ROL of another TW_STA", oldMark, true},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::HeadlessPlatform hp;
+    test::WriteMinimalTree(dir.Path());
+    std::string rec(1208, '\0');
+    auto* b = reinterpret_cast<uint8_t*>(rec.data());
+    if (c.rollFileOfAnother) SaveStatsAt(hp, rec, Date(2026, 12, 28, 14, 20));
+    PutU32(b, 0, c.first4);
+    PutU16(b, HourOffset(2, 14), 3);
+    PutU16(b, HourOffset(2, 9), 4);
+    PutU16(b, DayOffset(2, 4), 7);
+    PutU16(b, DayOffset(2, 1), 6);
+    test::WriteFileBytes("TW_STA", rec);
+    Monitor m(hp.platform);
+    hp.clock.Set(now);
+    StartMonitor(m);
+    BeginCycle(m);
+    EXPECT_EQ(HourValue(m, 2, 14), 3) << c.what;
+    EXPECT_EQ(HourValue(m, 2, 9), 4) << c.what;
+    EXPECT_EQ(TodayValue(m, 2), 7) << c.what;
+    EXPECT_EQ(DayValue(m, 2, 1), 6) << c.what;
+    EXPECT_EQ(test::ExitCodeOf([&] { Terminate(m, 0); }), 0);
+    const std::string saved = test::ReadFileBytes("TW_STA");
+    ASSERT_EQ(saved.size(), 1208u);
+    EXPECT_EQ(GetU32(reinterpret_cast<const uint8_t*>(saved.data()), 0), c.first4) << c.what;
+    EXPECT_TRUE(saved.substr(4) == rec.substr(4)) << c.what << ": the rest as read";
   }
 }
 

@@ -162,6 +162,9 @@ TEST_F(WebServerTest, EventsSendTheWholeScreenThenOnlyChangedRows) {
   EXPECT_NE(stream.find("Content-Type: text/event-stream"), std::string::npos);
   EXPECT_EQ(Events(stream)[0]["rows"].size(), 25u);
 
+  // Past the request head's deadline the stream goes on.
+  hp.clock.AdvanceSeconds(6);
+  EXPECT_TRUE(ReadSome(fd, stream, 50));
   Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
   ReadUntil(fd, stream, "Kari Holm");
   ReadUntil(fd, stream, "\n\n");
@@ -361,25 +364,64 @@ TEST_F(WebServerTest, FailedTokensPastASmallRateAreHeldThenAnswered429) {
   ::close(fd);
 }
 
+// A request head must be whole within five seconds of the monitor's time,
+// counted from the connection's start or, on a kept-alive connection, from
+// the end of the request before; a byte every three seconds keeps the
+// library's idle time-out from ever ending it first.
 TEST_F(WebServerTest, ARequestHeadThatTricklesInIsCutAtItsDeadline) {
-  // A byte every three seconds keeps the library's idle time-out from ever
-  // ending the connection; the deadline of the whole head does.
-  const int fd = Connect();
-  std::string seen;
-  bool open = true;
-  int sent = 0;
-  for (const char c : std::string("GET /status HTTP/1.1\r\n")) {
-    ::send(fd, &c, 1, MSG_NOSIGNAL);
-    ++sent;
-    open = ReadSome(fd, seen, 20);
-    if (!open || !seen.empty()) break;
-    hp.clock.AdvanceSeconds(3);
+  struct Case {
+    const char* what;
+    int firstAt;    // seconds from the start to a first request, served whole; -1 none
+    int gap;        // seconds from its end to the next head
+    bool trickles;  // the next head a byte every three seconds, else whole at once
+    bool setBack;   // the time of day set back an hour at its first byte
+    int status;
+  } cases[] = {
+      {"a new connection", -1, 0, true, false, 408},
+      {"the time of day set back meanwhile", -1, 0, true, true, 408},
+      {"the next request on a kept-alive connection", 0, 0, true, false, 408},
+      {"a whole next request 6 s after the connection's start", 4, 2, false, false, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = Connect();
+    std::string seen;
+    ASSERT_TRUE(ReadSome(fd, seen, 20));  // the monitor takes the connection in
+    if (c.firstAt >= 0) {
+      hp.clock.AdvanceSeconds(c.firstAt);
+      const std::string first = Get("/status");
+      ::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+      const std::string reply = ReadReply(fd);
+      ASSERT_EQ(Status(reply), 200);
+      ASSERT_EQ(reply.find("Connection: close"), std::string::npos) << "kept alive";
+      hp.clock.AdvanceSeconds(c.gap);
+    }
+    const std::string head = c.trickles ? "GET /status HTTP/1.1\r\n" : Get("/status");
+    bool open = true;
+    int sent = 0;
+    for (const char ch : c.trickles ? head : std::string()) {
+      ::send(fd, &ch, 1, MSG_NOSIGNAL);
+      if (++sent == 1 && c.setBack) {
+        LocalTime t = hp.clock.Now();
+        t.hour = (t.hour + 23) % 24;
+        hp.clock.Set(t);
+      }
+      open = ReadSome(fd, seen, 20);
+      if (!open || !seen.empty()) break;
+      hp.clock.AdvanceSeconds(3);
+    }
+    if (c.trickles) {
+      while (open) open = ReadSome(fd, seen, 100);
+      EXPECT_LE(sent, 3) << "cut within the deadline, whatever came meanwhile";
+    } else {
+      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      seen = ReadReply(fd);
+    }
+    EXPECT_EQ(Status(seen), c.status) << seen.substr(0, 200);
+    ::close(fd);
+    for (int i = 0; i < 100 && WebConnections(*mon) > 0; ++i) ServeWeb(*mon);
+    EXPECT_EQ(WebConnections(*mon), 0);
   }
-  while (open) open = ReadSome(fd, seen, 100);
-  EXPECT_LE(sent, 3) << "cut within the deadline, whatever came meanwhile";
-  EXPECT_EQ(Status(seen), 408);
-  ::close(fd);
-  EXPECT_EQ(WebConnections(*mon), 0);
 }
 
 TEST(WebMirrorStart, AKeyOpenToOthersIsRefusedWithAWholeLineOnTheScreenAndInTheLog) {

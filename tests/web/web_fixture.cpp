@@ -88,6 +88,12 @@ std::string WebFixture::Exchange(const std::string& request, const char* from) {
   const int fd = Connect(0, from);
   if (fd < 0) return "";
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply = ReadReply(fd);
+  ::close(fd);
+  return reply;
+}
+
+std::string WebFixture::ReadReply(int fd) {
   std::string reply;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < end && ReadSome(fd, reply, 100)) {
@@ -97,7 +103,6 @@ std::string WebFixture::Exchange(const std::string& request, const char* from) {
         reply.size() >= head + 4 + std::stoul(reply.substr(length + 16)))
       break;
   }
-  ::close(fd);
   return reply;
 }
 

@@ -28,6 +28,9 @@ class WebFixture : public ::testing::Test {
   // Sends the request and serves the mirror until the reply is complete
   // (the server closed, or the body of its Content-Length is there).
   std::string Exchange(const std::string& request, const char* from = nullptr);
+  // Serves the mirror until a whole reply has come on fd, or the server
+  // closed, or five seconds passed; what came.
+  std::string ReadReply(int fd);
   // Serves the mirror until the client has more to read or the time is up;
   // appends what came and returns false when the server closed.
   bool ReadSome(int fd, std::string& into, int milliseconds = 2000);

@@ -23,13 +23,16 @@ const FileRetry kRetry{100, 1000};  // as the monitor retries
 struct Usage {
   const char* name;
   const char* synopsis;
+  const char* summary;  // what it does, in the list of all commands
   const char* text;
 };
 
 const std::vector<Usage>& Usages() {
   static const std::vector<Usage> k{
-      {"init", "init DIR [--nodes N] [--own N] [--seed S] [--users N] [--messages N] [--files N]\n"
-               "              [--log-lines N] [--view MAP] [--linux-paths] [--force]",
+      {"init",
+       "init DIR [--nodes N] [--own N] [--seed S] [--users N] [--messages N] [--files N]\n"
+       "              [--log-lines N] [--view MAP] [--linux-paths] [--force]",
+       "builds a whole BBS and a monitor folder for it in DIR",
        "Builds a complete host tree under DIR: drive folder drive_c (the host's C:) with the BBS,\n"
        "and the monitor folder with TW_CFG, help texts, cookies and a sample script.\n"
        "DIR must be new or empty; a tree built earlier is built again only with --force.\n"
@@ -47,27 +50,32 @@ const std::vector<Usage>& Usages() {
        "The names and texts of the tree are in PC code page 865 (Norwegian).\n"
        "Prints TW_DRIVE_C=<folder> and TW_CODEPAGE=865 on lines of their own (the\n"
        "settings to run the monitor with) and the monitor folder."},
-      {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]",
+      {"run", "run DIR [--seed S] [--speed F] [--for SECONDS] [--quiet]", "plays a living BBS in the tree",
        "Plays a living BBS in the tree until stopped (Ctrl-C, SIGTERM) or for SECONDS:\n"
        "callers log in and out, leave log lines, send node messages, chat with the SysOp.\n"
        "  --seed S    random seed (default 1)\n"
        "  --speed F   time factor, 2 = twice as fast (default 1)\n"
        "  --for S     stop after S seconds (every caller logs out)\n"
        "  --quiet     no report line per step"},
-      {"login", "login DIR NODE NAME [--speed N] [--local] [--no-ansi]",
+      {"login", "login DIR NODE NAME [--speed N] [--local] [--no-ansi]", "logs a caller in on NODE",
        "Logs NAME in on NODE (registered first when not in users.dat).\n"
        "  --speed N   connect speed (default 14400)\n"
        "  --local     a local login (speed 0)\n"
        "  --no-ansi   the caller's terminal does not understand ANSI"},
-      {"logout", "logout DIR NODE", "Logs the caller on NODE out."},
-      {"say", "say DIR NODE TEXT", "Sends TEXT from NODE's user to the monitor's node (\\xNN for a byte)."},
-      {"log", "log DIR NODE TEXT", "Appends TEXT to NODE's log, after the current HH:MM."},
-      {"status", "status DIR NODE CODE [ARG]", "Sets NODE's status code and argument in the node-status file."},
-      {"chat", "chat DIR NODE [--leave] [--text TEXT]",
+      {"logout", "logout DIR NODE", "logs the caller on NODE out", "Logs the caller on NODE out."},
+      {"say", "say DIR NODE TEXT", "sends a node message to the monitor",
+       "Sends TEXT from NODE's user to the monitor's node (\\xNN for a byte)."},
+      {"log", "log DIR NODE TEXT", "writes a line into NODE's log",
+       "Appends TEXT to NODE's log, after the current HH:MM."},
+      {"status", "status DIR NODE CODE [ARG]", "sets NODE's status",
+       "Sets NODE's status code and argument in the node-status file."},
+      {"chat", "chat DIR NODE [--leave] [--text TEXT]", "NODE's caller enters or leaves the chat with the monitor",
        "NODE's user enters the chat with the monitor's node (status 6), or leaves it\n"
        "with --leave; --text also sends TEXT to the monitor."},
-      {"scenario", "scenario DIR remote|chat NODE [--for SECONDS] [--name NAME] [--lines N] [--drop]\n"
-                   "              [--seek WORDS]",
+      {"scenario",
+       "scenario DIR remote|chat NODE [--for SECONDS] [--name NAME] [--lines N] [--drop]\n"
+       "              [--seek WORDS]",
+       "a scripted caller on NODE: the remote functions or a chat",
        "A scripted caller on NODE (NAME logs in first when the node has no caller):\n"
        "  remote  asks HELP, STAT T, STAT D V, JOKE, SEEK WORDS and CALL with the configured\n"
        "          password, waits for every answer (SEEK: until the search is complete) and\n"
@@ -76,20 +84,34 @@ const std::vector<Usage>& Usages() {
        "          (default 3) and leaves when the SysOp ends the chat; --drop logs out instead\n"
        "  --for S    wait at most S seconds for each answer (default 60)\n"
        "Prints what the caller does and receives; exit 0 when the scenario ran through."},
-      {"received", "received DIR NODE [--new]",
+      {"received", "received DIR NODE [--new]", "shows what NODE's caller received",
        "Empties NODE's queue into its transcript and prints the transcript\n"
        "(only what just arrived with --new): kind, sender node and the text."},
   };
   return k;
 }
 
+// The command's words before its first option: "init DIR [OPTION ...]".
+std::string ShortSynopsis(const Usage& u) {
+  const std::string s = u.synopsis;
+  const size_t option = s.find(" [--");
+  return option == std::string::npos ? s : s.substr(0, option) + " [OPTION ...]";
+}
+
 void PrintUsage(std::ostream& out) {
   out << "brelmsim: a stand-in for the host BBS Brelm, for the demo and for tests.\n\n"
          "Usage: brelmsim COMMAND ...\n"
-         "  or:  brelmsim --help | --version\n\nCommands:\n";
-  for (const auto& u : Usages()) out << "  brelmsim " << u.synopsis << "\n";
-  out << "\nbrelmsim COMMAND --help tells more.\n"
-         "\nExit codes: 0 done, 1 a failure, 2 a wrong command line, 64 an unknown option.\n";
+         "  or:  brelmsim --help | --version\n\n"
+         "Commands (brelmsim COMMAND --help tells one's options):\n";
+  // Each command with what it does on a line below, indented as manual
+  // pages made from this text want it.
+  for (const auto& u : Usages())
+    out << "  brelmsim " << ShortSynopsis(u) << "\n" << std::string(22, ' ') << u.summary << "\n";
+  out << "\nExit codes:\n"
+         "  0     done\n"
+         "  1     a failure\n"
+         "  2     a wrong command line\n"
+         "  64    an unknown option\n";
 }
 
 const Usage* Find(const std::string& name) {

@@ -137,6 +137,27 @@ bool CopySamples(const HostTreeOptions& o, const HostTree& t, std::string& error
       return false;
     }
   }
+  // The remote functions answer a caller with the texts of his language
+  // (TW_HELP.N for N): every language of the tree's users gets its texts,
+  // the samples' own where there are, the default ones elsewhere.
+  HostFiles files(t, FileRetry{10, 100});
+  std::string languages;
+  UserRecord u;
+  for (int n = 0; n < files.UserCount(); ++n)
+    if (files.ReadUser(n, u) && u.language != 0 && u.language != ' ' && languages.find(static_cast<char>(u.language)) == std::string::npos)
+      languages += static_cast<char>(u.language);
+  for (const char* stem : {"TW_HELP", "TW_STAT", "TW_SEEK"}) {
+    const fs::path base = fs::path(t.monitorDir) / stem;
+    if (!fs::exists(base)) continue;
+    for (char key : languages) {
+      const fs::path own = base.string() + "." + key;
+      std::error_code ec;
+      if (!fs::exists(own) && !fs::copy_file(base, own, ec)) {
+        error = "cannot write " + own.string();
+        return false;
+      }
+    }
+  }
   // TW_COO from the cookie text, formatted as CRUMBLER does.
   std::vector<std::string> cookies;
   if (ReadTextLines(t.monitorDir + "/cookies.txt", FileRetry{10, 3}, cookies)) {

@@ -33,6 +33,7 @@ std::string QuestionText(ConfigQuestion q, int n) {
       return "Do you wish a constant view of node #" + (n > 0 ? IntToStr(n) : std::string("n")) +
              " in Tarnwick (Y/N): ";
     case ConfigQuestion::HoldDir: return "Enter HOLD dir name for node #" + IntToStr(n) + ": ";
+    case ConfigQuestion::LogFile: return "Enter log file name for node #" + IntToStr(n) + ": ";
   }
   return {};
 }
@@ -72,8 +73,10 @@ std::vector<ConfigProblem> CheckConfigRecord(const ConfigRecord& c) {
   if (c.scrollbackLines > kMostScrollback)
     found.push_back(Problem(c, ConfigQuestion::ScrollbackLines, "ScrollbackLines", IntToStr(c.scrollbackLines),
                             "it must be at most 600"));
-  // A trim time the clock never shows would never trim.
-  if (TrimMinutes(c.trimTime) < 0) {
+  // A trim time the clock never shows would never trim; with both limits
+  // at 0 or below nothing is trimmed and the time is not used.
+  const bool trimming = c.chatMaxBytes > 0 || c.logMaxLines > 0;
+  if (trimming && TrimMinutes(c.trimTime) < 0) {
     std::string shown = c.trimTime;
     for (char& ch : shown)
       if (static_cast<unsigned char>(ch) < 32) ch = ' ';

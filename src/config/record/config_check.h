@@ -14,10 +14,11 @@
 namespace tw {
 
 // The TW_CFG questions a check can send the SysOp back to.
-enum class ConfigQuestion { NodeCount, OwnNode, ScrollbackLines, TrimTime, ConstantView, HoldDir };
+enum class ConfigQuestion { NodeCount, OwnNode, ScrollbackLines, TrimTime, ConstantView, HoldDir, LogFile };
 
 // The question's text as TW_CFG asks it (without its colour); n is the
-// node count for OwnNode and the node number for ConstantView and HoldDir.
+// node count for OwnNode and the node number for ConstantView, HoldDir and
+// LogFile.
 std::string QuestionText(ConfigQuestion q, int n);
 
 struct ConfigProblem {

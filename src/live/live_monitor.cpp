@@ -1,0 +1,104 @@
+#include "live/live_monitor.h"
+
+#include <array>
+
+#include "common/bytestr.h"
+#include "console/output.h"
+#include "core/board_status.h"
+#include "core/monitor.h"
+#include "platform/clock.h"
+#include "stats/stats.h"
+#include "web/status_json.h"
+#include "web/web_mirror.h"
+
+namespace tw {
+
+void StartLive(Monitor& m) {
+  LiveState& l = m.live;
+  l.stopped = false;
+  std::string error;
+  if (!l.socket.Open(kLiveSocketName, error)) {
+    const std::string text = "Live status and event feed off: " + error + ".";
+    ShowProblemLines(m, text);
+    TryLogToFile(m, text, false);
+  }
+  const SyslogSetting s = ParseSyslogSetting(m.platform.env("TW_SYSLOG"));
+  if (!s.problem.empty()) ShowProblemLines(m, s.problem + ".");
+  if (s.on && !l.syslog.IsOpen()) l.syslog.Open(s.facility);
+}
+
+void ServeLive(Monitor& m) {
+  LiveState& l = m.live;
+  if (!l.socket.IsOpen()) return;
+  l.socket.Serve(
+      l.feed, [&m](bool json) { return LiveStatus(m, json); }, m.platform.clock.SteadyHundredths());
+}
+
+int LiveDescriptor(const Monitor& m) { return m.live.socket.Descriptor(); }
+
+int LiveWaitLimit(Monitor& m) { return m.live.socket.WaitLimit(m.platform.clock.SteadyHundredths()); }
+
+void ReportEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& shown) {
+  LiveState& l = m.live;
+  EventRecord e;
+  e.time = m.Now();
+  e.zoneMinutes = ZoneOffsetMinutes(e.time);
+  e.kind = kind;
+  e.node = node;
+  e.user = user;
+  e.shown = shown;
+  e.level = level;
+  const CodePage& page = m.platform.codePage.page;
+  l.feed.Publish(EventJsonLine(e, page), IsoTime(e.time, e.zoneMinutes));
+  ++l.counts.events[static_cast<size_t>(kind)];
+  if (kind == EventKind::Login) ++l.counts.logins;
+  l.syslog.Send(e, page);
+}
+
+void ShowNodeEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& text) {
+  ShowNodeLine(m, node, text);
+  ReportEvent(m, kind, node, user, level, text);
+}
+
+void FinishLive(Monitor& m, int code) {
+  LiveState& l = m.live;
+  if (l.stopped) return;
+  l.stopped = true;
+  ReportEvent(m, EventKind::Stop, m.nodes.ownNode, "", kTopLevel, "Tarnwick stopped, exit code " + IntToStr(code));
+  ServeLive(m);
+  l.socket.Close();
+  l.syslog.Close();
+}
+
+std::string LiveStatus(Monitor& m, bool json) { return json ? LiveStatusJson(m) : NodeStatusLines(m); }
+
+std::string LiveMetrics(Monitor& m) {
+  std::array<uint16_t, 10> today{};
+  for (int c = 0; c < 10; ++c) today[static_cast<size_t>(c)] = TodayValue(m, c);
+  const int64_t up = TimerNow(m) - m.web.startedAt;
+  MetricsView v{m.nodes, today, m.live.counts, m.live.passes};
+  v.uptimeSeconds = up > 0 ? up : 0;
+  v.sounds = m.screen.soundsOn;
+  v.feedReaders = m.live.socket.Readers() + static_cast<size_t>(WebFeedReaders(m));
+  return MetricsText(v);
+}
+
+void PassBegins(Monitor& m) {
+  m.live.passStart = std::chrono::steady_clock::now();
+  m.live.waited = {};
+  m.live.passTimed = true;
+}
+
+void WaitTaken(Monitor& m, std::chrono::steady_clock::time_point since) {
+  if (m.live.passTimed) m.live.waited += std::chrono::steady_clock::now() - since;
+}
+
+void PassEnds(Monitor& m) {
+  LiveState& l = m.live;
+  if (!l.passTimed) return;
+  l.passTimed = false;
+  const auto work = std::chrono::steady_clock::now() - l.passStart - l.waited;
+  l.passes.Add(std::chrono::duration<double>(work).count());
+}
+
+}  // namespace tw
