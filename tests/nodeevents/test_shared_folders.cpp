@@ -1,8 +1,8 @@
 // Another local user who may write the board's shared folders (a BBS run
 // under its own account, group-writable folders) puts a link of theirs, or
 // a FIFO, where the monitor writes: the login bulletin, SEEK.OUT in a HOLD
-// folder, a node's queue, a node log that the trim cuts, and TW_$$$, the
-// journal of a cut. Nothing is written through it, a line names the file
+// folder, a node's queue, the node-status file, a node log that the trim
+// cuts, and TW_$$$, the journal of a cut. Nothing is written through it, a line names the file
 // and why, and the monitor goes on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/node_table.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/remote_fixture.h"
@@ -45,6 +46,7 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
       {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M(), 1); }},
       {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M(), "seek modem", 1); }},
       {"queue", QueuePath(2), [&] { SendToNode(M(), 2, 255, "hello"); }},
+      {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M(), 1, 0, true); }},
       {"node log", cfg.logFiles[0],
        [&] {
          M().cfg.logMaxLines = 10;
