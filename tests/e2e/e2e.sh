@@ -1607,6 +1607,8 @@ sys.exit(failed)
 PY
     expect "Hit F1 to see Main menu help"
     quit_monitor
+    ;;
+
   service | service_error)
     # The service's start script, installed as the package lays it out, run
     # with the settings of an environment file only, as systemd runs it;
