@@ -19,14 +19,14 @@ std::string Text(const in_addr& v4) {
 }
 
 // The oldest connection of group (any group when null) still waiting for
-// its request head or held, one that sends nothing first; nullptr when
-// none is. The list is in the order the connections came.
+// its request head, one that sends nothing first; nullptr when none is.
+// The list is in the order the connections came.
 WebPeer* OldestWaiting(std::list<WebPeer>& peers, const std::string* group,
                        const std::function<bool(const WebPeer&)>& arriving) {
   WebPeer* busy = nullptr;
   for (WebPeer& p : peers) {
-    if (p.refused || p.cut || (p.headDone && !p.held) || (group != nullptr && p.group != *group)) continue;
-    if (!arriving || p.held || !arriving(p)) return &p;
+    if (p.refused || p.cut || p.headDone || (group != nullptr && p.group != *group)) continue;
+    if (!arriving || !arriving(p)) return &p;
     if (busy == nullptr) busy = &p;
   }
   return busy;
@@ -56,7 +56,13 @@ std::string AddressGroup(const sockaddr_storage& a) {
 
 unsigned HeldPlaces(const std::list<WebPeer>& peers, const std::string* group) {
   unsigned n = 0;
-  for (const WebPeer& p : peers) n += !p.refused && !p.cut && (group == nullptr || p.group == *group);
+  for (const WebPeer& p : peers) n += !p.refused && !p.cut && !p.held && (group == nullptr || p.group == *group);
+  return n;
+}
+
+unsigned HeldForFailures(const std::list<WebPeer>& peers) {
+  unsigned n = 0;
+  for (const WebPeer& p : peers) n += p.held;
   return n;
 }
 

@@ -23,8 +23,9 @@ struct WebPeer {
   bool refused = false;   // answered 503 at once and shut; it holds no place
   bool cut = false;       // shut (its deadline, or room for a newer one); the library closes it next
   // A request past its group's rate of failed tokens is held, unread, until
-  // its 429 is due: a flood gets one answer a connection per wait, and a
-  // held one gives its place to a newcomer as one waiting for a head does.
+  // its 429 is due: a flood gets one answer a connection per wait. A held
+  // one takes no place, so that the others need not close it for a
+  // newcomer, which would only bring it back at once.
   bool held = false;
   int64_t releaseAt = 0;
   int retryAfter = 0;
@@ -39,12 +40,14 @@ std::string AddressGroup(const sockaddr_storage& a);
 
 // The connections that hold a place, in all or of one group.
 unsigned HeldPlaces(const std::list<WebPeer>& peers, const std::string* group = nullptr);
+// The connections held for their 429.
+unsigned HeldForFailures(const std::list<WebPeer>& peers);
 
 // Makes room for a new connection of group when at most maxAll places in
 // all and maxGroup of one group are kept. Returns nullptr when there is
 // room; else the connection to cut for it, the oldest one still waiting
-// for a request head or held (of the group when the group is full, else
-// of all), one that sends nothing before one whose bytes are arriving
+// for a request head (of the group when the group is full, else of all),
+// one that sends nothing before one whose bytes are arriving
 // (arriving says which, so that a client's whole request that has just
 // come is not cut for the next newcomer); else, when every place that it
 // could take holds a request under way, nullptr with refuse set.

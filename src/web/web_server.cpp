@@ -60,6 +60,9 @@ constexpr unsigned kMaxClients = 8;                 // connections served at onc
 // gets 503 and is closed at once.
 constexpr unsigned kMaxSockets = 32;
 constexpr unsigned kPerAddress = 8;
+// Requests held for their 429 (web_peers.h), well within the library's
+// bound; past these a failed token is answered 429 at once.
+constexpr unsigned kMaxHeld = 128;
 // A request head must be whole within this, however it trickles in: the
 // library's idle time-out restarts with every byte, so it alone would let
 // a few slow clients hold every place.
@@ -318,12 +321,14 @@ bool DuplicateHeader(MHD_Connection* c) {
 }
 
 // The answer to a request past its group's rate of failed tokens: a time
-// to come back, and the connection's close.
-MHD_Result TooManyFailures(MHD_Connection* c, int seconds) {
+// to come back. One that was held keeps its connection, so that the next
+// try comes on it, to be held again, rather than on a new connection that
+// needs a place; one answered at once (too many held) is closed.
+MHD_Result TooManyFailures(MHD_Connection* c, int seconds, bool close) {
   MHD_Response* r = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
   if (r == nullptr) return MHD_NO;
   MHD_add_response_header(r, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(seconds).c_str());
-  MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (close) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
   MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
   const MHD_Result ok = MHD_queue_response(c, MHD_HTTP_TOO_MANY_REQUESTS, r);
   MHD_destroy_response(r);
@@ -368,7 +373,7 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
       // Its wait is over, or it was cut for a newcomer.
       peer->held = false;
       if (peer->cut) return MHD_NO;
-      return TooManyFailures(c, peer->retryAfter);
+      return TooManyFailures(c, peer->retryAfter, false);
     }
     if (*uploadSize != 0 || HasBody(c)) {
       // More of a body than was refused already: nothing to take.
@@ -393,7 +398,7 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
     const int64_t now = NowSeconds(w.m);
     const int wait = w.failures.Failed(peer != nullptr ? peer->group : std::string(), now);
     if (wait == 0) return Reply(c, MHD_HTTP_UNAUTHORIZED);
-    if (peer == nullptr) return TooManyFailures(c, wait);
+    if (peer == nullptr || HeldForFailures(w.peers) >= kMaxHeld) return TooManyFailures(c, wait, true);
     peer->held = true;
     peer->releaseAt = now + wait;
     peer->retryAfter = wait;
@@ -458,7 +463,6 @@ void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_Connection
   if (WebPeer* room = MakeRoom(w.peers, p.group, kMaxSockets, kPerAddress, arriving, p.refused)) {
     room->cut = true;
     ::shutdown(room->fd, SHUT_RDWR);
-    if (room->held) Release(*room);
   }
   w.peers.push_back(p);
   *context = &w.peers.back();

@@ -323,9 +323,9 @@ TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
 
 // A flood of wrong tokens is let through at a small rate only: past it a
 // request is held unread until its wait is over, then answered 429 with
-// the time to come back and the close, so eight connections that send as
-// fast as they can get eight answers a second. A held one gives its place
-// to a newcomer, and a correct token is answered all the while.
+// the time to come back, on the connection kept open, so eight
+// connections that send as fast as they can get eight answers a second. A
+// held one takes no place, so a correct token is answered all the while.
 TEST_F(WebServerTest, FailedTokensPastASmallRateAreHeldThenAnswered429) {
   const std::string wrong = "GET /status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                             "\r\nAuthorization: Bearer " + std::string(64, 'a') + "\r\n\r\n";
@@ -351,9 +351,9 @@ TEST_F(WebServerTest, FailedTokensPastASmallRateAreHeldThenAnswered429) {
     if (Status(s) != 429) continue;
     ++answered;
     EXPECT_NE(s.find("\r\nRetry-After: 1\r\n"), std::string::npos) << s;
-    EXPECT_NE(s.find("\r\nConnection: close\r\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("\r\nConnection: close\r\n"), std::string::npos) << s;
   }
-  EXPECT_EQ(answered, 7) << "the oldest made room for the correct request";
+  EXPECT_EQ(answered, 8);
   for (int fd : flood) ::close(fd);
   // Time lets failures through again, one a second: four by now.
   hp.clock.AdvanceSeconds(3);
