@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the script loader as a script file and raises a
-// few events against whatever loaded. Any crash, hang or sanitizer report
+// few events against whatever loaded; a D command's parameters go through
+// the shell scan. Any crash, hang or sanitizer report
 // is a fault: bad scripts must end in a reported error.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/shell_command.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -14,7 +16,13 @@ class NullHost : public tw::ScriptHost {
  public:
   void ShowLine(const std::string&) override {}
   void Fatal(int) override {}
-  int RunProgram(const std::string&, const tw::ParamText&) override { return 2; }
+  // What a run would be given: the interpreter's command line and the
+  // arguments of a program started directly, made but never started.
+  int RunProgram(const std::string&, const tw::ParamText& params) override {
+    (void)tw::BuildShellCommand(params);
+    (void)tw::ProgramArguments(params);
+    return 2;
+  }
   int AppendLineToFile(const std::string& name, const std::string&) override { return name.empty() ? 5 : 0; }
   void StartInputPrompt(const std::string&, const std::string&, int) override {}
   void SendToNode(int, int, const std::string&) override {}

@@ -137,6 +137,14 @@ std::string PlainText(std::string_view s) {
   return r;
 }
 
+std::string WithoutControlBytes(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 32 && c != 127) r += c;
+  return r;
+}
+
 std::string TrimRightBlanks(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;

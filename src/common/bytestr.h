@@ -62,6 +62,10 @@ std::string TrimRightBlanks(std::string_view s);
 // queue texts) made fit to stand in a coloured screen text: its bytes 0 to
 // 15, which would switch colours there, become blanks.
 std::string PlainText(std::string_view s);
+// Text from callers or files made fit to go into a file that others read
+// (a bulletin, TW_LOG.TXT, a script's file): its control bytes, 0 to 31
+// and 127, which a reader's terminal would obey, are left out.
+std::string WithoutControlBytes(std::string_view s);
 
 // Decimal text to number, as the system reads numbers: an optional sign,
 // then digits, nothing else (leading blanks allowed, trailing not). A text

@@ -512,7 +512,9 @@ void WakeUp(Monitor& m) {
 
 bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   LocalTime now = m.Now();
-  std::string line = DateText(now) + " " + TimeText(now) + "  " + text;
+  // Names from the host's records must not carry a terminal's controls
+  // to whoever reads the log.
+  std::string line = DateText(now) + " " + TimeText(now) + "  " + WithoutControlBytes(text);
   if (cut) line = Cut(line, 72);
   std::string path = DataFilePath(m, kFileLog);
   m.core.logErrno = 0;

@@ -122,7 +122,7 @@ void SetNewAccess(Monitor& m, const std::string& letters) {
   const int c = m.prompt.chainConference;
   ReadUserRecord(m, m.prompt.chainUser, u);
   u.SetConference(c, u.Membership(c), set);
-  PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable);
+  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable)) return;
   NotifyNodes(m, u.name);
   ShowStatus(m, "Access changed for " + u.name);
 }
@@ -138,7 +138,7 @@ void SetNewFileTime(Monitor& m, int32_t minutes) {
   UserRecord& u = m.hostData.work;
   ReadUserRecord(m, m.prompt.chainUser, u);
   u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
-  PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit);
+  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit)) return;
   NotifyNodes(m, u.name);
   ShowStatus(m, "File time limit changed for " + u.name);
 }
@@ -160,7 +160,9 @@ void SendOneLineMessage(Monitor& m, const std::string& text) {
   }
   f.Close();
   const std::string path = DataFilePath(m, kFileText);
-  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m)) != kDosOk) {
+  int err = 0;
+  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m), &err) != kDosOk) {
+    RefusedFile(m, path, err);
     ShowError(m, "Cannot write one line message file " + name);
     return;
   }

@@ -186,6 +186,20 @@ const std::string& DataFileName(const Monitor& m, int n) {
   return ValidNumber(n) ? m.core.fileNames[static_cast<size_t>(n)] : kNone;
 }
 
+bool RefusedFile(Monitor& m, const std::string& path, int err) {
+  if (!IsRefusedFile(err)) return false;
+  if (!m.core.refusedFilesNoticed.insert(path).second) return true;
+  std::error_code ec;
+  const std::string shown =
+      path.empty() || path[0] == '/' ? path : std::filesystem::current_path(ec).string() + "/" + path;
+  const std::string text = shown + " is not written: " + FileErrorReason(err);
+  ShowProblemLines(m, text);
+  TryLogToFile(m, text, false);
+  return true;
+}
+
+bool RefusedDataFile(Monitor& m) { return RefusedFile(m, m.core.lastFilePath, m.core.lastFileErrno); }
+
 std::string ResolvePath(Monitor& m, const std::string& dosPath) {
   ResolvedPath r = m.paths.Resolve(dosPath);
   if (!r.ok) {

@@ -68,6 +68,13 @@ std::string FileErrorDetail(const Monitor& m);
 // The same line for file n, its Linux path ("" when unmapped) and an errno
 // (0: it opened, but reading or writing failed).
 std::string FileProblemText(const Monitor& m, int n, const std::string& path, int err);
+// After a write to path failed with err: true when the file was refused
+// (a link that another user owns, a folder, a FIFO ...). The SysOp is told
+// once a run which file and why, on the screen and in TW_LOG.TXT; the
+// caller goes on without the write.
+bool RefusedFile(Monitor& m, const std::string& path, int err);
+// The same for the data file whose open for writing failed last.
+bool RefusedDataFile(Monitor& m);
 // Resolves any DOS or Linux path the way data files are resolved.
 std::string ResolvePath(Monitor& m, const std::string& dosPath);
 // The platform's retry settings, watched by the monitor: after a second of

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct CoreState {
   int ioError = 0;  // a file error nobody cleared ends the cycle
   std::array<std::string, 22> fileNames;
   std::string unmappedDrivesNoticed;  // drives already named in a notice
+  std::set<std::string> refusedFilesNoticed;  // files to be written that were refused, named once
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool terminateRunning = false;  // the stop's #TERMINATE is under way

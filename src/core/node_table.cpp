@@ -141,7 +141,9 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   r.modem = 0;
   r.text = "NUL";
   SharedFile f;
-  if (!OpenDataFile(m, kFileNodes, true, f)) return false;
+  // A node-status file refused for writing (named once) leaves the own
+  // entry unpublished; the monitor goes on.
+  if (!OpenDataFile(m, kFileNodes, true, f)) return RefusedDataFile(m);
   if (NoteTooFewNodeRecords(m, f) || f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);

@@ -162,9 +162,12 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
   return -1;
 }
 
-void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
+bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, true, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUsers, true, f)) {
+    if (RefusedDataFile(m)) return false;
+    FatalError(m, 2);
+  }
   std::array<uint8_t, UserRecord::kSize> buf{};
   if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
     NoteShortFile(m, f, n, 1, UserRecord::kSize);
@@ -179,6 +182,7 @@ void PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   }
   if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m, f);
   f.Close();
+  return true;
 }
 
 }  // namespace tw

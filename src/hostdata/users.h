@@ -28,7 +28,8 @@ void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec);
 std::string UserNameOf(Monitor& m, int32_t n);
 enum class PatchPart { AccessTable, FileTimeLimit };
 // Rereads record n, replaces only the given part with the work copy's, writes it back.
-void PatchUserRecord(Monitor& m, int32_t n, PatchPart part);
+// False when the file was refused for writing (the SysOp has been told).
+bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part);
 // Access letters of conference c ("RWOUDSZ" order, then "+").
 std::string AccessText(const UserRecord& rec, int c);
 // The highest access letter over all conferences, ' ' for none.

@@ -3,6 +3,7 @@
 #include "nodeevents/intake.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <vector>
 
@@ -33,6 +34,18 @@ enum class Kind {
   Chat, Login, Ignored, Ejected, MessageNotice, ChatRequest, Logout, UnknownFunction, NodeMessage
 };
 
+// The byte 0 marks an ejection only ahead of the host's function markers
+// (three digits and the byte 3): after one it is a byte of that notice's
+// fields, a caller's name in a logout text for one.
+bool MarksEjection(const std::string& text) {
+  const size_t zero = text.find('\0');
+  for (size_t i = 3; i < zero && i < text.size(); ++i)
+    if (text[i] == '\x03' && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(text[i - 2])) && std::isdigit(static_cast<unsigned char>(text[i - 3])))
+      return false;
+  return zero != std::string::npos;
+}
+
 // The first marker of the table that the text contains decides.
 Kind Classify(const Monitor& m, const std::string& text, int node) {
   struct Marker {
@@ -49,8 +62,10 @@ Kind Classify(const Monitor& m, const std::string& text, int node) {
   // The chat node's texts are chat, except the host's notice that its
   // caller has gone: that logout must not be lost in the chat window.
   const bool chat = m.events.chatNode != 0 && node == m.events.chatNode;
-  for (const auto& mk : kMarkers)
-    if (text.find(mk.text) != std::string::npos) return chat && mk.kind != Kind::Logout ? Kind::Chat : mk.kind;
+  for (const auto& mk : kMarkers) {
+    if (text.find(mk.text) == std::string::npos || (mk.kind == Kind::Ejected && !MarksEjection(text))) continue;
+    return chat && mk.kind != Kind::Logout ? Kind::Chat : mk.kind;
+  }
   return chat ? Kind::Chat : Kind::NodeMessage;
 }
 
@@ -159,7 +174,10 @@ void QueueIntakePass(Monitor& m) {
   SharedFile f;
   // One deny-all open for reading and emptying: a record that a node
   // appends in between would otherwise be lost.
-  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileQueue, true, f)) {
+    if (RefusedDataFile(m)) return;
+    FatalError(m, 2);
+  }
   const int64_t waiting = f.RecordCount(QueueRecord::kSize);
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;

@@ -40,7 +40,10 @@ void MoveCurrentNode(Monitor& m) {
 void EmptyQueue(Monitor& m, int node) {
   SetDataFileName(m, kFileQueue, QueueFileName(m, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileQueue, true, f)) {
+    if (RefusedDataFile(m)) return;
+    FatalError(m, 2);
+  }
   if (!f.Truncate(0)) FatalFileError(m, f);
   f.Close();
 }

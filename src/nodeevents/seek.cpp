@@ -157,6 +157,7 @@ void StartSeek(Monitor& m, int node, const std::string& searchText) {
   const std::string path = SeekOutPath(m, node);
   SharedFile f;
   if (path.empty() || f.Create(path, RetryFor(m)) != kDosOk || !f.Append(head.data(), head.size())) {
+    RefusedFile(m, path, f.Error());
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }
@@ -172,6 +173,7 @@ void SeekStep(Monitor& m, int node) {
   const std::string path = SeekOutPath(m, node);
   SharedFile out;
   if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m)) != kDosOk) {
+    RefusedFile(m, path, out.Error());
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }

@@ -37,9 +37,12 @@ constexpr size_t kLogBlock = 200 * kLogRecordSize;
 enum CutKind { kChatCut = 0, kLogCut = 1 };
 
 // Opens a host file for the cut with one attempt: a node that holds it
-// now has it back tomorrow.
-bool OpenForCut(const std::string& path, SharedFile& f) {
-  return !path.empty() && f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk;
+// now has it back tomorrow. One that is refused for writing is named.
+bool OpenForCut(Monitor& m, const std::string& path, SharedFile& f) {
+  if (path.empty()) return false;
+  if (f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk) return true;
+  RefusedFile(m, path, f.Error());
+  return false;
 }
 
 // Room for the part to keep; false when there is not enough memory.
@@ -112,13 +115,38 @@ bool CutHead(Monitor& m, SharedFile& f, const std::string& name, const std::stri
   return end == CutEnd::Done;
 }
 
+// Whether a cut is for one of the files the trims cut: a node's chat file
+// or log, as the configuration names it now.
+bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
+  if (cut.owner < 1 || cut.owner > m.nodes.nodeCount) return false;
+  const size_t k = static_cast<size_t>(cut.owner - 1);
+  std::string name;
+  if (cut.kind == kChatCut)
+    name = m.cfg.dataDir + "CHAT" + IntToStr(cut.owner);
+  else if (cut.kind == kLogCut && k < m.cfg.logFiles.size())
+    name = m.cfg.logFiles[k];
+  else
+    return false;
+  const std::string path = ResolvePath(m, name);
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return !path.empty() && (cut.path == path || (!ec && cut.path == absolute));
+}
+
 }  // namespace
 
 bool FinishInterruptedTrim(Monitor& m) {
   HeadCut cut;
   CutError err;
-  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m), LastStep(m), cut, err);
+  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m), LastStep(m), cut, err,
+                                          [&m](const HeadCut& c) { return IsTrimmedFile(m, c); });
   if (end == PendingCut::None) return true;
+  if (end == PendingCut::Refused) {
+    ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
+                            ", which is no chat file or node log of this board: not cut, and " + kTempFile +
+                            " deleted");
+    return true;
+  }
   if (end == PendingCut::Failed) {
     ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
                      " cannot be finished: " + FileErrorReason(err.err));
@@ -138,7 +166,7 @@ void TrimChatFiles(Monitor& m) {
     SharedFile f;
     const std::string name = m.cfg.dataDir + "CHAT" + IntToStr(n);
     const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(path, f)) continue;
+    if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     if (size <= max) continue;
     std::string kept;
@@ -159,7 +187,7 @@ void TrimLogFiles(Monitor& m) {
     SharedFile f;
     const std::string& name = m.cfg.logFiles[static_cast<size_t>(n - 1)];
     const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(path, f)) continue;
+    if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     const int64_t records = size / static_cast<int64_t>(kLogRecordSize);
     if (size < 0 || records <= max) continue;

@@ -23,19 +23,23 @@ void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text
   const std::string path = ResolvePath(m, dosPath);
   int err = 0;
   if (!path.empty() && AppendTextLine(path, text, RetryFor(m), &err) == kDosOk) return;
+  // A bulletin that is refused for writing is left alone; the monitor goes on.
+  if (!path.empty() && RefusedFile(m, path, err)) return;
   NoteNamedFileFailure(m, dosPath, path, err);
   FatalError(m, 8);
 }
 
-// Appends the plain line of l to out, without its line end.
+// Appends the plain line of l to out, without its line end. Every caller
+// reads the bulletin: the host's texts in it keep no control bytes for the
+// caller's terminal to obey.
 void PutPlain(std::string& out, const BulletinLine& l) {
   out += '#';
   out += PadRight(IntToStr(l.node), 3);
   out += l.time;
   out += ' ';
   out += l.connection;
-  out += PadCut(l.name, 32);
-  out += l.plainSecond;
+  out += PadCut(WithoutControlBytes(l.name), 32);
+  out += WithoutControlBytes(l.plainSecond);
 }
 
 // Appends the ANSI line of l to out, without its line end.
@@ -48,9 +52,9 @@ void PutAnsi(std::string& out, const BulletinLine& l) {
   out += "\x1b[37m";
   out += l.connection;
   out += "\x1b[33m";
-  out += PadCut(l.name, 32);
+  out += PadCut(WithoutControlBytes(l.name), 32);
   out += "\x1b[31m";
-  out += l.ansiSecond;
+  out += WithoutControlBytes(l.ansiSecond);
   out += "\x1b[0m";
 }
 

@@ -73,7 +73,10 @@ void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& by
   rec.Store(buf.data());
   SetDataFileName(m, kFileQueue, QueueFileName(m, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileQueue, true, f)) {
+    if (RefusedDataFile(m)) return;
+    FatalError(m, 2);
+  }
   if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m, f);
   f.Close();
 }

@@ -106,7 +106,11 @@ void CheckNodesFile(Monitor& m) {
   SharedFile f;
   bool forced = false;
   if (!OpenDataFile(m, kFileNodes, true, f)) {
-    if (!CreateDataFile(m, kFileNodes, f)) FatalError(m, 2);
+    if (RefusedDataFile(m)) return;
+    if (!CreateDataFile(m, kFileNodes, f)) {
+      if (RefusedDataFile(m)) return;
+      FatalError(m, 2);
+    }
     for (int64_t n = 0; n < want; ++n) {
       if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
     }
@@ -127,12 +131,13 @@ bool CheckQueues(Monitor& m) {
     SetDataFileName(m, kFileQueue, StartupQueueName(m, n));
     SharedFile f;
     bool open = OpenDataFile(m, kFileQueue, true, f);
+    if (!open && RefusedDataFile(m)) continue;
     if (n == m.nodes.ownNode) {
       // The monitor's own queue starts empty at every start.
-      if (!open && !CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+      if (!open && !CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(m, 2);
       if (open && !f.Truncate(0)) FatalFileError(m, f);
     } else if (!open) {
-      if (!CreateDataFile(m, kFileQueue, f)) FatalError(m, 2);
+      if (!CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(m, 2);
       repaired = true;
     }
   }

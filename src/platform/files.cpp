@@ -82,6 +82,8 @@ int OpenErrorToDos(int e) {
   }
 }
 
+bool WritesOrCreates(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
+
 // Opens path and takes the share lock, retrying while another holder has
 // it. Returns a DosError; fd is set only on success, errOut on a failure
 // (the errno of the open or the lock, EAGAIN for a lock that stayed taken,
@@ -90,12 +92,17 @@ int OpenLocked(const std::string& path, int flags, short lockType, const FileRet
   int fd;
   // Non-blocking only for the open itself, so that a FIFO in a data
   // file's place cannot hang the open.
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    errOut = errno;
-    return OpenErrorToDos(errOut);
+  if (WritesOrCreates(flags)) {
+    fd = OpenWithoutForeignLink(path, flags | O_NONBLOCK, errOut);
+    if (fd < 0) return errOut == kForeignLink ? kDosAccessDenied : OpenErrorToDos(errOut);
+  } else {
+    do {
+      fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      errOut = errno;
+      return OpenErrorToDos(errOut);
+    }
   }
   // Only a regular file holds records: a directory, a device or a FIFO
   // where a data file belongs is that file's error, as on DOS.
@@ -189,6 +196,50 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+// The owners whose links a write follows: the monitor's own user and root.
+static bool LinkOwnerTrusted(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+int OpenWithoutForeignLink(const std::string& path, int flags, int& err) {
+  auto open = [&](int extra) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags | extra | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+  };
+  err = 0;
+  int fd = open(O_NOFOLLOW);
+  if (fd >= 0) return fd;
+  err = errno;
+  struct stat link {};
+  // Without O_NOFOLLOW's ELOOP the last name is no link; otherwise it is
+  // followed only when its owner is trusted.
+  if (err != ELOOP || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return -1;
+  err = kForeignLink;
+  if (!LinkOwnerTrusted(link.st_uid)) return -1;
+  fd = open(0);
+  if (fd < 0) {
+    err = errno;
+    return -1;
+  }
+  // Another user who may write the folder could have swapped the link for
+  // one of theirs between the look and the open: the link must still be
+  // the one looked at, and the file opened the one it names.
+  struct stat again {};
+  struct stat named {};
+  struct stat opened {};
+  if (::lstat(path.c_str(), &again) != 0 || again.st_ino != link.st_ino || again.st_dev != link.st_dev ||
+      ::stat(path.c_str(), &named) != 0 || ::fstat(fd, &opened) != 0 || named.st_ino != opened.st_ino ||
+      named.st_dev != opened.st_dev) {
+    ::close(fd);
+    return -1;
+  }
+  err = 0;
+  return fd;
+}
+
+bool IsRefusedFile(int err) { return err == kForeignLink || err == kNotRegularFile || err == EISDIR; }
 
 int LockRetryPause(int delayMs, int k) {
   if (delayMs <= 0) return 0;
@@ -333,16 +384,41 @@ bool SharedFile::WriteRecord(int64_t n, size_t recordSize, const void* buf) {
   return WriteAt(n * static_cast<int64_t>(recordSize), buf, recordSize);
 }
 
+namespace {
+
+// Why what stands at path may not be replaced: a link that another user
+// owns, a folder or anything else that is no regular file; 0 when nothing
+// stands there or it may.
+int ReplaceRefusal(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  if (S_ISLNK(st.st_mode)) return LinkOwnerTrusted(st.st_uid) ? 0 : kForeignLink;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
+}
+
+// Creates the temporary file anew: never through a name that someone put
+// there first (a link of theirs would be written through), which goes.
+int CreateTemporary(const std::string& tmp, int& err) {
+  for (int attempt = 0;; ++attempt) {
+    int fd;
+    do {
+      fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST || attempt > 0 || ::unlink(tmp.c_str()) != 0) {
+      err = fd < 0 ? errno : 0;
+      return fd;
+    }
+  }
+}
+
+}  // namespace
+
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut) {
   const std::string tmp = path + ".tw-new-" + std::to_string(::getpid());
-  int err = 0;
-  int fd;
-  do {
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    err = errno;
-  } else {
+  int err = ReplaceRefusal(path);
+  const int fd = err == 0 ? CreateTemporary(tmp, err) : -1;
+  if (fd >= 0) {
     err = WriteAll(fd, 0, bytes.data(), bytes.size());
     if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
@@ -352,7 +428,7 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes, int* 
     if (err == 0) err = SyncFolderOf(path);
   }
   if (errnoOut) *errnoOut = err;
-  return err == 0 ? kDosOk : OpenErrorToDos(err);
+  return err == 0 ? kDosOk : IsRefusedFile(err) ? kDosAccessDenied : OpenErrorToDos(err);
 }
 
 int SyncFolderOf(const std::string& path) {
@@ -368,11 +444,16 @@ int SyncFolderOf(const std::string& path) {
 
 int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
   if (path.empty()) return ENOENT;
-  int fd;
-  do {
-    // Non-blocking, so that a FIFO named like a data file cannot hang the probe.
-    fd = ::open(path.c_str(), (forWriting || creating ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd, err = 0;
+  // Non-blocking, so that a FIFO named like a data file cannot hang the probe.
+  if (forWriting || creating) {
+    fd = OpenWithoutForeignLink(path, O_RDWR | O_NONBLOCK, err);
+    if (fd < 0 && err == kForeignLink) return err;
+  } else {
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd >= 0) {
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
@@ -381,7 +462,7 @@ int OpenFailureReason(const std::string& path, bool forWriting, bool creating) {
     if (known && !S_ISREG(st.st_mode)) return kNotRegularFile;
     return EAGAIN;
   }
-  const int e = errno;
+  const int e = forWriting || creating ? err : errno;
   if (e != ENOENT || !creating) return e;
   // A new file: whether its folder exists and takes new files.
   return ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0 ? e : errno;
@@ -391,6 +472,7 @@ std::string FileErrorReason(int err) {
   if (err == 0) return "it opened, but its records could not be read or written as expected";
   if (err == EAGAIN) return "another program held it locked all the time";
   if (err == kNotRegularFile) return "Not a regular file (a FIFO, a device or a socket)";
+  if (err == kForeignLink) return "a link that another user owns, which the monitor does not follow";
   return std::strerror(err);
 }
 

@@ -49,6 +49,7 @@ enum DosError : int {
   kDosPathNotFound = 3,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
+  kDosInvalidData = 13,
   kDosGeneralFailure = 31,
 };
 
@@ -117,7 +118,9 @@ class SharedFile {
 // in the same folder, flushed and renamed over the old one, and the folder
 // is flushed too, so a failed write (a full disk, a kill) never leaves a
 // short or empty file behind and a power cut brings back neither the old
-// file nor none. Returns a DosError; errnoOut, when given, receives the
+// file nor none. A link of another user, a folder or another file that is
+// no regular file in its place is refused (errnoOut: kForeignLink, EISDIR,
+// kNotRegularFile), and the temporary file is always made anew. Returns a DosError; errnoOut, when given, receives the
 // errno of the call that failed.
 int ReplaceFileContents(const std::string& path, const std::string& bytes, int* errnoOut = nullptr);
 // Flushes the folder that holds path (its entries: a rename, a new or a
@@ -128,11 +131,26 @@ int SyncFolderOf(const std::string& path);
 // The reason given for a path that names a FIFO, a device or a socket:
 // no errno says "not a regular file".
 inline constexpr int kNotRegularFile = -1;
+// The reason given for a file to be written whose last name is a link
+// that neither the monitor's own user nor root owns.
+inline constexpr int kForeignLink = -2;
+
+// Opens path with the open flags given (O_WRONLY or O_RDWR, O_CREAT to
+// create it) as every write does: a link in the last name's place is
+// followed only when the monitor's own user or root owns it, so another
+// user who may write a shared folder cannot send a write elsewhere
+// (folder links are followed as ever). Returns the descriptor, or -1 with
+// err the errno or kForeignLink.
+int OpenWithoutForeignLink(const std::string& path, int flags, int& err);
+// True for the reasons that refuse a file to be written: a link of
+// another user, a folder, or anything else that is no regular file.
+bool IsRefusedFile(int err);
 
 // Why an open of path failed, asked again without the share lock: the
 // errno of the open (for a new file: of its folder), EISDIR for a folder,
-// kNotRegularFile for anything else that is no regular file, EAGAIN when
-// the file opens and so the share lock was what failed.
+// kNotRegularFile for anything else that is no regular file, kForeignLink
+// (for writing), EAGAIN when the file opens and so the share lock was
+// what failed.
 int OpenFailureReason(const std::string& path, bool forWriting, bool creating);
 // The reason as a SysOp reads it: the system's text, a share lock held by
 // another program for EAGAIN, what kNotRegularFile means, and for 0 a file that opened but whose

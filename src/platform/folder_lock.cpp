@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files.h"
+
 namespace tw {
 
 namespace {
@@ -82,9 +84,8 @@ FolderLockResult FolderLock::AcquireOnce(const std::string& path, long& holderPi
   Release();
   holderPid = 0;
   error = 0;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = OpenWithoutForeignLink(path, O_RDWR | O_CREAT, error);
   if (fd < 0) {
-    error = errno;
     // A file that cannot be opened for writing may still be held by a run
     // that opened it before its rights changed.
     if (FolderLockHeld(path, holderPid)) return FolderLockResult::Busy;

@@ -153,7 +153,7 @@ CutEnd CutFileHead(SharedFile& f, const HeadCut& cut, std::string& kept, const s
 }
 
 PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, const CutLastStep& last, HeadCut& cut,
-                            CutError& err) {
+                            CutError& err, const std::function<bool(const HeadCut&)>& mayCut) {
   std::string bytes;
   // A journal that cannot be read holds nothing to finish; a new cut
   // meets the same problem when it writes its own.
@@ -166,6 +166,10 @@ PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, 
     return PendingCut::None;
   }
   cut = j.cut;
+  if (mayCut && !mayCut(j.cut)) {
+    ::unlink(journal.c_str());
+    return PendingCut::Refused;
+  }
   SharedFile f;
   const int r = f.Open(j.cut.path, ShareMode::ReadWriteDenyAll, retry);
   if (r == kDosFileNotFound || r == kDosPathNotFound) {

@@ -69,12 +69,15 @@ enum class PendingCut {
   Finished,   // the broken-off cut of cut.name has been finished
   Truncated,  // its file had been cut already: only the last step was left
   Failed,     // it could not be (err); the journal stays for a later try
+  Refused,    // it names a file that is none of those the caller cuts; it is deleted
 };
 
 // Finishes the cut that journal holds, if one was broken off, with the
 // caller's last step; cut gets what the journal says. The file is held
-// deny-all, waiting as retry says.
+// deny-all, waiting as retry says. mayCut, when given, tells the files a
+// cut may be for: whoever can write the journal must not get any other
+// file cut.
 PendingCut FinishPendingCut(const std::string& journal, const FileRetry& retry, const CutLastStep& last, HeadCut& cut,
-                            CutError& err);
+                            CutError& err, const std::function<bool(const HeadCut&)>& mayCut = {});
 
 }  // namespace tw

@@ -34,6 +34,28 @@ std::string ParamText::Joined() const {
   return s;
 }
 
+std::vector<std::string> ProgramArguments(const ParamText& params) {
+  std::vector<std::string> args;
+  std::string arg;
+  bool blanksOnly = true;
+  auto end = [&] {
+    if (!blanksOnly) args.push_back(arg);
+    arg.clear();
+    blanksOnly = true;
+  };
+  for (const ParamPiece& p : params.pieces)
+    for (char c : p.text) {
+      if (c == ' ' && !p.literal) {
+        end();
+        continue;
+      }
+      arg += c;
+      blanksOnly = blanksOnly && c == ' ';
+    }
+  end();
+  return args;
+}
+
 namespace {
 
 int ExecErrorToDos(int e) {
@@ -191,6 +213,7 @@ int RealProcessRunner::Run(const std::string& program, const ParamText& params) 
   if (program == "COMSPEC") {
     std::optional<std::string> shell = env_("COMSPEC");
     ShellCommand command = BuildShellCommand(params);
+    if (command.refused) return kDosInvalidData;
     args = {shell && !shell->empty() ? *shell : std::string("/bin/sh"), "-c", std::move(command.line)};
     env = std::move(command.env);
   } else {
@@ -202,7 +225,7 @@ int RealProcessRunner::Run(const std::string& program, const ParamText& params) 
     }
     if (path.empty()) return kDosFileNotFound;
     args.push_back(path);
-    for (std::string& p : SplitNonEmpty(params.Joined(), " ")) args.push_back(std::move(p));
+    for (std::string& a : ProgramArguments(params)) args.push_back(std::move(a));
   }
 
   console_.Suspend();

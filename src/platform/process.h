@@ -33,10 +33,16 @@ struct ParamText {
   std::string Joined() const;
 };
 
+// The arguments of a program started directly: the parameter text split
+// at the blanks of the caller's own text. A literal piece stays inside the
+// argument where it stands, blanks and all, so it never adds an argument
+// or an option; an argument of nothing but such blanks is left out.
+std::vector<std::string> ProgramArguments(const ParamText& params);
+
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
-  // Runs program with the parameter text split at blanks (no shell) and
+  // Runs program with the arguments of ProgramArguments (no shell) and
   // waits for it. The name COMSPEC starts the command interpreter (the
   // environment's COMSPEC, else /bin/sh) with the parameter text as one
   // command line; a leading "/C" is accepted, and every literal piece is
@@ -45,7 +51,8 @@ class ProcessRunner {
   // the console is handed to it in its normal mode (with the terminal's
   // foreground) and taken back after. A stop request while it runs ends
   // the group: SIGTERM, and SIGKILL a second later or as soon as the child
-  // is gone. Returns the DOS error of the start: 0 = it ran, 2 = not found.
+  // is gone. Returns the DOS error of the start: 0 = it ran, 2 = not found,
+  // 13 = a literal piece stood where bash evaluates it (nothing ran).
   virtual int Run(const std::string& program, const ParamText& params) = 0;
 };
 

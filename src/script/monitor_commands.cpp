@@ -17,7 +17,11 @@ bool StartsWith(const std::string& text, const char* keyword) { return text.rfin
 
 void SetResult(ScriptEngine& e, const std::string& value, bool outside = false) {
   // A user's field is outside text: its bytes below 16 are no colour codes.
-  SetScriptVariable(e, kResult, outside ? PlainText(value) : value, outside);
+  std::string marks;
+  if (outside)
+    SetMarkedVariable(e, kResult, OutsideValue(value, marks), marks);
+  else
+    SetScriptVariable(e, kResult, value);
 }
 
 std::optional<int> NodeWord(ScriptHost& host, const std::string& text, int lowest) {
@@ -89,6 +93,7 @@ std::optional<uint8_t> AccessSetOf(const std::string& letters) {
 }
 
 void NotifyUserChanged(ScriptHost& host, const std::string& userName) {
+  if (userName.empty()) return;  // no record was written
   const std::string wanted = UpCaseNational(userName);
   const int count = host.NodeCount();
   for (int n = 1; n <= count; ++n) {

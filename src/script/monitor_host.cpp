@@ -30,7 +30,10 @@ int MonitorScriptHost::RunProgram(const std::string& program, const ParamText& p
 int MonitorScriptHost::AppendLineToFile(const std::string& dosName, const std::string& line) {
   std::string path = ResolvePath(m_, dosName);
   if (path.empty()) return kDosPathNotFound;
-  return AppendTextLine(path, line, RetryFor(m_));
+  int err = 0;
+  const int r = AppendTextLine(path, line, RetryFor(m_), &err);
+  if (r != kDosOk) RefusedFile(m_, path, err);
+  return r;
 }
 
 void MonitorScriptHost::StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) {
@@ -84,16 +87,15 @@ bool MonitorScriptHost::PatchUserAccess(int32_t user, int32_t conference, uint8_
   if (conference < 0 || conference >= UserRecord::kConferences || !ReadWorkCopy(user)) return false;
   UserRecord& w = m_.hostData.work;
   w.SetConference(conference, w.Membership(conference), access);
-  PatchUserRecord(m_, user, PatchPart::AccessTable);
-  userName = w.name;
+  // A refused file was named to the SysOp; the command itself was right.
+  if (PatchUserRecord(m_, user, PatchPart::AccessTable)) userName = w.name;
   return true;
 }
 
 bool MonitorScriptHost::PatchUserFileTime(int32_t user, int16_t minutes, std::string& userName) {
   if (!ReadWorkCopy(user)) return false;
   m_.hostData.work.fileTimeLimit = minutes;
-  PatchUserRecord(m_, user, PatchPart::FileTimeLimit);
-  userName = m_.hostData.work.name;
+  if (PatchUserRecord(m_, user, PatchPart::FileTimeLimit)) userName = m_.hostData.work.name;
   return true;
 }
 

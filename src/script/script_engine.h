@@ -68,6 +68,13 @@ inline constexpr int kMaxReplacementsPerRun = kMaxLinesPerRun * 510;
 // The error of a run that goes beyond its limits, the eternal loop.
 inline constexpr int kEternalLoopError = 13;
 
+// The marks of a value's bytes (of a variable, a word, a command line's
+// working copy): the script's own, from outside text, or a control byte of
+// outside text that was made a blank (a file gets it left out).
+inline constexpr char kOwnByte = 0;
+inline constexpr char kOutsideByte = 1;
+inline constexpr char kOutsideControl = 2;
+
 // The work one run, and its current line, have done so far.
 struct RunBudget {
   int commands = 0;
@@ -89,13 +96,16 @@ struct ScriptEngine {
   int errorCode = 0;     // first error; the script is disconnected while set
   int errorLine = 0;
   int currentLine = 0;
-  int inputVariable = 0;  // receives the answer of the input prompt
-  int userVariables = 0;  // V; variables are numbered 1..V+10
+  int inputVariable = 0;               // receives the answer of the input prompt
+  bool inputOutside = false;           // the prompt's default held outside text
+  int userVariables = 0;               // V; variables are numbered 1..V+10
   std::vector<std::string> variables;  // [0] is variable 1
-  std::vector<bool> outside;           // per variable: holds outside text
-  std::vector<ScriptEntry> entries;    // [0] is entry 1
+  // Per variable the marks of its bytes; "" for the script's own text. A
+  // value built from outside text is outside text throughout.
+  std::vector<std::string> outside;
+  std::vector<ScriptEntry> entries;  // [0] is entry 1
   std::array<std::string, kWordCount> words{};
-  bool wordsOutside = false;
+  std::array<std::string, kWordCount> wordMarks{};  // as for variables
   // Pairs of adjacent characters of the event line being matched; a
   // pattern whose first two characters are no such pair cannot fire.
   std::bitset<65536> linePairs;
@@ -115,6 +125,7 @@ void RaiseEvent(ScriptEngine& e, ScriptHost& host, const std::string& name, cons
                 const std::string& source, int32_t n1, int32_t n2, int32_t n3, int currentNode);
 // The SysOp ended the input prompt with a non-empty answer: stores it into
 // the input variable and raises #INPUT (source "SYSOP", number 1 ownNode).
+// An answer to a prompt whose default held outside text is outside text.
 void InputAnswered(ScriptEngine& e, ScriptHost& host, const std::string& answer, int ownNode, int currentNode);
 
 // Variable n (1..V+10) or "" when there is none.
@@ -123,6 +134,13 @@ const std::string& ScriptVariable(const ScriptEngine& e, int n);
 bool IsScriptVariable(const ScriptEngine& e, int n);
 // Stores a value (cut to 80) into variable n (1..V+10).
 void SetScriptVariable(ScriptEngine& e, int n, const std::string& value, bool outsideText = false);
+// Stores a value with the marks of its bytes (one per byte; "" for the
+// script's own): a value with any outside byte is outside text throughout.
+void SetMarkedVariable(ScriptEngine& e, int n, const std::string& value, const std::string& marks);
+// Outside text made fit to stand in the script: its bytes below 16, which
+// would act as colour codes wherever the script shows it, become blanks;
+// marks gets the marks of its bytes.
+std::string OutsideValue(const std::string& raw, std::string& marks);
 
 // Runs the program from entry k (1..T).
 void RunEntry(ScriptEngine& e, ScriptHost& host, int k);

@@ -12,10 +12,10 @@
 namespace tw {
 
 // A command line's working copy: its bytes and, byte by byte, whether it
-// came from outside text (1) or from the script (0).
+// came from outside text or from the script.
 struct WorkingCopy {
   std::string text;
-  std::string outside;  // one 0 or 1 per byte of text
+  std::string outside;  // one mark per byte of text
 
   explicit WorkingCopy(std::string own = {}) : text(std::move(own)), outside(text.size(), 0) {}
   // The bytes from index from (from 0) on, count of them at most.
@@ -27,28 +27,28 @@ struct WorkingCopy {
 };
 
 // Index (from 0) of the next command of the copy: the first "%" after the
-// copy's first character that is followed by C, D, G, I, J, O, Q, S or U;
-// the copy's length when there is none.
-size_t NextCommandStart(const std::string& copy);
+// copy's first character that is followed by C, D, G, I, J, O, Q, S or U,
+// both the script's own; the copy's length when there is none.
+size_t NextCommandStart(const WorkingCopy& copy);
 // Index (from 0) where the text of the copy's first command ends: the first
-// "%" from the third character on that is not followed by "B".
-size_t CommandTextEnd(const std::string& copy);
+// "%" of the script's own from the third character on that is not followed
+// by "B" (a "%" followed by outside text is text), or ends the copy.
+size_t CommandTextEnd(const WorkingCopy& copy);
 // Turns "^", "%" and double quotes of outside text into their holders, so
-// that they stand for themselves. (Its bytes below 16 were made blanks where
-// it came in, so that the script's own colour codes in a value built from
-// it stay codes.)
+// that they stand for themselves.
 std::string AsLiteral(const std::string& value);
 // Expands the copy for its first command: escapes, control codes, %Bnn and
-// %Nnn in three rounds, marking the bytes that outside values put in.
+// %Nnn in three rounds, marking the bytes that outside values put in. A
+// reference counts only where all four of its bytes are the script's own.
 // Returns 0 or the error code (1, 2, 15, or 13 when the run's replacements
 // are used up).
 int ExpandCommand(const ScriptEngine& e, WorkingCopy& copy, RunBudget& budget);
 
-// The quoted strings of a command, where each begins in the command's
-// text, the operator after the first one, and the text after the last one.
+// The quoted strings of a command, the marks of their bytes, the operator
+// after the first one, and the text after the last one.
 struct CommandArgs {
   std::vector<std::string> strings;
-  std::vector<size_t> at;
+  std::vector<std::string> outside;
   char op = 0;
   std::string rest;
 };
@@ -58,9 +58,9 @@ struct CommandArgs {
 // in a row always close one string and open the next. withOp: the
 // character after the first string is the operator, and the next string's
 // quote is looked for from it on. False when a quote is missing.
-bool ParseArgs(const std::string& text, int count, bool withOp, CommandArgs& out);
-// String k (from 0) of a command of several strings in pieces, its bytes
-// from outside text literal, as the command's text marks them.
-ParamText ArgumentPieces(const WorkingCopy& text, const CommandArgs& args, size_t k);
+bool ParseArgs(const WorkingCopy& text, int count, bool withOp, CommandArgs& out);
+// String k (from 0) of a command in pieces, its bytes from outside text
+// literal.
+ParamText ArgumentPieces(const CommandArgs& args, size_t k);
 
 }  // namespace tw

@@ -26,9 +26,24 @@ const std::string& ScriptVariable(const ScriptEngine& e, int n) {
 bool IsScriptVariable(const ScriptEngine& e, int n) { return n >= 1 && n <= static_cast<int>(e.variables.size()); }
 
 void SetScriptVariable(ScriptEngine& e, int n, const std::string& value, bool outsideText) {
+  SetMarkedVariable(e, n, value, outsideText ? std::string(value.size(), kOutsideByte) : std::string());
+}
+
+void SetMarkedVariable(ScriptEngine& e, int n, const std::string& value, const std::string& marks) {
   if (!IsScriptVariable(e, n)) return;
-  e.variables[static_cast<size_t>(n - 1)] = Cut(value, kVariableLength);
-  e.outside[static_cast<size_t>(n - 1)] = outsideText;
+  const size_t k = static_cast<size_t>(n - 1);
+  e.variables[k] = Cut(value, kVariableLength);
+  std::string m = marks.substr(0, e.variables[k].size());
+  if (m.find_first_not_of(kOwnByte) == std::string::npos) m.clear();
+  for (char& b : m)
+    if (b == kOwnByte) b = kOutsideByte;
+  e.outside[k] = m;
+}
+
+std::string OutsideValue(const std::string& raw, std::string& marks) {
+  marks.clear();
+  for (char b : raw) marks += static_cast<uint8_t>(b) < 16 ? kOutsideControl : kOutsideByte;
+  return PlainText(raw);
 }
 
 bool LoadScript(ScriptEngine& e, ScriptHost& host, bool fileOpened, const std::vector<std::string>& lines) {
@@ -50,7 +65,7 @@ bool LoadScript(ScriptEngine& e, ScriptHost& host, bool fileOpened, const std::v
   }
   e.userVariables = *v;
   e.variables.assign(static_cast<size_t>(*v + 10), std::string());
-  e.outside.assign(e.variables.size(), false);
+  e.outside.assign(e.variables.size(), std::string());
   for (int n = 11; n <= *v + 10; ++n) SetScriptVariable(e, n, reader.Next());
   e.entries.resize(static_cast<size_t>(*t));
   for (int k = 1; k <= *t; ++k) {

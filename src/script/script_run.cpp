@@ -23,6 +23,20 @@ bool IsExecutionError(int code) {
   return code == 3 || code == 11 || code == 12 || code == 14 || code == 16 || code == 17;
 }
 
+// The line of an output command for a file that others may read: the
+// control bytes of outside text in it (those made blanks too) are left
+// out, the script's own stay.
+std::string FileLine(const CommandArgs& a) {
+  std::string line;
+  const std::string& s = a.strings[0];
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char mark = a.outside[0][i];
+    const bool control = static_cast<uint8_t>(s[i]) < 32 || s[i] == 127;
+    if (mark == kOwnByte || (mark == kOutsideByte && !control)) line += s[i];
+  }
+  return line;
+}
+
 class LineRunner {
  public:
   LineRunner(ScriptEngine& e, ScriptHost& host) : e_(e), host_(host) {}
@@ -74,8 +88,9 @@ class LineRunner {
     if (copy.text.size() < 2 || kLetters.find(copy.text[1]) == std::string::npos) return Fail(8, false);
     if (copy.text[0] != '%') return Fail(7, false);
     if (int err = ExpandCommand(e_, copy, budget_)) return Fail(err, false);
-    const char letter = copy.text.size() >= 2 ? copy.text[1] : '\0';
-    const size_t end = CommandTextEnd(copy.text);
+    // A letter that outside text supplied is no command of the script's.
+    const char letter = copy.text.size() >= 2 && copy.outside[1] == 0 ? copy.text[1] : '\0';
+    const size_t end = CommandTextEnd(copy);
     const WorkingCopy text = copy.Part(2, end > 2 ? end - 2 : 0);
     copy.DropFront(end);
     return Execute(letter, text, copy.text.empty());
@@ -83,7 +98,7 @@ class LineRunner {
 
   Step Execute(char letter, const WorkingCopy& text, bool last) {
     CommandArgs a;
-    auto args = [&](int count, bool withOp) { return ParseArgs(text.text, count, withOp, a); };
+    auto args = [&](int count, bool withOp) { return ParseArgs(text, count, withOp, a); };
     // A value built from outside text is outside text itself.
     const bool outside = text.AnyOutside();
     Step s;
@@ -96,7 +111,7 @@ class LineRunner {
       case 'D':
         if (!args(2, false)) return Fail(10, last);
         if (!Variable(a.rest, n, s, last)) return s;
-        SetScriptVariable(e_, n, IntToStr(host_.RunProgram(a.strings[0], ArgumentPieces(text, a, 1))));
+        SetScriptVariable(e_, n, IntToStr(host_.RunProgram(a.strings[0], ArgumentPieces(a, 1))));
         return s;
       case 'G':
         if (!args(3, true)) return Fail(10, last);
@@ -107,6 +122,9 @@ class LineRunner {
         if (!Variable(a.rest, n, s, last)) return s;
         std::string prompt = Cut(a.strings[0], 72);
         e_.inputVariable = n;
+        // An answer made from an outside default is outside text too.
+        e_.inputOutside = false;
+        for (const ParamPiece& p : ArgumentPieces(a, 1).pieces) e_.inputOutside = e_.inputOutside || p.literal;
         host_.StartInputPrompt(prompt, Cut(a.strings[1], 72), 72 - static_cast<int>(prompt.size()));
         return s;
       }
@@ -119,7 +137,7 @@ class LineRunner {
         const std::string& target = ScriptVariable(e_, n);
         if (UpCase(target) == "TW_MSG") {
           if (int err = ExecuteMonitorCommand(e_, host_, a.strings[0])) return Fail(err, last);
-        } else if (host_.AppendLineToFile(target, a.strings[0]) != 0) {
+        } else if (host_.AppendLineToFile(target, FileLine(a)) != 0) {
           return Fail(11, last);
         }
         return s;
@@ -128,7 +146,7 @@ class LineRunner {
       case 'S':
         if (!args(1, false)) return Fail(10, last);
         if (!Variable(a.rest, n, s, last)) return s;
-        SetScriptVariable(e_, n, a.strings[0], outside);
+        SetMarkedVariable(e_, n, a.strings[0], a.outside[0]);
         return s;
       case 'U': {
         if (!args(2, true)) return Fail(10, last);

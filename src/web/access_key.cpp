@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace tw {
 
 namespace {
@@ -60,10 +62,17 @@ std::string LooseKeyText(const std::string& path, unsigned mode) {
   return path + " has mode " + octal + ", open to group or others; run chmod 600 " + path + " to mend it";
 }
 
+std::string ForeignKeyText(const std::string& path, unsigned owner) {
+  return path + " belongs to another user (uid " + std::to_string(owner) +
+         "), so its token is not yours; remove it, and the next start makes a new one";
+}
+
 AccessKey LoadOrMakeAccessKey(const std::string& path) {
   AccessKey k;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  int err = 0;
+  // Non-blocking, so that a FIFO in the key's place cannot hang the start.
+  int fd = OpenWithoutForeignLink(path, O_RDONLY | O_NONBLOCK, err);
+  if (fd < 0 && err == ENOENT) {
     const std::string token = FreshToken();
     if (token.empty()) {
       k.error = "no random numbers for a token";
@@ -86,13 +95,25 @@ AccessKey LoadOrMakeAccessKey(const std::string& path) {
     return k;
   }
   if (fd < 0) {
-    k.error = path + " cannot be read: " + std::strerror(errno);
+    k.error = path + " cannot be read: " + FileErrorReason(err);
     return k;
   }
   // As ssh does with a private key: a token that others may read is no
-  // secret, and one they may write is not the SysOp's.
+  // secret, and one they may write, or that another user put there, is
+  // not the SysOp's.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 066) != 0) {
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    k.error = path + " cannot be read: " + FileErrorReason(known && S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+    return k;
+  }
+  if (st.st_uid != ::geteuid()) {
+    ::close(fd);
+    k.error = ForeignKeyText(AbsolutePath(path), st.st_uid);
+    return k;
+  }
+  if ((st.st_mode & 066) != 0) {
     ::close(fd);
     k.error = LooseKeyText(AbsolutePath(path), st.st_mode & 07777);
     return k;

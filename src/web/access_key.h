@@ -15,10 +15,14 @@ struct AccessKey {
 
 // The token in the key file at path (its first line); when the file does
 // not exist it is made with a fresh random token, readable by its owner only.
-// A key file that group or others may read or write is refused (LooseKeyText).
+// A key file that group or others may read or write is refused
+// (LooseKeyText), and so is one that is no regular file, one of another
+// owner (ForeignKeyText) and a link in its place that another user owns.
 AccessKey LoadOrMakeAccessKey(const std::string& path);
 // Why a key file with that mode is refused, and the chmod that mends it.
 std::string LooseKeyText(const std::string& path, unsigned mode);
+// Why a key file of another owner is refused, and what mends it.
+std::string ForeignKeyText(const std::string& path, unsigned owner);
 // Compares two tokens in a time that does not depend on where they differ.
 bool TokensEqual(std::string_view a, std::string_view b);
 // The token of an "Authorization: Bearer <token>" value, "" for any other.

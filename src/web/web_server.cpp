@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -23,6 +26,7 @@
 #include "web/screen_rows.h"
 #include "web/status_json.h"
 #include "web/web_mirror.h"
+#include "web/web_peers.h"
 
 #if TW_HAVE_WEB
 #include <microhttpd.h>
@@ -50,8 +54,15 @@ void NotStarted(Monitor& m, const std::string& why) {
 namespace {
 
 constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
-constexpr unsigned kMaxSockets = 32;                // past these a new connection gets 503 at once
-constexpr unsigned kPerAddress = 8;                 // the same for the connections of one client address
+// Connections kept in all, and of one address group (web_peers.h). Past
+// these a new connection takes the place of the oldest one still waiting
+// for its request head, or, when every place holds a request under way,
+// gets 503 and is closed at once.
+constexpr unsigned kMaxSockets = 32;
+constexpr unsigned kPerAddress = 8;
+// Requests held for their 429 (web_peers.h), well within the library's
+// bound; past these a failed token is answered 429 at once.
+constexpr unsigned kMaxHeld = 128;
 // A request head must be whole within this, however it trickles in: the
 // library's idle time-out restarts with every byte, so it alone would let
 // a few slow clients hold every place.
@@ -63,16 +74,6 @@ constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger tha
 constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
 constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
 constexpr int64_t kKeepAliveSeconds = 15;           // a quiet stream gets a comment this often
-
-// One accepted connection, from its start to its close.
-struct Peer {
-  int fd;
-  std::string address;    // the client's address, without its port
-  int64_t headSince;      // when the request head now awaited began
-  bool headDone = false;  // a request is under way (its head was whole)
-  bool refused = false;   // it was answered 503 at once and counts for no place
-  bool cut = false;       // shut for its deadline; the library closes it next
-};
 
 struct Stream {
   WebServer* server;
@@ -96,6 +97,11 @@ class WebServer {
         s.suspended = false;
         MHD_resume_connection(s.conn);
       }
+    for (WebPeer& p : peers)
+      if (p.held && p.connection != nullptr) {
+        MHD_resume_connection(static_cast<MHD_Connection*>(p.connection));
+        p.connection = nullptr;
+      }
     ResumeFeedStreams(feeds);
     MHD_stop_daemon(daemon);
   }
@@ -105,7 +111,8 @@ class WebServer {
   std::string token;
   std::vector<std::string> names;  // what the Host header may name, besides the connection's own address
   int port = 0;
-  std::list<Peer> peers;  // every connection open now, the refused ones too
+  std::list<WebPeer> peers;  // every connection open now, the refused ones too
+  TokenFailures failures;
   std::list<Stream> streams;
   FeedStreams feeds;  // the pages that follow the event feed (/feed)
   ScreenCells last{};
@@ -118,39 +125,42 @@ int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
 
 const char* const kRetryAfter = "5";
 
-// The connections open now that hold a place (those answered 503 hold none).
-unsigned Admitted(const WebServer& w, const std::string* address = nullptr) {
-  unsigned n = 0;
-  for (const Peer& p : w.peers) n += !p.refused && (address == nullptr || p.address == *address);
-  return n;
-}
-
-Peer* PeerOf(MHD_Connection* c) {
+WebPeer* PeerOf(MHD_Connection* c) {
   const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-  return i != nullptr ? static_cast<Peer*>(i->socket_context) : nullptr;
+  return i != nullptr ? static_cast<WebPeer*>(i->socket_context) : nullptr;
 }
 
 // Writes a whole short reply straight to a socket the library has not
 // written to yet.
 void SendRaw(int fd, std::string_view reply) { (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
 
-std::string ClientAddress(int fd) {
+std::string ClientGroup(int fd) {
   sockaddr_storage a{};
   socklen_t len = sizeof a;
   if (::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return "";
-  char text[INET6_ADDRSTRLEN] = "";
-  if (a.ss_family == AF_INET)
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, text, sizeof text);
-  else
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
-  return text;
+  return AddressGroup(a);
+}
+
+// Lets the library go on with a held connection: its 429 is due, or it is
+// cut (the handler then closes it).
+void Release(WebPeer& p) {
+  if (p.connection == nullptr) return;
+  MHD_resume_connection(static_cast<MHD_Connection*>(p.connection));
+  p.connection = nullptr;
+}
+
+// Releases the held connections whose answer is due.
+void ReleaseDue(WebServer& w) {
+  const int64_t now = NowSeconds(w.m);
+  for (WebPeer& p : w.peers)
+    if (p.held && p.releaseAt <= now) Release(p);
 }
 
 // Shuts the connections whose request head is overdue; the library sees
 // them fail and closes them.
 void CutOverdueHeads(WebServer& w) {
   const int64_t now = NowSeconds(w.m);
-  for (Peer& p : w.peers) {
+  for (WebPeer& p : w.peers) {
     if (p.headDone || p.cut || now - p.headSince < kHeadSeconds) continue;
     p.cut = true;
     if (!p.refused)
@@ -292,6 +302,39 @@ bool Authorised(WebServer& w, MHD_Connection* c) {
   return TokensEqual(offered, w.token);
 }
 
+// A Host or Content-Length header given twice makes the request mean two
+// things (which server, where its body ends): it is answered 400.
+bool DuplicateHeader(MHD_Connection* c) {
+  struct Count {
+    int host = 0, length = 0;
+  } n;
+  MHD_get_connection_values(
+      c, MHD_HEADER_KIND,
+      [](void* cls, MHD_ValueKind, const char* key, const char*) -> MHD_Result {
+        Count& n = *static_cast<Count*>(cls);
+        n.host += strcasecmp(key, MHD_HTTP_HEADER_HOST) == 0;
+        n.length += strcasecmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0;
+        return MHD_YES;
+      },
+      &n);
+  return n.host > 1 || n.length > 1;
+}
+
+// The answer to a request past its group's rate of failed tokens: a time
+// to come back. One that was held keeps its connection, so that the next
+// try comes on it, to be held again, rather than on a new connection that
+// needs a place; one answered at once (too many held) is closed.
+MHD_Result TooManyFailures(MHD_Connection* c, int seconds, bool close) {
+  MHD_Response* r = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+  if (r == nullptr) return MHD_NO;
+  MHD_add_response_header(r, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(seconds).c_str());
+  if (close) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+  MHD_add_response_header(r, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+  const MHD_Result ok = MHD_queue_response(c, MHD_HTTP_TOO_MANY_REQUESTS, r);
+  MHD_destroy_response(r);
+  return ok;
+}
+
 bool HasBody(MHD_Connection* c) {
   if (MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr) return true;
   const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -324,7 +367,14 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
 
 MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* method, size_t* uploadSize,
                  void** state) {
+  WebPeer* peer = PeerOf(c);
   if (*state != nullptr) {
+    if (peer != nullptr && peer->held) {
+      // Its wait is over, or it was cut for a newcomer.
+      peer->held = false;
+      if (peer->cut) return MHD_NO;
+      return TooManyFailures(c, peer->retryAfter, false);
+    }
     if (*uploadSize != 0 || HasBody(c)) {
       // More of a body than was refused already: nothing to take.
       *uploadSize = 0;
@@ -332,7 +382,6 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
     }
   } else {
     *state = &w;
-    Peer* peer = PeerOf(c);
     if (peer != nullptr) {
       if (peer->refused || peer->cut) return MHD_NO;  // it has had its answer
       peer->headDone = true;
@@ -343,12 +392,24 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
     // could never send its next request on it.
     if (!HasBody(c)) return MHD_YES;
   }
+  if (DuplicateHeader(c)) return Reply(c, MHD_HTTP_BAD_REQUEST, "Bad request\n", "text/plain");
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
-  if (!Authorised(w, c)) return Reply(c, MHD_HTTP_UNAUTHORIZED);
+  if (!Authorised(w, c)) {
+    const int64_t now = NowSeconds(w.m);
+    const int wait = w.failures.Failed(peer != nullptr ? peer->group : std::string(), now);
+    if (wait == 0) return Reply(c, MHD_HTTP_UNAUTHORIZED);
+    if (peer == nullptr || HeldForFailures(w.peers) >= kMaxHeld) return TooManyFailures(c, wait, true);
+    peer->held = true;
+    peer->releaseAt = now + wait;
+    peer->retryAfter = wait;
+    peer->connection = c;
+    MHD_suspend_connection(c);
+    return MHD_YES;
+  }
   // Served at once are the requests under way; a head still coming in
   // holds a place of its address only until its deadline.
   unsigned served = 0;
-  for (const Peer& p : w.peers) served += p.headDone && !p.refused;
+  for (const WebPeer& p : w.peers) served += p.headDone && !p.refused && !p.cut && !p.held;
   if (served > kMaxClients) return Reply(c, MHD_HTTP_SERVICE_UNAVAILABLE, "Too many clients\n", "text/plain");
   const std::string_view verb = method;
   if (verb != MHD_HTTP_METHOD_GET && verb != MHD_HTTP_METHOD_HEAD)
@@ -373,35 +434,49 @@ MHD_Result Handle(void* cls, MHD_Connection* c, const char* url, const char* met
   }
 }
 
-// A connection past the places, in all or of its address, is answered 503
-// at once, before it sends anything, and takes no place; only its writing
-// side is shut, so that the answer is read before the close.
+// A connection past the places, in all or of its address group, takes the
+// place of the oldest one still waiting for its request head, which is
+// closed; when every place holds a request under way it is answered 503
+// at once, before it sends anything, and closed: it takes no place, and
+// the library lets go of it at its next run.
 void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_ConnectionNotificationCode code) {
   WebServer& w = *static_cast<WebServer*>(cls);
   if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-    Peer* p = static_cast<Peer*>(*context);
+    WebPeer* p = static_cast<WebPeer*>(*context);
     if (p == nullptr) return;
-    w.peers.remove_if([p](const Peer& x) { return &x == p; });
+    w.peers.remove_if([p](const WebPeer& x) { return &x == p; });
     *context = nullptr;
     return;
   }
   const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
   if (i == nullptr) return;
-  Peer p{i->connect_fd, ClientAddress(i->connect_fd), NowSeconds(w.m)};
-  p.refused = Admitted(w) >= kMaxSockets || Admitted(w, &p.address) >= kPerAddress;
+  WebPeer p;
+  p.fd = i->connect_fd;
+  p.group = ClientGroup(p.fd);
+  p.headSince = NowSeconds(w.m);
+  // Bytes waiting on a connection that the library has yet to read: a
+  // request that has come.
+  const auto arriving = [](const WebPeer& q) {
+    int waiting = 0;
+    return ::ioctl(q.fd, FIONREAD, &waiting) == 0 && waiting > 0;
+  };
+  if (WebPeer* room = MakeRoom(w.peers, p.group, kMaxSockets, kPerAddress, arriving, p.refused)) {
+    room->cut = true;
+    ::shutdown(room->fd, SHUT_RDWR);
+  }
   w.peers.push_back(p);
   *context = &w.peers.back();
   if (!p.refused) return;
   SendRaw(p.fd, std::string("HTTP/1.1 503 Service Unavailable\r\nRetry-After: ") + kRetryAfter +
                     "\r\nContent-Type: text/plain\r\nContent-Length: 17\r\nCache-Control: no-store\r\n"
                     "Connection: close\r\n\r\nToo many clients\n");
-  ::shutdown(p.fd, SHUT_WR);
+  ::shutdown(p.fd, SHUT_RDWR);
 }
 
 // A request is done: the next one on the same connection has its own
 // deadline from now.
 void NoteCompleted(void* cls, MHD_Connection* c, void**, MHD_RequestTerminationCode) {
-  if (Peer* p = PeerOf(c)) {
+  if (WebPeer* p = PeerOf(c)) {
     p->headDone = false;
     p->headSince = NowSeconds(static_cast<WebServer*>(cls)->m);
   }
@@ -466,6 +541,13 @@ void StartWebMirror(Monitor& m) {
     return;
   }
   if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_BIND_PORT)) w->port = i->port;
+  // The kernel hands a connection over only once its request begins, or
+  // when a head's deadline has passed: one that sends nothing takes no
+  // place meanwhile.
+  if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_LISTEN_FD)) {
+    const int seconds = static_cast<int>(kHeadSeconds);
+    ::setsockopt(i->listen_fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+  }
   Started(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)");
   m.web.server = std::move(w);
 }
@@ -475,6 +557,7 @@ void ServeWeb(Monitor& m) {
   if (w == nullptr) return;
   PushScreen(*w);
   PushFeed(w->feeds, m.live.feed, NowSeconds(m));
+  ReleaseDue(*w);
   CutOverdueHeads(*w);
   MHD_run(w->daemon);
 }
@@ -493,11 +576,13 @@ int WebWaitLimit(const Monitor& m) {
   MHD_UNSIGNED_LONG_LONG ms = 0;
   if (MHD_get_timeout(w->daemon, &ms) == MHD_YES)
     limit = static_cast<int64_t>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
-  // An awaited request head is cut when its deadline passes.
+  // An awaited request head is cut when its deadline passes, and a held
+  // request answered when its wait is over.
   const int64_t now = NowSeconds(w->m);
-  for (const Peer& p : w->peers) {
-    if (p.headDone || p.cut) continue;
-    const int64_t due = std::max<int64_t>((p.headSince + kHeadSeconds - now) * 100, 1);
+  for (const WebPeer& p : w->peers) {
+    if (p.cut || (p.headDone && !p.held)) continue;
+    const int64_t at = p.held ? p.releaseAt : p.headSince + kHeadSeconds;
+    const int64_t due = std::max<int64_t>((at - now) * 100, 1);
     if (limit < 0 || due < limit) limit = due;
   }
   return static_cast<int>(limit);
@@ -505,7 +590,7 @@ int WebWaitLimit(const Monitor& m) {
 
 int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
 
-int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(Admitted(*m.web.server)) : 0; }
+int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(HeldPlaces(m.web.server->peers)) : 0; }
 
 int WebFeedReaders(const Monitor& m) { return m.web.server ? static_cast<int>(FeedStreamCount(m.web.server->feeds)) : 0; }
 

@@ -264,7 +264,7 @@ case $scenario in
       echo "a tmpfs cannot be mounted here: full_disk uses a file size limit instead"
     fi
     ;;
-  trim_cut) init_args=(--log-lines 1300) ;;
+  trim_cut | shared_links) init_args=(--log-lines 1300) ;;
 esac
 "$brelmsim" init "$tree" --nodes 4 --own "$own" --files 40 --seed 5 "${init_args[@]}" >/dev/null ||
   fail "brelmsim init failed"
@@ -1388,6 +1388,224 @@ PY
     wait "$holder" || fail "the DOS holder failed"
     "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
     expect "Kari Holm entered the system at"
+    quit_monitor
+    ;;
+
+  caller_patterns)
+    # A caller's message that names other entries' events fires none of
+    # them: not the sample's noon backup, not its SysOp-only INFO, not its
+    # F10 key; its own PING entry still answers.
+    start_monitor sample.scr
+    expect "Sample script loaded, start words:"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    "$brelmsim" say "$tree" 2 "hi #TIME 12:00 #LOCAL INFO #FKEY D" || fail "brelmsim say failed"
+    expect "hi #TIME 12:00 #LOCAL INFO #FKEY D"
+    "$brelmsim" say "$tree" 2 "ping" || fail "brelmsim say failed"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'Pong! I am alive.'" ||
+      fail "the sample's PING entry did not answer: $("$brelmsim" received "$tree" 2)"
+    for text in "Noon: starting the backup" "Backup d" "Nobody is on node" "Node 3:" "Stats Menu" "F10 ignored"; do
+      on_screen -F -- "$text" && fail "a caller's message ran another event's entry: $text"
+    done
+    quit_monitor
+    ;;
+
+  caller_arguments)
+    # A caller's text stays inside the one argument where the script puts
+    # it, for a program started directly; where bash would evaluate it as
+    # arithmetic it must be a plain number, or the command is not run.
+    monitor_env=(-e COMSPEC=/bin/bash)
+    skip_without bash
+    printf '%s\n' '; a program started directly, and bash arithmetic' 1 2 0 '#NODEMSG DIR' \
+      "%D\"$(command -v touch)\"\"dir_%B02\"11%Q" '#NODEMSG SUM' \
+      '%D"COMSPEC""/C echo $(( %N02 + 1 )) > sum.txt"11%C"sum rc %B11"%Q' >"$tree/monitor/ARGS.TWS"
+    start_monitor ARGS.TWS
+    expect "Hit F1 to see Main menu help"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    "$brelmsim" say "$tree" 2 "DIR y x.txt -f" || fail "brelmsim say failed"
+    eventually 20 test -e "$tree/monitor/dir_DIR y x.txt -f" ||
+      fail "no file dir_DIR y x.txt -f: $(ls "$tree/monitor")"
+    for f in x.txt y -f dir_DIR; do [ -e "$tree/monitor/$f" ] && fail "the caller's text made a file $f of its own"; done
+    "$brelmsim" say "$tree" 2 'SUM a[$(touch pwned)]' || fail "brelmsim say failed"
+    expect "sum rc 13"
+    [ -e "$tree/monitor/pwned" ] && fail "bash ran a caller's command in its arithmetic"
+    [ -e "$tree/monitor/sum.txt" ] && fail "the refused command ran"
+    "$brelmsim" say "$tree" 2 "SUM 41" || fail "brelmsim say failed"
+    expect "sum rc 0"
+    [ "$(cat "$tree/monitor/sum.txt")" = 42 ] || fail "sum.txt holds $(cat "$tree/monitor/sum.txt"), not 42"
+    quit_monitor
+    ;;
+
+  shared_links)
+    # Another local user who may write the BBS's folders puts links of
+    # theirs to files of the SysOp's where the bulletin, a caller's
+    # SEEK.OUT and node 1's log (which the trim cuts) belong: nothing is
+    # written through them, a line names each with why, and the monitor
+    # goes on. Only root can give a link to another user; elsewhere FIFOs
+    # stand in for them (refused as no regular files).
+    bbs=$tree/drive_c/BBS
+    cp "$bbs/LOGS/callers1" "$work/victim.log"
+    printf 'alias ls=ls\n' >"$work/victim.rc"
+    printf 'ssh-ed25519 AAAA sysop\n' >"$work/victim.keys"
+    cp "$work/victim.log" "$work/victim.log.orig"
+    plant() {  # plant PATH VICTIM
+      rm -f "$1"
+      if [ "$(id -u)" = 0 ]; then
+        ln -s "$2" "$1" && chown -h 65534:65534 "$1" || fail "cannot plant a link at $1"
+      else
+        mkfifo "$1" || fail "cannot make a FIFO at $1"
+      fi
+    }
+    why="a link that another user owns, which the monitor does not follow"
+    [ "$(id -u)" = 0 ] || why="Not a regular file"
+    plant "$bbs/LOGS/callers1" "$work/victim.log"
+    plant "$bbs/BULL/BULL10.GR" "$work/victim.rc"
+    plant "$bbs/HOLD2/SEEK.OUT" "$work/victim.keys"
+    refused() { grep -qF -- "$1 is not written: $why" "$tree/monitor/TW_LOG.TXT" 2>/dev/null; }
+    set_trim_now 1000
+    start_monitor
+    expect "Hit F1 to see Main menu help"
+    eventually 90 refused "$bbs/LOGS/callers1" || fail "no line names the log link"
+    "$brelmsim" login "$tree" 2 Kari Holm --speed 14400 || fail "brelmsim login failed"
+    expect "Kari Holm entered the system at"
+    eventually 20 refused "$bbs/BULL/BULL10.GR" || fail "no line names the bulletin link"
+    "$brelmsim" say "$tree" 2 "seek modem" || fail "brelmsim say failed"
+    eventually 20 refused "$bbs/HOLD2/SEEK.OUT" || fail "no line names the SEEK.OUT link"
+    eventually 20 sh -c "'$brelmsim' received '$tree' 2 | grep -qF 'the message search is not available now'" ||
+      fail "the caller was not told: $("$brelmsim" received "$tree" 2)"
+    joined_has "$bbs/HOLD2/SEEK.OUT is not written: $why" || fail "the screen does not name the SEEK.OUT link"
+    "$brelmsim" login "$tree" 4 Ola Nordmann --speed 2400 || fail "brelmsim login failed"
+    expect "Ola Nordmann entered the system at"
+    cmp -s "$work/victim.log" "$work/victim.log.orig" || fail "the trim cut the file behind the log link"
+    [ "$(cat "$work/victim.rc")" = "alias ls=ls" ] || fail "the bulletin went into the file behind its link"
+    [ "$(cat "$work/victim.keys")" = "ssh-ed25519 AAAA sysop" ] || fail "SEEK.OUT replaced the file behind its link"
+    grep -qF "Ola Nordmann" "$bbs/BULL/BULL10" || fail "the plain bulletin is not written on"
+    quit_monitor
+    ;;
+
+  web_attacks)
+    # Against the real monitor: eight silent connections from each of
+    # 127.0.0.2 to .5, renewed as soon as they are cut, then eight that
+    # send wrong tokens as fast as they can; a correct request from
+    # 127.0.0.1 is answered all the while. Two Content-Length or two Host
+    # headers are a 400.
+    skip_without python3
+    monitor_env=(-e TW_HTTP=127.0.0.1:0)
+    start_monitor
+    expect_re "Web mirror (on http://127.0.0.1:|not started)"
+    if on_screen -F "built without libmicrohttpd"; then
+      echo "libmicrohttpd is not installed (Debian libmicrohttpd-dev): the web mirror was not built: skipped"
+      quit_monitor
+      exit 77
+    fi
+    port=$(screen | sed -n 's|.*Web mirror on http://127.0.0.1:\([0-9]*\)/.*|\1|p' | head -n1)
+    [ -n "$port" ] || fail "no port in the mirror's start-up line"
+    token=$(head -n1 "$tree/monitor/TW_HTTP.KEY")
+    python3 - "$port" "$token" >"$work/attacks.log" 2>&1 <<'PY' || fail "$(cat "$work/attacks.log")"
+import multiprocessing, socket, sys, time
+
+port, token = int(sys.argv[1]), sys.argv[2]
+host = "Host: 127.0.0.1:%d\r\n" % port
+right = ("GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + token + "\r\nConnection: close\r\n\r\n").encode()
+wrong = ("GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + "a" * 64 + "\r\n\r\n").encode()
+
+def connect(source=None):
+    s = socket.socket()
+    s.settimeout(5)
+    if source:
+        s.bind((source, 0))
+    s.connect(("127.0.0.1", port))
+    return s
+
+def exchange(request):
+    s = connect()
+    s.sendall(request)
+    reply = b""
+    while True:
+        chunk = s.recv(65536)
+        if not chunk:
+            break
+        reply += chunk
+    s.close()
+    return reply[9:12].decode(errors="replace")
+
+def silent(end, source):
+    conns = []
+    while time.monotonic() < end:
+        for s in list(conns):
+            try:
+                s.setblocking(False)
+                if s.recv(1, socket.MSG_PEEK) != b"":
+                    continue
+            except BlockingIOError:
+                continue
+            except OSError:
+                pass
+            s.close()
+            conns.remove(s)
+        while len(conns) < 8:
+            try:
+                conns.append(connect(source))
+            except OSError:
+                break
+        time.sleep(0.005)
+
+def tokens(end, seen):
+    s, got = None, set()
+    while time.monotonic() < end:
+        try:
+            if s is None:
+                s = connect()
+            s.sendall(wrong)
+            reply = s.recv(4096)
+            if not reply:
+                raise OSError
+            got.add(reply[9:12].decode())
+            if b"Connection: close" in reply:
+                s.close()
+                s = None
+        except OSError:
+            if s is not None:
+                s.close()
+            s = None
+    seen.put(sorted(got))
+
+failed = 0
+for name in ("silent", "tokens"):
+    end = time.monotonic() + 6
+    seen = multiprocessing.Queue()
+    if name == "silent":
+        procs = [multiprocessing.Process(target=silent, args=(end, "127.0.0.%d" % k)) for k in range(2, 6)]
+    else:
+        procs = [multiprocessing.Process(target=tokens, args=(end, seen)) for _ in range(8)]
+    for p in procs:
+        p.start()
+    time.sleep(0.5)
+    answers = []
+    while time.monotonic() < end - 0.5:
+        answers.append(exchange(right))
+        time.sleep(0.2)
+    for p in procs:
+        p.join()
+    print(name, "correct requests:", " ".join(answers))
+    if not answers or any(a != "200" for a in answers):
+        failed = 1
+    if name == "tokens":
+        got = set()
+        for _ in procs:
+            got.update(seen.get())
+        print("the flood got", sorted(got))
+        if "429" not in got:
+            failed = 1
+for extra in ("Content-Length: 0\r\nContent-Length: 5\r\n", "Host: evil.example\r\n"):
+    code = exchange(("GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + token + "\r\n" + extra +
+                     "Connection: close\r\n\r\n").encode())
+    print(repr(extra), code)
+    failed |= code != "400"
+sys.exit(failed)
+PY
+    expect "Hit F1 to see Main menu help"
     quit_monitor
     ;;
 

@@ -74,6 +74,9 @@ TEST_F(IntakeTest, MarkersAreTestedInTheirOrder) {
       {"258" + kEtx + "458" + kEtx, "    258 Msg # to"},
       {"458" + kEtx + "618" + kEtx, "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"618" + kEtx + "999" + kEtx, "#1  John Smith left the system at 12:00"},
+      // A byte 0 in a notice's fields (a caller's name) is no eject marker.
+      {"618" + kEtx + "Ev" + std::string(1, '\0') + "il", "#1  John Smith left the system at 12:00"},
+      {"458" + kEtx + std::string(1, '\0'), "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"61" + kEtx + "7", "Error : Unknown function type in MSGQ received: 61 7"},
       {"617 " + kEtx, "Error : Unknown function type in MSGQ received: 617"},
       {"plain 617", "#1  plain 617"},
@@ -395,6 +398,27 @@ TEST_F(IntakeTest, EjectionStopsWithCodeHundred) {
   EXPECT_EQ(Lines().back(), "#1  Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("Tarnwick ejected by John Smith"), std::string::npos);
   EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{TranslateQueueText(".FBIBI", true)}));
+}
+
+// A name from the host's record goes into the files that others read,
+// the bulletin, TW_LOG.TXT and a script's file, without its control bytes,
+// which a reader's terminal would obey.
+TEST_F(IntakeTest, NamesGoIntoFilesWithoutControlBytes) {
+  const std::string name = std::string("\x1b[2JEv\x07il\x7f", 10) + std::string(1, '\0') + "\x1b]0;x\x07";
+  WriteUsers({MakeUser("Sam Sysop", kAccessZ), MakeUser(name)});
+  SetHost(1, name, 1, 14400, 1, 1);
+  WriteFileBytes("names.scr", "1\n1\nNAMES.TXT\n#LOGIN\n%O\"in: %B03 %N01^[[0m\"11%Q\n");
+  LoadMonitorScript(M(), "names.scr");
+  Login(1);
+  const std::string plain = "[2JEvil]0;x";
+  EXPECT_NE(Bulletin().find(plain), std::string::npos) << Bulletin();
+  EXPECT_EQ(ReadFileBytes(cfg.bulletinPath + ".GR").find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes("NAMES.TXT"), "in: " + plain + " " + plain + "\x1b[0m\r\n") << "the script's own ESC stays";
+  WriteFileBytes(QueuePath(1), "");
+  EXPECT_EQ(ExitCode([&] { Dispatch(std::string(1, '\0'), 1); }), 100);
+  const std::string log = ReadFileBytes("TW_LOG.TXT");
+  EXPECT_NE(log.find("Tarnwick ejected by " + plain), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
 }
 
 TEST_F(IntakeTest, MessageNoticeFields) {

@@ -1,5 +1,3 @@
-#include "platform/files.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/files.h"
 #include "support/file_limit.h"
 
 namespace tw {
@@ -361,6 +361,84 @@ TEST_F(FilesTest, OnlyARegularFileOpens) {
     std::vector<std::string> lines;
     EXPECT_FALSE(ReadTextLines(P(name), kFastFail, lines)) << name;
   }
+}
+
+// What stands in a file's place when the monitor writes it: a link that
+// another user owns is not followed (its target keeps its bytes), nor is
+// anything but a regular file taken; the monitor's own links are followed
+// as ever, and reads follow every link. Only root can give a link to
+// another user, so those rows run as root alone.
+TEST_F(FilesTest, AWriteFollowsNoLinkOfAnotherUserAndTakesOnlyARegularFile) {
+  const bool root = geteuid() == 0;
+  using Write_ = std::function<int(const std::string&, int&)>;
+  const struct Op {
+    const char* name;
+    Write_ write;
+  } ops[] = {
+      {"open",
+       [](const std::string& p, int& err) {
+         SharedFile f;
+         const int r = f.Open(p, ShareMode::ReadWriteDenyAll, kFastFail);
+         err = f.Error();
+         if (r == kDosOk) f.Append("x", 1);
+         return r;
+       }},
+      {"create",
+       [](const std::string& p, int& err) {
+         SharedFile f;
+         const int r = f.Create(p, kFastFail);
+         err = f.Error();
+         return r;
+       }},
+      {"append", [](const std::string& p, int& err) { return AppendTextLine(p, "x", kFastFail, &err); }},
+      {"replace", [](const std::string& p, int& err) { return ReplaceFileContents(p, "x", &err); }},
+  };
+  fs::create_directory(dir_ / "adir");
+  ASSERT_EQ(mkfifo(P("afifo").c_str(), 0644), 0);
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    Write("target", "keep");
+    if (root) {
+      fs::create_symlink(P("target"), P("theirs"));
+      ASSERT_EQ(lchown(P("theirs").c_str(), 65534, 65534), 0);
+      int err = 0;
+      EXPECT_EQ(op.write(P("theirs"), err), kDosAccessDenied);
+      EXPECT_EQ(err, kForeignLink);
+      EXPECT_EQ(Read("target"), "keep");
+      EXPECT_TRUE(fs::is_symlink(P("theirs")));
+      EXPECT_EQ(OpenFailureReason(P("theirs"), true, false), kForeignLink);
+      SharedFile reader;
+      EXPECT_EQ(reader.Open(P("theirs"), ShareMode::ReadDenyWrite, kFastFail), kDosOk) << "reads follow it";
+      fs::remove(P("theirs"));
+    }
+    for (const auto& [name, reason] : {std::pair<const char*, int>{"adir", EISDIR}, {"afifo", kNotRegularFile}}) {
+      int err = 0;
+      EXPECT_EQ(op.write(P(name), err), kDosAccessDenied) << name;  // and does not hang
+      EXPECT_EQ(err, reason) << name;
+      EXPECT_TRUE(IsRefusedFile(err)) << name;
+    }
+    // The monitor's own link is followed, except that a replace puts the
+    // new file in the link's place, as a rename does.
+    fs::create_symlink(P("target"), P("mine"));
+    int err = 0;
+    EXPECT_EQ(op.write(P("mine"), err), kDosOk) << err;
+    EXPECT_EQ(Read("target") != "keep", std::string(op.name) != "replace");
+    fs::remove(P("mine"));
+  }
+}
+
+// The temporary file of a replace is made anew: a link that someone put
+// in its place beforehand is not written through.
+TEST_F(FilesTest, AReplaceWritesNoLinkPutWhereItsTemporaryFileGoes) {
+  Write("target", "keep");
+  Write("TW_STA", "old");
+  const std::string tmp = P("TW_STA") + ".tw-new-" + std::to_string(::getpid());
+  fs::create_symlink(P("target"), tmp);
+  if (geteuid() == 0) ASSERT_EQ(lchown(tmp.c_str(), 65534, 65534), 0);
+  EXPECT_EQ(ReplaceFileContents(P("TW_STA"), "new"), kDosOk);
+  EXPECT_EQ(Read("TW_STA"), "new");
+  EXPECT_EQ(Read("target"), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
 }
 
 TEST_F(FilesTest, ReplaceFileContentsKeepsTheOldFileWhenTheWriteFails) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,19 @@ TEST_F(ProcessTest, ParametersArriveAsWrittenWithoutAShell) {
   EXPECT_FALSE(fs::exists(dir_ / "y"));
   EXPECT_EQ(console_.suspends, 1);
   EXPECT_EQ(console_.resumes, 1);
+}
+
+// A caller's text stays inside the argument where it stands: its blanks
+// split nothing, so it adds no argument and no option.
+TEST_F(ProcessTest, ALiteralPieceStaysInsideItsArgument) {
+  ParamText p("dir_");
+  p.Append("y x.txt -rf", true);
+  p.Append(" -v  ", false);
+  p.Append(" ", true);  // a word of a caller's blank alone is no argument
+  p.Append(" ", false);
+  p.Append(" a b ", true);
+  EXPECT_EQ(Run(script_, p), kDosOk);
+  EXPECT_EQ(ReadOut(), "[dir_y x.txt -rf]\n[-v]\n[ a b ]\n");
 }
 
 TEST_F(ProcessTest, StartErrors) {
@@ -241,6 +255,120 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
       EXPECT_EQ(out, want);
       EXPECT_FALSE(fs::exists(dir_ / "X"));
     }
+  }
+}
+
+// Forms whose quoting the shell reads otherwise than a plain scan would: a
+// case item's ")" inside $( ), \" inside backquotes inside "...", and "#"
+// inside ${...}. The value is still one literal word.
+TEST_F(ProcessTest, ALiteralPieceIsOneWordInCaseItemsBackquotesAndExpansions) {
+  const std::string value = "a  *  $(touch X) b";
+  struct Form {
+    std::string before, after;
+  } forms[] = {
+      {"\"$(case a in a) printf %s '<'", "'>';; esac)\""},
+      {"\"$(case a in (a|b) printf %s '<'\"", "\"'>';; esac)\""},
+      {"\"`printf %s \\\"<", ">\\\"`\""},
+      {"`printf %s \\\\<`\"", "\""},
+      {"${x:+ #}\"<", ">\""},
+  };
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    vars_["COMSPEC"] = shell;
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(shell) + " form " + f.before + "..." + f.after);
+      ParamText p("/C cd '" + dir_.string() + "' && printf '[%s]' " + f.before);
+      p.Append(value, true);
+      p.Append(f.after + " > '" + Out() + "'", false);
+      ASSERT_EQ(Run("COMSPEC", p), kDosOk);
+      const std::string out = ReadOut();
+      EXPECT_NE(out.find(value), std::string::npos) << out;
+      EXPECT_EQ(std::count(out.begin(), out.end(), '['), 1) << out;
+      EXPECT_FALSE(fs::exists(dir_ / "X"));
+    }
+  }
+}
+
+// Where bash reads a value as arithmetic or as a name, a subscript in it
+// runs a command: a caller's text may stand there only as a plain number,
+// or nothing runs and the script gets DOS error 13.
+TEST_F(ProcessTest, ALiteralPieceWhereBashEvaluatesItMustBeAPlainNumber) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "bash is not installed";
+  vars_["COMSPEC"] = "/bin/bash";
+  struct Form {
+    std::string before, after;
+  } forms[] = {
+      {"echo $(( ", " + 1 ))"},
+      {"echo \"$((1+(", ")))\""},
+      {"(( ", " ))"},
+      {"for (( i = ", "; i < 1; i++ )); do :; done"},
+      {"echo $[ ", " ]"},
+      {"echo $(( $(echo ", ") ))"},
+      {"let ", ""},
+      {"a=(1); echo \"${a[", "]}\""},
+      {"a=(1); echo ${#a[\"", "\"]}"},
+      {"a[", "]=1"},
+      {"x=abc; echo \"${x:", "}\""},
+      {"x=abc; echo ${x:1:", "}"},
+      {"read ", " <<< 1"},
+      {"unset ", ""},
+      {"declare ", ""},
+      {"f() { local ", "; }; f"},
+      {"export ", "=1"},
+      {"declare -n r=", "; echo $r"},
+      {"declare -i n; n=", ""},
+      {"mapfile ", " < /dev/null"},
+      {"getopts a ", ""},
+      {"printf -v ", " x"},
+      {"printf -v", " x"},
+      {"[ -v '", "' ]"},
+      {"test -v ", ""},
+      {"[[ -v ", " ]]"},
+      {"[[ ", " -eq 1 ]]"},
+      {"[[ 1 -lt \"", "\" ]]"},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.before + "..." + f.after);
+    for (const std::string& value : {std::string("a[$(touch X)]"), std::string("x"), std::string("1 + 1")}) {
+      ParamText p("/C cd '" + dir_.string() + "' && " + f.before);
+      p.Append(value, true);
+      p.Append(f.after + "; echo ran > '" + Out() + "'", false);
+      EXPECT_EQ(Run("COMSPEC", p), kDosInvalidData) << value;
+      EXPECT_FALSE(fs::exists(dir_ / "X"));
+      EXPECT_FALSE(fs::exists(Out())) << value << ": the command ran";
+    }
+    // A plain number is taken, and the command runs.
+    for (const char* number : {"0", "5"}) {
+      ParamText p("/C cd '" + dir_.string() + "' && " + f.before);
+      p.Append(number, true);
+      p.Append(f.after + "; echo ran > '" + Out() + "'", false);
+      EXPECT_EQ(Run("COMSPEC", p), kDosOk) << number;
+      EXPECT_EQ(ReadOut(), "ran\n") << number;
+      fs::remove(Out());
+    }
+  }
+}
+
+// The number reaches arithmetic bare, which dash needs; and a value beside
+// the contexts (a default, a comparison of texts, a plain assignment) is
+// no business of the check.
+TEST_F(ProcessTest, ArithmeticTakesANumberInEveryShellAndTextElsewhereIsFree) {
+  for (const char* shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    SCOPED_TRACE(shell);
+    vars_["COMSPEC"] = shell;
+    ParamText p("/C echo $((2 * ");
+    p.Append("-21", true);
+    p.Append(")) > '" + Out() + "'", false);
+    EXPECT_EQ(Run("COMSPEC", p), kDosOk);
+    EXPECT_EQ(ReadOut(), "-42\n");
+    ParamText q("/C x=");
+    q.Append("a[$(id)]", true);
+    q.Append("; [ \"$x\" = \"", false);
+    q.Append("a[$(id)]", true);
+    q.Append("\" ] && printf '%s' \"${y:-$x}\" > '" + Out() + "'", false);
+    EXPECT_EQ(Run("COMSPEC", q), kDosOk);
+    EXPECT_EQ(ReadOut(), "a[$(id)]");
   }
 }
 

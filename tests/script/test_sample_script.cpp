@@ -52,6 +52,16 @@ TEST_F(SampleScript, TimeJobsAndNodeMessages) {
   EXPECT_EQ(host.sent, (std::vector<SentMessage>{{5, 255, "Pong! I am alive."}}));
 }
 
+// A caller's message that names other entries' events runs none of them:
+// not the noon backup, not the SysOp's own INFO and not the F10 key.
+TEST_F(SampleScript, ACallerCannotFireAnotherEventsEntry) {
+  Raise("#NODEMSG", "hi #TIME 12:00 #LOCAL INFO #FKEY D #NODEMSG PING", "John Doe", 5, 0, 17);
+  EXPECT_TRUE(host.programs.empty());
+  EXPECT_TRUE(host.pendingKeys.empty());
+  EXPECT_TRUE(host.shown.empty()) << ::testing::PrintToString(host.shown);
+  EXPECT_TRUE(host.sent.empty());
+}
+
 TEST_F(SampleScript, KeysAndLocalLines) {
   Raise("#FKEY", "D", "SYSOP");
   EXPECT_EQ(host.pendingKeys, std::string("\0<", 2));

@@ -124,6 +124,17 @@ TEST_F(Events, Matching) {
       {"!#E", "#E", "", 0},  // labels are never matched
       {"", "#E", "", 0},
       {"XX", "#E", std::string(100, 'X'), 38},  // the line is cut to 80: 77 X
+      // A pattern that names an event matches only that event's own name,
+      // at the start of the line, never a caller's text after it.
+      {"#TIME 12:00", "#NODEMSG", "hi #TIME 12:00", 0},
+      {"#LOCAL INFO", "#NODEMSG", "#LOCAL INFO", 0},
+      {"#FKEY D", "#LOGLINE", "#FKEY D", 0},
+      {"#LOGIN", "#LOGIN", "#LOGIN #LOGIN", 1},
+      {"#", "#E", "#1 #2", 1},
+      {"#TIME ??:30", "#TIME", "14:30", 1},
+      {"#NODEMSG PING", "#NODEMSG", "ping me", 1},
+      {"#LOGINX", "#LOGIN", "", 0},
+      {"PING", "#NODEMSG", "say ping", 1},  // other patterns match anywhere
   };
   for (const Case& c : cases)
     EXPECT_EQ(Fired(c.pattern, c.name, c.text), c.fired) << c.pattern << " / " << c.name << " " << c.text;

@@ -122,6 +122,45 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
 
+// The quoting a script's COMSPEC command line may use, written as a script
+// writes it (a double quote of the parameters as the byte 167): a caller's
+// message is one word in a case item inside $( ), in \" inside backquotes,
+// after a "#" inside ${...} and in plain double quotes, for dash and bash.
+TEST_F(ScriptInMonitor, ACallersTextIsOneWordInEveryQuotingOfTheScript) {
+  Start();
+  const std::string q = "\xA7";  // a double quote inside D's parameters
+  const std::string forms[] = {
+      q + "$(case a in a) printf %%s %B02;; esac)" + q,
+      q + "`printf %%s \\" + q + "%B02\\" + q + "`" + q,
+      "${x:+ #}" + q + "%B02" + q,
+      q + "%B02" + q,
+  };
+  std::string script = "0\n4\n";
+  for (const std::string& f : forms) script += "#NODEMSG\n%D\"COMSPEC\"\"/C printf [%%s] " + f + ">>o\"9%Q\n";
+  Load(script);
+  BeginCycle(M());
+  SetHost(1, "Kari Holm");
+  for (const char* interpreter : {"/bin/sh", "/bin/bash"}) {
+    if (!std::filesystem::exists(interpreter)) continue;
+    SCOPED_TRACE(interpreter);
+    RealProcessRunner shell(hp.console, [&](const std::string& v) -> std::optional<std::string> {
+      if (v == "COMSPEC") return std::string(interpreter);
+      return std::nullopt;
+    });
+    hp.runner.onRun = [&] {
+      const std::string& run = hp.runner.runs.back();
+      EXPECT_EQ(shell.Run(run.substr(0, run.find('|')), hp.runner.lastParams), kDosOk);
+    };
+    std::filesystem::remove("o");
+    DispatchQueueText(M(), "a  *  $(touch pwned)", 1);
+    EXPECT_EQ(test::ReadFileBytes("o"),
+              "[a  *  $(touch pwned)][a  *  $(touch pwned)][a  *  $(touch pwned)]"
+              "[a  *  $(touch pwned)]");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+  }
+  EXPECT_EQ(M().script.errorCode, 0);
+}
+
 // A handler that presses its own key: every pass types it once more.
 const char* const kSelfPressingScript =
     "3\n1\nTW_MSG\nTW_SCR.LOG\n0\n#FKEY D\n%O\"Fkey %B13\"12%U\"%B13\"+\"1\"13%O\"&PRESSKEYS^@D\"11%Q\n";

@@ -270,6 +270,45 @@ TEST_F(Language, TextFromTheBbsStandsForItself) {
   EXPECT_EQ(host.shown, (std::vector<std::string>{Shown(attack + " " + attack), Shown(attack)}));
 }
 
+// Outside text after the script's own "%" (variable 12) completes no
+// reference and no command, whatever it spells.
+TEST_F(Language, OutsideTextNeverCompletesAReferenceOrACommand) {
+  struct Case {
+    std::string command, text;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"%C\"%B12%N01\"%Q", "B13", {Shown("%B13")}},  // not the secret of variable 13
+      {"%C\"%B12%N01\"%Q", "N02", {Shown("%N02")}},
+      {"%C\"a%B12%N01\"%C\"b\"%Q", "Q", {Shown("a%Q"), Shown("b")}},  // no end of the run, no torn quote
+      {"%B12%N01", "Q", {ErrorLines("Unknown script command", "%B12%N01")[0], "\x0f%B12%N01", Disconnected()}},
+  };
+  for (const Case& c : cases) {
+    ScriptEngine e;
+    FakeScriptHost h;
+    ASSERT_TRUE(LoadScript(e, h, true, ScriptLines({"", "%", "secret"}, {{"#NODEMSG", c.command}})));
+    RaiseEvent(e, h, "#NODEMSG", c.text, "Mallory", 2, 0, 0, 1);
+    EXPECT_EQ(h.shown, c.shown) << c.command << " / " << c.text;
+  }
+}
+
+// The SysOp's Enter on a default that a caller's text filled in does not
+// make that text the script's own.
+TEST_F(Language, AnAnswerMadeFromAnOutsideDefaultStaysOutsideText) {
+  Load({"", ""}, {{"#NODEMSG", "%I\"Forward? \"\"%B02\"11%Q"},
+                  {"#LOCAL", "%I\"Note? \"\"own\"11%Q"},
+                  {"#INPUT", "%D\"COMSPEC\"\"/C echo %B11 %B02 %B03\"12%Q"}});
+  Raise("#NODEMSG", "x;touch pwned", "Mallory", 2);
+  ASSERT_EQ(host.prompts.size(), 1u);
+  InputAnswered(engine, host, host.prompts.back().deflt, 1, 1);
+  Raise("#LOCAL", "note");
+  ASSERT_EQ(host.prompts.size(), 2u);
+  InputAnswered(engine, host, host.prompts.back().deflt + " ok", 1, 1);
+  EXPECT_EQ(host.programs,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"COMSPEC", "/C echo {{x;touch pwned}} {{x;touch pwned}} SYSOP"},
+                {"COMSPEC", "/C echo own ok own ok SYSOP"}}));
+}
+
 TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
   // Straight into the shown text, through a variable the script built from
   // it, and through a word and the result register.

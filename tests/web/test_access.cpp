@@ -1,8 +1,13 @@
 // The pure rules of the web mirror: the TW_HTTP setting, the key file,
 // the token and Host checks, and the rows a screen change sends.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/screen.h"
@@ -10,6 +15,7 @@
 #include "web/access_key.h"
 #include "web/http_setting.h"
 #include "web/screen_rows.h"
+#include "web/web_peers.h"
 
 namespace tw {
 namespace {
@@ -53,6 +59,39 @@ TEST(AccessKeyTest, AKeyThatGroupOrOthersMayReadOrWriteIsRefusedWithTheChmodThat
     ::chmod(path.c_str(), mode);
     EXPECT_EQ(LoadOrMakeAccessKey(path).token, "my-own-long-secret-token") << std::oct << mode;
   }
+}
+
+// A FIFO in the key's place does not hang the start; a key that another
+// user owns, or reaches through a link of theirs, is not the SysOp's. The
+// SysOp's own link to a key of his is taken.
+TEST(AccessKeyTest, AKeyOfAnotherUserOrNoFileIsRefused) {
+  test::TempDir dir;
+  const std::string key = dir / "TW_HTTP.KEY", mine = dir / "MINE.KEY";
+  test::WriteFileBytes(mine, "my-own-long-secret-token\n");
+  ::chmod(mine.c_str(), 0600);
+  ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+  AccessKey k = LoadOrMakeAccessKey(key);
+  EXPECT_TRUE(k.token.empty());
+  EXPECT_EQ(k.error, key + " cannot be read: Not a regular file (a FIFO, a device or a socket)");
+  std::filesystem::remove(key);
+  std::filesystem::create_symlink(mine, key);
+  EXPECT_EQ(LoadOrMakeAccessKey(key).token, "my-own-long-secret-token");
+  if (geteuid() == 0) {  // only root can give a file to another user
+    ASSERT_EQ(::lchown(key.c_str(), 65534, 65534), 0);
+    k = LoadOrMakeAccessKey(key);
+    EXPECT_TRUE(k.token.empty());
+    EXPECT_EQ(k.error, key + " cannot be read: a link that another user owns, which the monitor does not follow");
+    std::filesystem::remove(key);
+    test::WriteFileBytes(key, "their-own-long-secret-token\n");
+    ::chmod(key.c_str(), 0600);
+    ASSERT_EQ(::chown(key.c_str(), 65534, 65534), 0);
+    k = LoadOrMakeAccessKey(key);
+    EXPECT_TRUE(k.token.empty());
+    EXPECT_EQ(k.error, ForeignKeyText(key, 65534));
+  }
+  EXPECT_EQ(ForeignKeyText("/srv/tw/TW_HTTP.KEY", 1000),
+            "/srv/tw/TW_HTTP.KEY belongs to another user (uid 1000), so its token is not yours; remove it, and "
+            "the next start makes a new one");
 }
 
 TEST(AccessKeyTest, MadeOnceOwnerOnlyThenRead) {
@@ -101,6 +140,37 @@ TEST(AccessKeyTest, TokensAndHosts) {
       {"evil.example:8080", 8080, false}, {"127.0.0.1.evil.example:8080", 8080, false}, {"", 8080, false},
   };
   for (const Case& c : cases) EXPECT_EQ(HostIsOwn(c.host, names, c.port), c.own) << c.host << " port " << c.port;
+}
+
+// The group whose bound a client counts against: all of loopback is one,
+// IPv6 counts by its /64, IPv4 (also mapped into IPv6) by the address.
+TEST(WebPeersTest, AddressGroups) {
+  auto group = [](const char* text) {
+    sockaddr_storage a{};
+    if (std::strchr(text, ':') != nullptr) {
+      a.ss_family = AF_INET6;
+      inet_pton(AF_INET6, text, &reinterpret_cast<sockaddr_in6&>(a).sin6_addr);
+    } else {
+      a.ss_family = AF_INET;
+      inet_pton(AF_INET, text, &reinterpret_cast<sockaddr_in&>(a).sin_addr);
+    }
+    return AddressGroup(a);
+  };
+  struct Case {
+    const char* address;
+    const char* group;
+  } cases[] = {
+      {"127.0.0.1", "loopback"},
+      {"127.9.8.7", "loopback"},
+      {"::1", "loopback"},
+      {"::ffff:127.0.0.2", "loopback"},
+      {"192.0.2.7", "192.0.2.7"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::99", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(group(c.address), c.group) << c.address;
 }
 
 #if TW_HAVE_WEB

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -40,9 +40,11 @@ TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
     int status;
   } cases[] = {
       {"no token", "GET /status HTTP/1.1\r\n" + host + "\r\n", 401},
-      {"wrong token", "GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + std::string(64, 'a') + "\r\n\r\n", 401},
+      {"wrong token", "GET /status HTTP/1.1\r\n" + host + "Authorization: Bearer " + std::string(64, 'a') + "\r\n\r\n",
+       401},
       {"wrong token in the address", "GET /?token=" + token.substr(1) + " HTTP/1.1\r\n" + host + "\r\n", 401},
-      {"foreign Host", "GET /status HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n" + bearer + "\r\n", 403},
+      {"foreign Host", "GET /status HTTP/1.1\r\nHost: evil.example:" + std::to_string(port) + "\r\n" + bearer + "\r\n",
+       403},
       {"no Host", "GET /status HTTP/1.0\r\n" + bearer + "\r\n", 403},
       {"right token", "GET /status HTTP/1.1\r\n" + host + bearer + "\r\n", 200},
       {"token in the address", "GET /?token=" + token + " HTTP/1.1\r\n" + host + "\r\n", 200},
@@ -50,6 +52,10 @@ TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
       {"typing by POST", "POST /status HTTP/1.1\r\n" + host + bearer + "Content-Length: 2\r\n\r\nxy", 405},
       {"a body", "GET /status HTTP/1.1\r\n" + host + bearer + "Content-Length: 5\r\n\r\nhello", 413},
       {"unknown path", "GET /keys HTTP/1.1\r\n" + host + bearer + "\r\n", 404},
+      // A request that means two things (which server, where its body ends)
+      {"two lengths", "GET /status HTTP/1.1\r\n" + host + bearer + "Content-Length: 0\r\nContent-Length: 5\r\n\r\n",
+       400},
+      {"two Hosts", "GET /status HTTP/1.1\r\n" + host + "Host: evil.example\r\n" + bearer + "\r\n", 400},
   };
   const std::string before = mon->core.pendingKeys;
   for (const Case& c : cases) {
@@ -196,9 +202,8 @@ TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
 }
 
 TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
-  // Eight connections of one address are served at once; the ninth is
-  // answered 503 with a time to come back, and so is a client of another
-  // address while eight pages are open.
+  // Eight requests are served at once; past them a client is answered 503
+  // with a time to come back, at once, whatever loopback address it uses.
   std::vector<int> pages;
   const std::string request = Get("/events");
   for (int i = 0; i < 8; ++i) {
@@ -223,10 +228,10 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   ASSERT_EQ(WebConnections(*mon), 0);
 
   // A hundred clients of one address that send half a request and stall:
-  // those past its places are answered 503 at once, and a whole request of
-  // that address too, never a bare close; another address is served. The
-  // stalled ones are cut when their head's deadline passes, while the
-  // monitor's passes go on.
+  // each past the eight places of the address takes the place of the
+  // oldest, which is closed without an answer, so a whole request of that
+  // address is served too. The stalled ones left are cut when their head's
+  // deadline passes, while the monitor's passes go on.
   std::vector<int> slow;
   for (int i = 0; i < 100; ++i) {
     const int fd = Connect();
@@ -235,16 +240,14 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
     slow.push_back(fd);
     ServeWeb(*mon);
   }
-  int answered = 0;
+  int closed = 0;
   for (int fd : slow) {
     std::string s;
-    ReadSome(fd, s, 1);
-    answered += Status(s) == 503 && s.find("\r\nRetry-After: 5\r\n") != std::string::npos;
+    closed += !ReadSome(fd, s, 1) && s.empty();
   }
-  EXPECT_EQ(answered, 92) << "all past the eight places of the address";
+  EXPECT_EQ(closed, 92) << "all but the newest eight, with no answer";
   EXPECT_EQ(WebConnections(*mon), 8);
-  EXPECT_EQ(Status(Exchange(Get("/status"))), 503);
-  EXPECT_EQ(Status(Exchange(Get("/status"), "127.0.0.2")), 200);
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
 
   // More than the deadline on the monitor's clock.
   for (int i = 0; i < 13; ++i) {
@@ -252,7 +255,7 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
     RunPass(*mon);
     EXPECT_EQ(mon->core.phase, (phase + 1) % 13) << "pass " << i << " ran to its end";
   }
-  int closed = 0;
+  closed = 0;
   for (int fd : slow) {
     std::string s;
     while (ReadSome(fd, s, 100)) {
@@ -263,6 +266,102 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   EXPECT_EQ(WebConnections(*mon), 0);
   for (int fd : slow) ::close(fd);
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "served again once they are gone";
+}
+
+// Connections from four loopback addresses, eight each, that send a byte
+// of a request and stall, renewed as soon as they are cut, neither lock
+// out a correct request nor fill the library: loopback counts as one
+// address, a newcomer takes the place of the oldest that still waits for
+// its head, and that one is closed at once. Connections that send nothing
+// at all are not even handed over until a head's deadline has passed.
+TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
+  std::vector<int> stalled;
+  auto open = [&](int count, bool send) {
+    for (int i = 0; i < count; ++i) {
+      const std::string from = "127.0.0." + std::to_string(2 + i % 4);
+      stalled.push_back(Connect(0, from.c_str()));
+      if (send) ::send(stalled.back(), "G", 1, MSG_NOSIGNAL);
+      ServeWeb(*mon);
+    }
+  };
+  auto closed = [](int fd) {
+    char b;
+    const ssize_t n = ::recv(fd, &b, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN);
+  };
+  open(40, false);
+  ServeWeb(*mon);
+  EXPECT_EQ(WebConnections(*mon), 0) << "silent ones hold no place";
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
+  for (int fd : stalled) ::close(fd);
+  stalled.clear();
+
+  open(32, true);
+  int renewed = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Those cut are renewed at once, and eight more come.
+    ServeWeb(*mon);
+    int cut = 0;
+    for (auto it = stalled.begin(); it != stalled.end();) {
+      if (!closed(*it)) {
+        ++it;
+        continue;
+      }
+      ::close(*it);
+      it = stalled.erase(it);
+      ++cut;
+    }
+    renewed += cut;
+    open(cut + 8, true);
+    EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
+    EXPECT_LE(WebConnections(*mon), 8);
+  }
+  EXPECT_GT(renewed, 25 * 8) << "the cut ones were closed at once, and renewed";
+  for (int fd : stalled) ::close(fd);
+}
+
+// A flood of wrong tokens is let through at a small rate only: past it a
+// request is held unread until its wait is over, then answered 429 with
+// the time to come back, on the connection kept open, so eight
+// connections that send as fast as they can get eight answers a second. A
+// held one takes no place, so a correct token is answered all the while.
+TEST_F(WebServerTest, FailedTokensPastASmallRateAreHeldThenAnswered429) {
+  const std::string wrong = "GET /status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                            "\r\nAuthorization: Bearer " + std::string(64, 'a') + "\r\n\r\n";
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Status(Exchange(wrong, i % 2 ? "127.0.0.2" : nullptr)), 401) << i;
+  auto reply = [&](int fd) {
+    std::string s;
+    for (int k = 0; k < 5 && ReadSome(fd, s, 100) && s.find("\r\n\r\n") == std::string::npos; ++k) {
+    }
+    return s;
+  };
+  std::vector<int> flood;
+  for (int i = 0; i < 8; ++i) {
+    flood.push_back(Connect(0, i % 2 ? "127.0.0.2" : nullptr));
+    ::send(flood.back(), wrong.data(), wrong.size(), MSG_NOSIGNAL);
+    ServeWeb(*mon);
+  }
+  for (int fd : flood) EXPECT_EQ(reply(fd), "") << "held";
+  EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "a correct token is answered meanwhile";
+  hp.clock.AdvanceSeconds(1);
+  int answered = 0;
+  for (int fd : flood) {
+    const std::string s = reply(fd);
+    if (Status(s) != 429) continue;
+    ++answered;
+    EXPECT_NE(s.find("\r\nRetry-After: 1\r\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("\r\nConnection: close\r\n"), std::string::npos) << s;
+  }
+  EXPECT_EQ(answered, 8);
+  for (int fd : flood) ::close(fd);
+  // Time lets failures through again, one a second: four by now.
+  hp.clock.AdvanceSeconds(3);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Status(Exchange(wrong)), 401) << i;
+  const int fd = Connect();
+  ::send(fd, wrong.data(), wrong.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(reply(fd), "") << "held";
+  ::close(fd);
 }
 
 // A request head must be whole within five seconds of the monitor's time,
