@@ -17,7 +17,7 @@
 #include "brelmsim/hostfiles.h"
 #include "console/prompt.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "nodeevents/chat.h"
 
 namespace tw::bench {

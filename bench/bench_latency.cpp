@@ -29,7 +29,7 @@
 #include "brelmsim/hosttree.h"
 #include "common/name_key.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "web/web_mirror.h"
 
 namespace tw::bench {

@@ -11,7 +11,7 @@
 #include "config/host_reader.h"
 #include "config/questions.h"
 #include "config/tune_player.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "fuzz_monitor.h"
 #include "logmon/log_follow.h"
 

@@ -12,7 +12,7 @@
 #include "common/bytestr.h"
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 

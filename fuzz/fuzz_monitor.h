@@ -12,7 +12,7 @@
 
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::fuzz {

@@ -7,7 +7,7 @@
 #include "config/questions.h"
 #include "config/record/config_check.h"
 #include "config/record/config_record.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 
 namespace tw {
 

@@ -1,7 +1,7 @@
 #include "config/field_editor.h"
 
 #include "common/bytestr.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 
 namespace tw {
 

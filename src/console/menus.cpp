@@ -175,7 +175,7 @@ void OtherMenuKey(Monitor& m, char key) {
     case 'F': StartPrompt(m, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
     case 'R': {
       const int node = m.nodes.currentNode;
-      if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, TimerNow(m));
+      if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, TimerNow(m.clock));
       ShowStatus(m, "LSC field reset to zero");
       return;
     }

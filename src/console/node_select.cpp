@@ -1,11 +1,11 @@
 // Choosing the current node and editing the wanted users.
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "console/output.h"
 #include "console/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 
@@ -74,10 +74,10 @@ void SaveWantedUsers(Monitor& m) {
   m.core.lastFileNumber = kFileWanted;
   const std::string path = DataFilePath(m, kFileWanted);
   int err = 0;
-  if (path.empty()) FatalError(m, 2);
+  if (path.empty()) FatalError(2);
   if (ReplaceFileContents(path, bytes, &err) != kDosOk) {
     NoteFileFailure(m, path, err);
-    FatalError(m, 2);
+    FatalError(2);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "live/live_monitor.h"
 #include "stats/stats.h"
 
@@ -135,7 +135,7 @@ void DrawPage(Monitor& m, int k) {
 }
 
 void StartScrollKey(Monitor& m) {
-  StartTimer(m.core.globalTimers[1], TimerNow(m));
+  StartTimer(m.core.globalTimers[1], TimerNow(m.clock));
 }
 
 void FinishScrollKey(Monitor& m) {
@@ -204,7 +204,7 @@ bool OnScreen(int col, int row) { return col >= 1 && col <= 79 && row >= 1 && ro
 void SaverPicture(Monitor& m) {
   ScreenModel& s = m.Screen();
   SaverState& sv = m.screen.saver;
-  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.Now())));
+  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.clock.Now())));
   s.FullWindow();
   ++sv.counter;
   if (sv.counter >= 1 && sv.counter <= 10) {
@@ -477,7 +477,7 @@ void GlobalTimerCheck(Monitor& m) {
     for (int n = 1; n <= m.nodes.nodeCount; ++n)
       if (n != m.nodes.ownNode && m.nodes.State(n).userOn) someoneOn = true;
     if (someoneOn || m.prompt.open) {
-      StartTimer(idle, TimerNow(m));
+      StartTimer(idle, TimerNow(m.clock));
     } else {
       if (m.screen.statsBoxOpen) {
         CloseStatsBox(m);
@@ -493,7 +493,7 @@ void GlobalTimerCheck(Monitor& m) {
 }
 
 void WakeUp(Monitor& m) {
-  StartTimer(m.core.globalTimers[0], TimerNow(m));
+  StartTimer(m.core.globalTimers[0], TimerNow(m.clock));
   m.core.saverShown = false;
   ScreenModel& s = m.Screen();
   s.FullWindow();
@@ -511,7 +511,7 @@ void WakeUp(Monitor& m) {
 }
 
 bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
-  LocalTime now = m.Now();
+  LocalTime now = m.clock.Now();
   // Names from the host's records must not carry a terminal's controls
   // to whoever reads the log.
   std::string line = DateText(now) + " " + TimeText(now) + "  " + WithoutControlBytes(text);

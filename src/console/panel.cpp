@@ -100,7 +100,7 @@ void DrawClockLine(Monitor& m, const std::string& menuTitle) {
   SetBackground(m, 1);
   WriteAt(
       m, 1, 24,
-      Frame(Chr(14) + Chr(221) + " " + TimeText(m.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " "));
+      Frame(Chr(14) + Chr(221) + " " + TimeText(m.clock.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " "));
   WriteAt(m, 79, 24, Frame(Chr(14) + " " + Chr(222)));
   SetBackground(m, 0);
 }

@@ -13,7 +13,7 @@ namespace {
 // it), then the sound state and the event's own switch.
 bool Sounds(Monitor& m, int n) {
   if (n < 1 || n > 10) return false;
-  if (n != 6 && !m.cfg.SoundHourOn(m.Now().hour)) return false;
+  if (n != 6 && !m.cfg.SoundHourOn(m.clock.Now().hour)) return false;
   return m.screen.soundsOn && m.cfg.SoundEventOn(n);
 }
 

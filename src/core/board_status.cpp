@@ -8,7 +8,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 #include "outbound/last_callers.h"
@@ -47,7 +47,7 @@ void ReadOwnRecord(Monitor& m, int fileNo, size_t size, uint8_t* out) {
   const std::string path = DataFilePath(m, fileNo);
   if (path.empty() || !FileExists(path)) return;
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
   std::vector<uint8_t> buf(size);
   if (f.ReadAt(0, buf.data(), size) == static_cast<int64_t>(size)) std::copy(buf.begin(), buf.end(), out);
 }

@@ -1,3 +1,4 @@
+#include "common/program_exit.h"
 #include "core/datafiles.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void NoteShortFile(Monitor& m, const SharedFile& f, int64_t first, int64_t count
 
 void FatalFileError(Monitor& m, const SharedFile& f) {
   m.core.lastFileErrno = f.Error();
-  FatalError(m, 2);
+  FatalError(2);
 }
 
 std::string FileErrorDetail(const Monitor& m) {
@@ -212,7 +213,7 @@ std::string ResolvePath(Monitor& m, const std::string& dosPath) {
 std::string DataFilePath(Monitor& m, int n) { return ResolvePath(m, DataFileName(m, n)); }
 
 bool OpenDataFile(Monitor& m, int n, bool forWriting, SharedFile& f) {
-  if (!ValidNumber(n)) FatalError(m, 1);
+  if (!ValidNumber(n)) FatalError(1);
   m.core.lastFileNumber = n;
   NoteFileFailure(m, "", 0);
   f.Close();
@@ -248,7 +249,7 @@ bool OpenRenewedDataFile(Monitor& m, int n, SharedFile& f) {
 }
 
 bool CreateDataFile(Monitor& m, int n, SharedFile& f) {
-  if (!ValidNumber(n)) FatalError(m, 1);
+  if (!ValidNumber(n)) FatalError(1);
   m.core.lastFileNumber = n;
   NoteFileFailure(m, "", 0);
   f.Close();

@@ -9,7 +9,7 @@
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"

@@ -17,7 +17,7 @@
 #include "core/file_wake.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "live/live_monitor.h"
 #include "logmon/log_follow.h"
@@ -75,7 +75,7 @@ void Reserve(Monitor& m, F&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
-    FatalError(m, 3);
+    FatalError(3);
   }
 }
 
@@ -101,7 +101,7 @@ void LoadConfiguration(Monitor& m) {
   });
 
   for (TickerEntry& e : m.screen.ticker.entries) e = TickerEntry{};
-  const int64_t now = TimerNow(m);
+  const int64_t now = TimerNow(m.clock);
   for (ElapsedTimer& t : m.core.globalTimers) {
     StartTimer(t, now);
     t.active = false;
@@ -215,7 +215,7 @@ void WithPromptCursor(Monitor& m, F&& wait) {
 // "00": a minute check that misses it (a node holding the node-status file,
 // a clock that jumps) still clears each column passed, and only once.
 void MinuteCheck(Monitor& m) {
-  LocalTime now = m.Now();
+  LocalTime now = m.clock.Now();
   std::string hhmm = TimeText(now);
   if (hhmm == m.core.lastMinute) return;
   DrawClockLine(m, m.screen.menuTitle);
@@ -485,7 +485,7 @@ void Pass(Monitor& m) {
   if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
-    RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+    RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
   if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
 
@@ -510,7 +510,7 @@ void Pass(Monitor& m) {
   DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
   PassEnds(m);
-  if (m.core.ioError != 0) FatalError(m, -1);
+  if (m.core.ioError != 0) FatalError(-1);
 }
 
 }  // namespace
@@ -548,7 +548,7 @@ void DispatchKey(Monitor& m, int key, bool queued) {
   if (m.core.saverShown)
     WakeUp(m);
   else
-    StartTimer(m.core.globalTimers[0], TimerNow(m));
+    StartTimer(m.core.globalTimers[0], TimerNow(m.clock));
   if (m.prompt.open) {
     bool extended = false;
     if (key == 0) {
@@ -635,8 +635,6 @@ namespace {
 }
 
 }  // namespace
-
-void FatalError(Monitor&, int n) { throw ProgramExit{n & 0xFF, true}; }
 
 int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   Monitor m(platform);

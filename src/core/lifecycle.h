@@ -40,10 +40,6 @@ void KeepFolderLock(Monitor& m);
 void HonourStopRequest(Monitor& m);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);
-// Shows, logs and stops with the error number; never returns. The error
-// first unwinds to the nearest stop point, so that every file held on the
-// way is closed (its lock released) before the stop runs.
-[[noreturn]] void FatalError(Monitor& m, int n);
 // Runs step as a stop point: a fatal error raised within it is shown and
 // its stop run here, once step has let go of everything it held. The
 // start-up, the start of the cycle and each pass are stop points.

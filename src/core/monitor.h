@@ -72,16 +72,15 @@ struct CoreState {
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
-  // What Now() gives while a TimeHeld lasts.
-  std::optional<LocalTime> heldTime;
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
   bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
 struct Monitor {
-  explicit Monitor(Platform& p) : platform(p), paths(p.env) {}
+  explicit Monitor(Platform& p) : platform(p), clock(p.clock), paths(p.env) {}
 
   Platform& platform;
+  HeldClock clock;  // the platform's, held during a catch-up block
   PathCache paths;
   CoreState core;
   ConfigRecord cfg;
@@ -100,23 +99,6 @@ struct Monitor {
   LiveState live;
 
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() { return core.heldTime ? *core.heldTime : platform.clock.Now(); }
-};
-
-// Holds the time of day for a short stretch of work that would otherwise
-// read the clock at every step (a block of catch-up lines, each counted at
-// the time it is read): Now() gives the time at the hold's start until the
-// hold ends.
-class TimeHeld {
- public:
-  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime) { m.core.heldTime = m.Now(); }
-  ~TimeHeld() { m_.core.heldTime = before_; }
-  TimeHeld(const TimeHeld&) = delete;
-  TimeHeld& operator=(const TimeHeld&) = delete;
-
- private:
-  Monitor& m_;
-  std::optional<LocalTime> before_;
 };
 
 }  // namespace tw

@@ -1,3 +1,4 @@
+#include "common/program_exit.h"
 #include "core/node_table.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -56,8 +56,6 @@ std::string StatusText(uint8_t status, int16_t argument) {
   return Cut(t, 30);
 }
 
-int64_t TimerNow(Monitor& m) { return m.platform.clock.SteadyHundredths() / 100; }
-
 void StartTimer(ElapsedTimer& t, int64_t nowSeconds) {
   t.active = true;
   t.start = nowSeconds;
@@ -70,7 +68,7 @@ static void Bring(ElapsedTimer& t, int64_t now) {
 }
 
 void UpdateTimers(Monitor& m) {
-  const int64_t now = TimerNow(m);
+  const int64_t now = TimerNow(m.clock);
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     if (n == m.nodes.ownNode) continue;
     NodeState& s = m.nodes.State(n);
@@ -87,9 +85,9 @@ void InitNodeState(Monitor& m, int node) {
   s.status = 0;
   s.previousStatus = 15;
   s.statusText = "Logged out";
-  s.loginTime = TimeText(m.Now());
-  StartTimer(s.lsc, TimerNow(m));
-  StartTimer(s.lac, TimerNow(m));
+  s.loginTime = TimeText(m.clock.Now());
+  StartTimer(s.lsc, TimerNow(m.clock));
+  StartTimer(s.lac, TimerNow(m.clock));
 }
 
 HostNodeRecord ClearedHostRecord() {
@@ -116,7 +114,7 @@ bool NoteTooFewNodeRecords(Monitor& m, const SharedFile& f) {
 
 void ReloadHostTable(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(2);
   const int count = m.nodes.nodeCount;
   std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
@@ -127,7 +125,7 @@ void ReloadHostTable(Monitor& m) {
 }
 
 void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) {
-  if (!WriteOwnNodeRecord(m, status, argument, sysOpIn)) FatalError(m, 2);
+  if (!WriteOwnNodeRecord(m, status, argument, sysOpIn)) FatalError(2);
 }
 
 bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn) {
@@ -158,7 +156,7 @@ void SetUpNodeMap(Monitor& m) {
   const std::vector<ConfigProblem> problems = CheckConfigRecord(m.cfg);
   if (!problems.empty()) {
     m.core.configProblem = ConfigProblemText(problems.front());
-    FatalError(m, 4);
+    FatalError(4);
   }
   NodeTable& t = m.nodes;
   t.nodeCount = m.cfg.nodeCount;

@@ -100,8 +100,6 @@ struct NodeTable {
 
 // The status text of a status code and its argument (cut to 30).
 std::string StatusText(uint8_t status, int16_t argument);
-// Seconds on the steady clock: what every timer counts in.
-int64_t TimerNow(Monitor& m);
 // Starts a timer at nowSeconds (TimerNow).
 void StartTimer(ElapsedTimer& t, int64_t nowSeconds);
 // Brings every active per-node timer (own node excepted) and the four

@@ -1,6 +1,7 @@
 // Reading the host's message bases: the index lookup in 32500-entry chunks,
 // the header and text display, and the SysOp's moves through the ring of
 // written messages and along reply chains.
+#include "common/program_exit.h"
 #include "hostdata/message_reader.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@
 #include "console/output.h"
 #include "console/prompt.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 
@@ -77,7 +77,7 @@ IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) 
 // broken header) is shown as such rather than stopping the monitor.
 std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int32_t> numbers) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
   const int64_t count = f.RecordCount(UserRecord::kSize);
   if (count < 0) FatalFileError(m, f);
   std::vector<std::string> names;

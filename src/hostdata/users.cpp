@@ -1,5 +1,6 @@
 // users.dat and users.idx: the in-memory index, the two-pass lookup by name,
 // reading one record and patching one part of a record.
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 
 #include <algorithm>
@@ -11,14 +12,13 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 
 namespace tw {
 
 void LoadUserIndex(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(2);
   int64_t size = f.Size();
   if (size < 0) FatalFileError(m, f);
   // Two bytes per user; an odd last byte belongs to no entry.
@@ -33,7 +33,7 @@ void LoadUserIndex(Monitor& m) {
 
 void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
   std::array<uint8_t, UserRecord::kSize> buf{};
   if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
     NoteShortFile(m, f, n, 1, UserRecord::kSize);
@@ -47,12 +47,12 @@ std::string UserNameOf(Monitor& m, int32_t n) {
   // A number from another file (a file record's uploader) may be broken;
   // it is shown as such rather than stopping the monitor.
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
   const int64_t count = f.RecordCount(UserRecord::kSize);
-  if (count < 0) FatalError(m, 2);
+  if (count < 0) FatalError(2);
   if (n < 0 || n >= count) return "User #" + IntToStr(n);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
+  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(2);
   UserRecord rec;
   rec.Load(buf.data());
   return rec.name;
@@ -88,7 +88,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   bool pastEnd = false;
   {
     SharedFile file;
-    if (!records.empty() && !OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+    if (!records.empty() && !OpenDataFile(m, kFileUsers, false, file)) FatalError(2);
     std::vector<uint8_t> block;
     for (size_t i = 0; i < records.size() && !pastEnd;) {
       // The block runs from this record to the name part of the last one that fits.
@@ -166,7 +166,7 @@ bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   SharedFile f;
   if (!OpenDataFile(m, kFileUsers, true, f)) {
     if (RefusedDataFile(m)) return false;
-    FatalError(m, 2);
+    FatalError(2);
   }
   std::array<uint8_t, UserRecord::kSize> buf{};
   if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {

@@ -1,6 +1,7 @@
 // The SysOp's read-only views of host files. Each file is opened for one
 // block read at a time, so a node is never kept waiting while lines are
 // drawn.
+#include "common/program_exit.h"
 #include "hostdata/views.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include "console/output.h"
 #include "console/prompt.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "outbound/filedir.h"
@@ -34,7 +34,7 @@ void Rule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat(kHorizont
 // number read. A file that does not open or read stops the monitor.
 int64_t ReadBlock(Monitor& m, int fileNo, int64_t first, size_t size, int64_t count, std::vector<uint8_t>& buf) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
   buf.resize(static_cast<size_t>(count) * size);
   int64_t got = f.ReadRecords(first, size, count, buf.data());
   if (got < 0) FatalFileError(m, f);
@@ -43,7 +43,7 @@ int64_t ReadBlock(Monitor& m, int fileNo, int64_t first, size_t size, int64_t co
 
 int64_t CountOf(Monitor& m, int fileNo, size_t size) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
   int64_t n = f.RecordCount(size);
   if (n < 0) FatalFileError(m, f);
   return n;
@@ -144,7 +144,7 @@ void ShowUploads(Monitor& m, const std::string& name) {
       if (GetU16(index.data(), static_cast<size_t>(i) * kFileIndexRecordSize + 2) == user) mine.push_back(first + i);
     for (int64_t r : mine) {
       // fildir is the truth: TW_FIL may lag behind a change of the host.
-      if (ReadBlock(m, kFileFildir, r, FileRecord::kSize, 1, record) != 1) FatalError(m, 2);
+      if (ReadBlock(m, kFileFildir, r, FileRecord::kSize, 1, record) != 1) FatalError(2);
       FileRecord f;
       f.Load(record.data());
       if (f.uploader != user) continue;
@@ -185,7 +185,7 @@ void ShowNodeLog(Monitor& m, int node, int logins) {
         // Backwards through the log, one block per open.
         bufFirst = std::max<int64_t>(0, p - kLineBlock + 1);
         bufCount = ReadBlock(m, kFileNodeLog, bufFirst, kLineRecordSize, p - bufFirst + 1, buf);
-        if (bufCount != p - bufFirst + 1) FatalError(m, 2);
+        if (bufCount != p - bufFirst + 1) FatalError(2);
       }
       std::string line = RecordText(buf, p - bufFirst, 70);
       ShowLine(m, Chr(3) + line);

@@ -41,7 +41,7 @@ int LiveWaitLimit(Monitor& m) { return m.live.socket.WaitLimit(m.platform.clock.
 void ReportEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& shown) {
   LiveState& l = m.live;
   EventRecord e;
-  e.time = m.Now();
+  e.time = m.clock.Now();
   e.zoneMinutes = ZoneOffsetMinutes(e.time);
   e.kind = kind;
   e.node = node;
@@ -75,7 +75,7 @@ std::string LiveStatus(Monitor& m, bool json) { return json ? LiveStatusJson(m) 
 std::string LiveMetrics(Monitor& m) {
   std::array<uint16_t, 10> today{};
   for (int c = 0; c < 10; ++c) today[static_cast<size_t>(c)] = TodayValue(m, c);
-  const int64_t up = TimerNow(m) - m.web.startedAt;
+  const int64_t up = TimerNow(m.clock) - m.web.startedAt;
   MetricsView v{m.nodes, today, m.live.counts, m.live.passes};
   v.uptimeSeconds = up > 0 ? up : 0;
   v.sounds = m.screen.soundsOn;

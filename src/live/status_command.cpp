@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "core/board_status.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "live/live_socket.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"

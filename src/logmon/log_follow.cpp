@@ -4,6 +4,7 @@
 // appending for longer than one block read, and a start-up catch-up over
 // hundreds of thousands of records costs a few hundred opens, not one per
 // record.
+#include "common/program_exit.h"
 #include "logmon/log_follow.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ size_t LineLength(const uint8_t* record) {
 // waited for before it is an error.
 void OpenLog(Monitor& m, int node, SharedFile& f) {
   SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
-  if (!OpenRenewedDataFile(m, kFileNodeLog, f)) FatalError(m, 2);
+  if (!OpenRenewedDataFile(m, kFileNodeLog, f)) FatalError(2);
 }
 
 // A log renamed away and made anew (rotated) is another file under the
@@ -72,7 +73,7 @@ bool HasNode(const Monitor& m, int node) {
 
 void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
-  StartTimer(m.nodes.State(node).lsc, TimerNow(m));
+  StartTimer(m.nodes.State(node).lsc, TimerNow(m.clock));
   const std::string& user = m.nodes.Host(node).userName;
   ShowNodeEvent(m, c.kind, node, user, c.level,
                 Chr(14) + PadCut(PlainText(user), 25) + Chr(13) + " - " + Chr(10) + c.display);
@@ -119,7 +120,7 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
       // A catch-up counts a whole block at the time it was read; shown
       // lines may start scripts, which read the clock themselves.
       std::optional<TimeHeld> held;
-      if (catchUp) held.emplace(m);
+      if (catchUp) held.emplace(m.clock);
       for (int64_t j = 0; j < want; ++j) {
         ++pos;
         HandleRecord(m, node, catchUp, block.data() + static_cast<size_t>(j) * kLogRecordSize, line, entry);

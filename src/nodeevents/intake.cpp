@@ -1,5 +1,6 @@
 // The monitor's own message queue: read and emptied once per pass, every
 // text classified by its function-type marker and handled.
+#include "common/program_exit.h"
 #include "nodeevents/intake.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ void QueueIntakePass(Monitor& m) {
   // appends in between would otherwise be lost.
   if (!OpenDataFile(m, kFileQueue, true, f)) {
     if (RefusedDataFile(m)) return;
-    FatalError(m, 2);
+    FatalError(2);
   }
   const int64_t waiting = f.RecordCount(QueueRecord::kSize);
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};

@@ -91,9 +91,9 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
 
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
-  s.loginTime = TimeText(m.Now());
-  StartTimer(s.lsc, TimerNow(m));
-  StartTimer(s.lac, TimerNow(m));
+  s.loginTime = TimeText(m.clock.Now());
+  StartTimer(s.lsc, TimerNow(m.clock));
+  StartTimer(s.lac, TimerNow(m.clock));
   const NodeUserView& v = t.View(node);
   const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
                            Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +

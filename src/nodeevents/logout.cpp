@@ -2,10 +2,10 @@
 // last-callers entry and the emptied queue of the departed node.
 #include "common/bytestr.h"
 #include "common/datetime.h"
+#include "common/program_exit.h"
 #include "console/output.h"
 #include "console/panel.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "live/live_monitor.h"
@@ -42,7 +42,7 @@ void EmptyQueue(Monitor& m, int node) {
   SharedFile f;
   if (!OpenDataFile(m, kFileQueue, true, f)) {
     if (RefusedDataFile(m)) return;
-    FatalError(m, 2);
+    FatalError(2);
   }
   if (!f.Truncate(0)) FatalFileError(m, f);
   f.Close();
@@ -55,7 +55,7 @@ void TellLogout(Monitor& m, int node) {
   NodeState& s = t.State(node);
   RaiseEvent(m, "#LOGOUT", s.userName, s.userName, node, 0, s.userNumber);
 
-  const int64_t now = TimerNow(m);
+  const int64_t now = TimerNow(m.clock);
   // The saver must not keep its picture once text is written again.
   if (SaverShowing(m)) WakeUp(m);
   StartTimer(m.core.globalTimers[0], now);
@@ -69,7 +69,7 @@ void TellLogout(Monitor& m, int node) {
 
   const std::string used = TimeUsed(s.lac.elapsed);
   ShowNodeEvent(m, EventKind::Logout, node, s.userName, kTopLevel,
-                Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.Now()));
+                Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.clock.Now()));
   ShowTicker(m, s.userName + " left the system. Time used = " + used, 255);
   ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
                   " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +

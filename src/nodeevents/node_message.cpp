@@ -39,7 +39,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
 
 void PollStatusChanges(Monitor& m) {
   NodeTable& t = m.nodes;
-  const int64_t now = TimerNow(m);
+  const int64_t now = TimerNow(m.clock);
   for (int n = 1; n <= t.nodeCount; ++n) {
     const HostNodeRecord& h = t.Host(n);
     NodeState& s = t.State(n);

@@ -71,7 +71,7 @@ std::string Cookie(Monitor& m, int node) {
   if (!OpenDataFile(m, kFileCookies, false, f)) return CookieUnavailable(m, node, "TW_COO cannot be opened", false);
   const int64_t count = f.RecordCount(DataFileRecordSize(kFileCookies));
   if (count <= 0) return CookieUnavailable(m, node, "TW_COO holds no cookies", true);
-  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.Now())) + static_cast<unsigned>(node));
+  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.clock.Now())) + static_cast<unsigned>(node));
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
   uint8_t rec[73];
   if (f.ReadRecords(pick(rng), sizeof rec, 1, rec) != 1)

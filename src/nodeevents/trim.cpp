@@ -7,6 +7,7 @@
 // cut and then appends to the shortened file. Working in place (rather
 // than renaming a new file over it) keeps the node's lock and the file
 // itself the same.
+#include "common/program_exit.h"
 #include "nodeevents/trim.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
 #include "outbound/startup_checks.h"
@@ -92,7 +92,7 @@ CutLastStep LastStep(Monitor& m) {
 // own name, TW_$$$ and TW_SAV by the path they have in the monitor folder.
 [[noreturn]] void CutFailed(Monitor& m, const HeadCut& cut, const CutError& err) {
   NoteNamedFileFailure(m, err.path == cut.path ? cut.name : err.path, err.path, err.err);
-  FatalError(m, 7);
+  FatalError(7);
 }
 
 // Keeps the bytes of f (file name at path) from keepFrom on, the kept

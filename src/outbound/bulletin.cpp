@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "outbound/last_callers.h"
 
@@ -26,7 +26,7 @@ void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text
   // A bulletin that is refused for writing is left alone; the monitor goes on.
   if (!path.empty() && RefusedFile(m, path, err)) return;
   NoteNamedFileFailure(m, dosPath, path, err);
-  FatalError(m, 8);
+  FatalError(8);
 }
 
 // Appends the plain line of l to out, without its line end. Every caller

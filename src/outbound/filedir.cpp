@@ -1,3 +1,4 @@
+#include "common/program_exit.h"
 #include "outbound/filedir.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "outbound/startup_checks.h"
@@ -52,8 +52,8 @@ int32_t FindFile(Monitor& m, const std::string& name) {
   const uint16_t h = FileNameHash(wanted);
   UpdateFileIndex(m);
   SharedFile index, dir;
-  if (!OpenDataFile(m, kFileFileIndex, false, index)) FatalError(m, 2);
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileFileIndex, false, index)) FatalError(2);
+  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
   std::array<uint8_t, kBlockRecords * kFileIndexRecordSize> block{};
   std::array<uint8_t, FileRecord::kSize> rec{};
   int32_t found = -1;
@@ -101,7 +101,7 @@ std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node,
 
 void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText) {
   SharedFile dir;
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
   std::array<uint8_t, FileRecord::kSize> rec{};
   bool ok = r >= 0 && dir.ReadRecords(r, FileRecord::kSize, 1, rec.data()) == 1;
   dir.Close();

@@ -1,4 +1,5 @@
 // The list of the last 80 callers, kept in memory and in TW_LAS.
+#include "common/program_exit.h"
 #include "outbound/last_callers.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
 
@@ -35,14 +35,14 @@ int CountOf(const LastCallers& lc) {
 }
 
 void WriteRecord(Monitor& m) {
-  if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) FatalError(m, 2);
+  if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) FatalError(2);
 }
 
 }  // namespace
 
 namespace {
 
-std::string Entry(Monitor& m, const std::string& text) { return Cut(TimeText(m.Now()) + " " + text, 40); }
+std::string Entry(Monitor& m, const std::string& text) { return Cut(TimeText(m.clock.Now()) + " " + text, 40); }
 
 void Put(LastCallers& lc, std::string entry) {
   if (lc.count < kEntries) {
@@ -85,7 +85,7 @@ void LoadLastCallers(Monitor& m) {
   LastCallers& lc = m.outbound.lastCallers;
   std::vector<uint8_t> buf(LastCallers::kRecordSize);
   OwnFileRead r = ReadOwnFile(m, kFileLastCallers, LastCallers::kRecordSize, buf.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r == OwnFileRead::Read) {
     TakeLastCallersRecord(m, buf.data());
   } else {

@@ -1,4 +1,5 @@
 // Texts for BBS users, written into the nodes' message-queue files.
+#include "common/program_exit.h"
 #include "outbound/queue_writer.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 #include "common/host_records.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -29,7 +29,7 @@ bool ValidNode(const Monitor& m, int node) { return node >= 1 && node <= m.nodes
 // A text file that opened but cannot be read: fatal error 8, naming it.
 [[noreturn]] void Unreadable(Monitor& m, const std::string& name, const SharedFile& file) {
   NoteNamedFileFailure(m, name, DataFilePath(m, kFileText), file.Error());
-  FatalError(m, 8);
+  FatalError(8);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& by
   SharedFile f;
   if (!OpenDataFile(m, kFileQueue, true, f)) {
     if (RefusedDataFile(m)) return;
-    FatalError(m, 2);
+    FatalError(2);
   }
   if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m, f);
   f.Close();

@@ -1,6 +1,7 @@
 // The start-up checks of every file the monitor depends on, with the
 // repairs that are safe (node records, message queues, the monitor's own
 // files), the saved state TW_SAV and the catch-up pass over the logs.
+#include "common/program_exit.h"
 #include "outbound/startup_checks.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "config/record/config_check.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
 #include "hostdata/users.h"
@@ -39,7 +39,7 @@ void CheckLine(Monitor& m, bool good, const std::string& text) {
 // Opens a file that must be there and gives its record count.
 int64_t CountRecords(Monitor& m, int fileNo) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
   int64_t n = f.RecordCount(static_cast<size_t>(DataFileRecordSize(fileNo)));
   if (n < 0) FatalFileError(m, f);
   return n;
@@ -47,14 +47,14 @@ int64_t CountRecords(Monitor& m, int fileNo) {
 
 void CheckHostConfig(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(2);
   if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) {
     NoteShortFile(m, f, 0, 1, HostConfigRecord::kSize);
     FatalFileError(m, f);
   }
   if (m.hostCfg.FormatMark() != 'B') {
     NoteFileCause(m, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
-    FatalError(m, 2);
+    FatalError(2);
   }
   f.Close();
   CheckLine(m, true, "Brelm config file OK.");
@@ -62,7 +62,7 @@ void CheckHostConfig(Monitor& m) {
 
 void CheckUserIndex(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(2);
   f.Close();
   CheckLine(m, true, "User index file OK.");
   LoadUserIndex(m);
@@ -72,7 +72,7 @@ void CheckUserIndex(Monitor& m) {
 // number of records.
 std::string CheckUserFile(Monitor& m, int64_t& count) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
   count = f.RecordCount(UserRecord::kSize);
   std::array<uint8_t, UserRecord::kSize> raw{};
   if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) {
@@ -89,14 +89,14 @@ std::string CheckUserFile(Monitor& m, int64_t& count) {
 void CheckWanted(Monitor& m) {
   std::array<uint8_t, WantedUsers::kRecordSize> raw{};
   OwnFileRead r = ReadOwnFile(m, kFileWanted, raw.size(), raw.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r == OwnFileRead::Read) {
     m.nodes.wanted.Load(raw.data());
     return;
   }
   m.nodes.wanted = WantedUsers{};
   m.nodes.wanted.Store(raw.data());
-  if (!WriteOwnFile(m, kFileWanted, std::string(raw.begin(), raw.end()))) FatalError(m, 2);
+  if (!WriteOwnFile(m, kFileWanted, std::string(raw.begin(), raw.end()))) FatalError(2);
 }
 
 void CheckNodesFile(Monitor& m) {
@@ -109,7 +109,7 @@ void CheckNodesFile(Monitor& m) {
     if (RefusedDataFile(m)) return;
     if (!CreateDataFile(m, kFileNodes, f)) {
       if (RefusedDataFile(m)) return;
-      FatalError(m, 2);
+      FatalError(2);
     }
     for (int64_t n = 0; n < want; ++n) {
       if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
@@ -134,10 +134,10 @@ bool CheckQueues(Monitor& m) {
     if (!open && RefusedDataFile(m)) continue;
     if (n == m.nodes.ownNode) {
       // The monitor's own queue starts empty at every start.
-      if (!open && !CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(m, 2);
+      if (!open && !CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(2);
       if (open && !f.Truncate(0)) FatalFileError(m, f);
     } else if (!open) {
-      if (!CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(m, 2);
+      if (!CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(2);
       repaired = true;
     }
   }
@@ -153,7 +153,7 @@ void CheckLogs(Monitor& m) {
       m.logmon.positions[static_cast<size_t>(n)] = 0;
       continue;
     }
-    if (!open) FatalError(m, 2);
+    if (!open) FatalError(2);
     int64_t size = f.RecordCount(kLogRecordSize);
     if (size < 0) FatalFileError(m, f);
     m.logmon.positions[static_cast<size_t>(n)] = static_cast<int32_t>(size);
@@ -165,7 +165,7 @@ void CheckLogs(Monitor& m) {
 bool ReadSavedState(Monitor& m) {
   std::array<uint8_t, kSavedSize> raw{};
   OwnFileRead r = ReadOwnFile(m, kFileSaved, kSavedSize, raw.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r != OwnFileRead::Read) return false;
   for (int n = 1; n <= 20; ++n)
     m.outbound.savedPositions[static_cast<size_t>(n)] =
@@ -201,7 +201,7 @@ void CheckSavedState(Monitor& m, bool saved, int64_t userCount) {
   m.outbound.savedPositions = pos;
   m.outbound.savedStateLoaded = true;
   m.logmon.positionsSet = true;
-  if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(m, 2);
+  if (!WriteOwnFile(m, kFileSaved, SavedStateRecord(m))) FatalError(2);
 }
 
 // A caller's SEEK writes its result into his node's HOLD folder: a folder
@@ -236,7 +236,7 @@ void AppendIndex(Monitor& m, SharedFile& dir, std::string& index, int64_t from, 
 std::string ReadIndex(Monitor& m) {
   SharedFile f;
   if (!OpenDataFile(m, kFileFileIndex, false, f)) {
-    if (FileExists(DataFilePath(m, kFileFileIndex))) FatalError(m, 2);
+    if (FileExists(DataFilePath(m, kFileFileIndex))) FatalError(2);
     return {};
   }
   const int64_t have = f.RecordCount(kFileIndexRecordSize);
@@ -251,7 +251,7 @@ std::string ReadIndex(Monitor& m) {
 void UpdateFileIndex(Monitor& m) {
   const int64_t users = CountRecords(m, kFileUsers);
   SharedFile dir;
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(m, 2);
+  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
   const int64_t files = dir.RecordCount(FileRecord::kSize);
   if (files < 0) FatalFileError(m, dir);
   const bool existed = FileExists(DataFilePath(m, kFileFileIndex));
@@ -279,7 +279,7 @@ void UpdateFileIndex(Monitor& m) {
     AppendIndex(m, dir, index, 0, files);
   }
   dir.Close();
-  if ((!existed || index != before) && !WriteOwnFile(m, kFileFileIndex, index)) FatalError(m, 2);
+  if ((!existed || index != before) && !WriteOwnFile(m, kFileFileIndex, index)) FatalError(2);
   if (compressed) {
     ShowLine(m, Chr(10) + "Update complete!");
     ShowRule(m, 55);

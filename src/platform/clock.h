@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "common/datetime.h"
 
@@ -58,5 +59,38 @@ class FakeClock : public Clock {
   LocalTime now_;
   int64_t steady_ = 0;
 };
+
+// The clock the monitor reads: the platform's, except that while a
+// TimeHeld lasts the time of day stands at the hold's start.
+class HeldClock : public Clock {
+ public:
+  explicit HeldClock(Clock& base) : base_(base) {}
+  LocalTime Now() override { return held_ ? *held_ : base_.Now(); }
+  int64_t SteadyHundredths() override { return base_.SteadyHundredths(); }
+
+ private:
+  friend class TimeHeld;
+  Clock& base_;
+  std::optional<LocalTime> held_;
+};
+
+// Holds the time of day for a short stretch of work that would otherwise
+// read the clock at every step (a block of catch-up lines, each counted at
+// the time it is read): Now() gives the time at the hold's start until the
+// hold ends.
+class TimeHeld {
+ public:
+  explicit TimeHeld(HeldClock& c) : c_(c), before_(c.held_) { c.held_ = c.Now(); }
+  ~TimeHeld() { c_.held_ = before_; }
+  TimeHeld(const TimeHeld&) = delete;
+  TimeHeld& operator=(const TimeHeld&) = delete;
+
+ private:
+  HeldClock& c_;
+  std::optional<LocalTime> before_;
+};
+
+// Seconds on the steady clock: what every timer of the monitor counts in.
+inline int64_t TimerNow(Clock& c) { return c.SteadyHundredths() / 100; }
 
 }  // namespace tw

@@ -1,3 +1,4 @@
+#include "common/program_exit.h"
 #include "script/monitor_host.h"
 
 #include "common/bytestr.h"
@@ -14,7 +15,7 @@ namespace tw {
 
 void MonitorScriptHost::ShowLine(const std::string& colouredText) { tw::ShowLine(m_, colouredText); }
 
-void MonitorScriptHost::Fatal(int code) { FatalError(m_, code); }
+void MonitorScriptHost::Fatal(int code) { FatalError(code); }
 
 // A stop request ends every run at once. The stop's own #TERMINATE still
 // runs, for half a second at most, so that it cannot hold up the stop.
@@ -75,7 +76,7 @@ std::string MonitorScriptHost::UserInfoField(int node, int field) {
 
 bool MonitorScriptHost::ReadWorkCopy(int32_t user) {
   SharedFile f;
-  if (!OpenDataFile(m_, kFileUsers, false, f)) FatalError(m_, 2);
+  if (!OpenDataFile(m_, kFileUsers, false, f)) FatalError(2);
   int64_t count = f.RecordCount(UserRecord::kSize);
   f.Close();
   if (user < 0 || user >= count) return false;

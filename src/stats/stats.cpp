@@ -1,3 +1,4 @@
+#include "common/program_exit.h"
 #include "stats/stats.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "core/datafiles.h"
-#include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/node_table.h"
 #include "core/own_files.h"
@@ -98,32 +98,32 @@ void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
   NoteRoll(s, at, steadySeconds);
 }
 
-void RollStats(Monitor& m) { RollStats(m.stats, m.Now(), TimerNow(m)); }
+void RollStats(Monitor& m) { RollStats(m.stats, m.clock.Now(), TimerNow(m.clock)); }
 
 void RollAsAtStart(Monitor& m) {
   StatsState& s = m.stats;
-  const LocalTime now = m.Now();
+  const LocalTime now = m.clock.Now();
   const int64_t at = CalendarSecond(now);
   SharedFile f;
   uint8_t mark[kRollSize];
   if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(m)) == kDosOk &&
       f.ReadAt(0, mark, kRollSize) == static_cast<int64_t>(kRollSize) && GetU64(mark, 8) == RecordCheck(s))
     ClearPassed(s, static_cast<int64_t>(GetU64(mark, 0)), at, now);
-  NoteRoll(s, at, TimerNow(m));
+  NoteRoll(s, at, TimerNow(m.clock));
 }
 
 void SaveRollMark(Monitor& m) {
   std::string bytes(kRollSize, '\0');
   uint8_t* b = reinterpret_cast<uint8_t*>(bytes.data());
-  PutU64(b, 0, static_cast<uint64_t>(m.stats.rolled ? m.stats.rolledAt : CalendarSecond(m.Now())));
+  PutU64(b, 0, static_cast<uint64_t>(m.stats.rolled ? m.stats.rolledAt : CalendarSecond(m.clock.Now())));
   PutU64(b, 8, RecordCheck(m.stats));
   ReplaceFileContents(kRollFile, bytes);
 }
 
 void CountStat(Monitor& m, int c, uint16_t amount) {
   if (c < 0 || c >= kRows) return;
-  LocalTime now = m.Now();
-  RollStats(m.stats, now, TimerNow(m));
+  LocalTime now = m.clock.Now();
+  RollStats(m.stats, now, TimerNow(m.clock));
   int w = now.weekday;
   int h = now.hour;
   if (m.core.startupFlag) {
@@ -142,7 +142,7 @@ void CountStat(Monitor& m, int c, uint16_t amount) {
   AddAt(m.stats, DayAt(c, w), amount);
 }
 
-uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.Now().weekday); }
+uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.clock.Now().weekday); }
 
 std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.record.begin(), m.stats.record.end()); }
 
@@ -157,7 +157,7 @@ void SaveStats(Monitor& m) {
 namespace {
 
 void ClearStatsRecord(Monitor& m) {
-  LocalTime now = m.Now();
+  LocalTime now = m.clock.Now();
   uint8_t* b = m.stats.record.data();
   PutU32(b, 0, 0);
   PutShortString(b, kResetDateAt, 12, DateText(now));
@@ -177,11 +177,11 @@ void ResetStats(Monitor& m) {
 
 void LoadStats(Monitor& m) {
   OwnFileRead r = ReadOwnFile(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r != OwnFileRead::Read) {
     m.stats.record.fill(0);
     ClearStatsRecord(m);
-    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(m, 2);
+    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(2);
   }
   // The days the monitor was away, before the catch-up counts into them.
   RollAsAtStart(m);

@@ -3,7 +3,7 @@
 #include "common/bytestr.h"
 #include "common/version.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/folder_lock.h"
 #include "stats/stats.h"
 
@@ -64,7 +64,7 @@ nlohmann::json LastCallersJson(const Monitor& m) {
 nlohmann::json Document(Monitor& m, bool fromFiles) {
   nlohmann::json today = nlohmann::json::object();
   for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
-  const int64_t up = TimerNow(m) - m.web.startedAt;
+  const int64_t up = TimerNow(m.clock) - m.web.startedAt;
   nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
                         {"uptime", fromFiles ? nlohmann::json() : nlohmann::json(up > 0 ? up : 0)},
                         {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},

@@ -121,7 +121,7 @@ class WebServer {
 
 namespace {
 
-int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
+int64_t NowSeconds(Monitor& m) { return TimerNow(m.clock); }
 
 const char* const kRetryAfter = "5";
 
@@ -504,7 +504,7 @@ bool ListenAddress(const HttpSetting& s, sockaddr_storage& out, std::string& err
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = TimerNow(m);
+  m.web.startedAt = TimerNow(m.clock);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (!text || text->empty()) return;
   const HttpSetting s = ParseHttpSetting(*text);
@@ -600,7 +600,7 @@ class WebServer {};
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
 void StartWebMirror(Monitor& m) {
-  m.web.startedAt = TimerNow(m);
+  m.web.startedAt = TimerNow(m.clock);
   const std::optional<std::string> text = m.platform.env("TW_HTTP");
   if (text && !text->empty())
     NotStarted(m, "this Tarnwick was built without libmicrohttpd.");

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "brelmsim/commands.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/folder_lock.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/field_editor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/console.h"
 
 namespace tw {

@@ -237,7 +237,7 @@ TEST_F(Keys, KeysThatActAtOnce) {
   hp.clock.AdvanceSeconds(500);
   Press("r");
   EXPECT_EQ(M().nodes.State(2).lsc.elapsed, 0);
-  EXPECT_EQ(M().nodes.State(2).lsc.start, TimerNow(M()));
+  EXPECT_EQ(M().nodes.State(2).lsc.start, TimerNow(M().clock));
   EXPECT_TRUE(Shown("Status : LSC field reset to zero"));
 }
 

@@ -123,7 +123,7 @@ TEST_F(OutputTest, ScrollDownContinuesFromTheView) {
 }
 
 TEST_F(OutputTest, ScrollBackEndsAfterItsTimeout) {
-  StartTimer(m.core.globalTimers[0], TimerNow(m));
+  StartTimer(m.core.globalTimers[0], TimerNow(m.clock));
   Lines(1, 40);
   ScrollPageUp(m);
   hp.clock.AdvanceSeconds(m.cfg.scrollbackTimeout);

@@ -6,7 +6,7 @@
 #include "common/bytestr.h"
 #include "console/output.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {

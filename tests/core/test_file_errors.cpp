@@ -11,7 +11,7 @@
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "platform/folder_lock.h"
 #include "support/monitor_fixture.h"

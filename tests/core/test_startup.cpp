@@ -13,7 +13,7 @@
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -225,7 +225,7 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   test::WriteFileBytes("TW_LAS", "");
-  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(m, 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(7); }), 7);
   EXPECT_EQ(ReadFileBytes("TW_LAS"), "") << "TW_LAS is written only after the cycle began";
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"

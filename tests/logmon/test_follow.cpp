@@ -115,7 +115,7 @@ TEST_F(FollowTest, ARotatedLogIsReadFromItsNewStart) {
 TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
   m.cfg.outputFilter = 1;
   hp.clock.Set(LocalTime{2026, 12, 31, 4, 10, 20, 30, 0});
-  const int64_t started = TimerNow(m) - 100;
+  const int64_t started = TimerNow(m.clock) - 100;
   m.nodes.State(1).lsc = ElapsedTimer{true, started, 50};
   uint16_t hacks = TodayValue(m, 7);
   Append(1, {P("10:00 Possible hack", 24) + "pw"});
@@ -126,7 +126,7 @@ TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
   EXPECT_EQ(m.nodes.State(1).lsc.start, started);
   Append(1, {"10:00 Entered file area 2"});
   FollowNodeLogs(m, false);
-  EXPECT_EQ(m.nodes.State(1).lsc.start, TimerNow(m));
+  EXPECT_EQ(m.nodes.State(1).lsc.start, TimerNow(m.clock));
   EXPECT_EQ(m.nodes.State(1).lsc.elapsed, 0);
 }
 

@@ -14,7 +14,7 @@
 #include "common/host_records.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "support/monitor_fixture.h"
 

@@ -35,7 +35,7 @@ class ChatTest : public test::RemoteFixture {
   // The text columns of a row of the window, trailing blanks cut.
   std::string Row(int row) { return TrimRightBlanks(M().Screen().RowText(row).substr(3, 72)); }
   int Bottom() { return M().events.chatBottom; }
-  int32_t Seconds() { return SecondsSinceMidnight(M().Now()); }
+  int32_t Seconds() { return SecondsSinceMidnight(M().clock.Now()); }
 };
 
 TEST_F(ChatTest, InvitationDependsOnTheNodesStatus) {

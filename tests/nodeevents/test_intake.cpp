@@ -160,7 +160,7 @@ TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
   ShowTicker(M(), "an old \x07 text", 255);
   for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
   EXPECT_EQ(M().Screen().TakeBells(), 0);
-  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(7); }), 7);
   EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 
@@ -258,7 +258,7 @@ TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
     EXPECT_EQ(lc.entries[static_cast<size_t>(lc.count - 1)], now + " John Smith");
     EXPECT_TRUE(Queue(1).empty());  // the departed user's texts are dropped
     EXPECT_FALSE(M().nodes.State(1).userOn);
-    EXPECT_EQ(M().nodes.State(1).lac.start, TimerNow(M()));
+    EXPECT_EQ(M().nodes.State(1).lac.start, TimerNow(M().clock));
     EXPECT_TRUE(M().nodes.View(1).field[1].empty());
   }
 }
@@ -526,7 +526,7 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   EXPECT_EQ(s.previousStatus, 1);
   EXPECT_EQ(s.statusText, "Chatting with node #2.");
   EXPECT_EQ(s.lsc.elapsed, 0);
-  EXPECT_EQ(s.lsc.start, TimerNow(M()));
+  EXPECT_EQ(s.lsc.start, TimerNow(M().clock));
   EXPECT_EQ(M().nodes.State(4).statusText, "Using door #5.");
   EXPECT_EQ(M().nodes.State(2).statusText, "Grabbing messages");
   EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("Chatting with node #2."), std::string::npos);

@@ -10,7 +10,7 @@
 #include "common/host_records.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::test {

@@ -11,7 +11,7 @@
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 #include "support/monitor_fixture.h"
@@ -217,7 +217,7 @@ TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCounte
     if (c.newDay) PutU16(m.stats.record.data(), DayOffset(3, day), 7);
     ASSERT_TRUE(r.PassUntil(TimeText(c.before))) << c.what;
     CountStat(m, 2, 1);
-    while (m.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
+    while (m.clock.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
     if (c.countFirst) CountStat(m, 2, 1);
     const std::string next = TwoDigits(hour) + ":00";
     ASSERT_TRUE(r.PassUntil(next)) << c.what;

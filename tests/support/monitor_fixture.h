@@ -12,7 +12,7 @@
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "support/temp_dir.h"

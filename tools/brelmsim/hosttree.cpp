@@ -11,7 +11,7 @@
 #include "common/host_records.h"
 #include "config/host_reader.h"
 #include "config/record/config_record.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "content.h"
 #include "history.h"
 #include "hostfiles.h"

@@ -14,6 +14,10 @@ struct ProgramExit {
   bool fatalPending = false;
 };
 
+// Fatal error n (its low byte): unwinds to the nearest stop point, where
+// the monitor shows and logs it and runs its stop.
+[[noreturn]] inline void FatalError(int n) { throw ProgramExit{n & 0xFF, true}; }
+
 // The monitor's exit code when another monitor already runs in its folder.
 inline constexpr int kExitAlreadyRunning = 98;
 // The lock file that keeps a second monitor out of the folder.
