@@ -72,8 +72,9 @@ struct CoreState {
   bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
-  // What Now() gives while a TimeHeld lasts.
+  // What Now() and TimerNow() give while a TimeHeld lasts.
   std::optional<LocalTime> heldTime;
+  std::optional<int64_t> heldSteady;  // hundredths on the steady clock
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
   bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
@@ -103,20 +104,27 @@ struct Monitor {
   LocalTime Now() { return core.heldTime ? *core.heldTime : platform.clock.Now(); }
 };
 
-// Holds the time of day for a short stretch of work that would otherwise
-// read the clock at every step (a block of catch-up lines, each counted at
-// the time it is read): Now() gives the time at the hold's start until the
-// hold ends.
+// Holds the clocks for a short stretch of work that would otherwise read
+// them at every step (a block of catch-up lines, each counted at the time
+// it is read): Now() and TimerNow() give their values at the hold's start
+// until the hold ends.
 class TimeHeld {
  public:
-  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime) { m.core.heldTime = m.Now(); }
-  ~TimeHeld() { m_.core.heldTime = before_; }
+  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime), beforeSteady_(m.core.heldSteady) {
+    m.core.heldTime = m.Now();
+    m.core.heldSteady = m.core.heldSteady ? *m.core.heldSteady : m.platform.clock.SteadyHundredths();
+  }
+  ~TimeHeld() {
+    m_.core.heldTime = before_;
+    m_.core.heldSteady = beforeSteady_;
+  }
   TimeHeld(const TimeHeld&) = delete;
   TimeHeld& operator=(const TimeHeld&) = delete;
 
  private:
   Monitor& m_;
   std::optional<LocalTime> before_;
+  std::optional<int64_t> beforeSteady_;
 };
 
 }  // namespace tw

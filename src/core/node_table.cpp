@@ -56,7 +56,9 @@ std::string StatusText(uint8_t status, int16_t argument) {
   return Cut(t, 30);
 }
 
-int64_t TimerNow(Monitor& m) { return m.platform.clock.SteadyHundredths() / 100; }
+int64_t TimerNow(Monitor& m) {
+  return (m.core.heldSteady ? *m.core.heldSteady : m.platform.clock.SteadyHundredths()) / 100;
+}
 
 void StartTimer(ElapsedTimer& t, int64_t nowSeconds) {
   t.active = true;
