@@ -1,9 +1,9 @@
 // The host BBS's record layouts shared by several programs: node-status
 // record, message-queue record, user record, file-directory record and
-// message header. Each record keeps its raw bytes, so that bytes the
-// system does not own survive a load and store; the named fields are
-// decoded from and encoded to their offsets, which host_records.cpp's
-// field tables give, one table per record.
+// message header, and the node log's record size. Each record keeps its
+// raw bytes, so that bytes the system does not own survive a load and
+// store; the named fields are decoded from and encoded to their offsets,
+// which host_records.cpp's field tables give, one table per record.
 #pragma once
 
 #include <array>
@@ -12,6 +12,10 @@
 #include <string>
 
 namespace tw {
+
+// A node's log is a file of 72-byte records, one line each: the line's 70
+// characters padded with blanks, then 2 bytes that are not read.
+inline constexpr size_t kLogRecordSize = 72;
 
 // One record of the host node-status file; record n-1 is node n.
 struct HostNodeRecord {
