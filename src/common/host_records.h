@@ -1,29 +1,35 @@
 // The host BBS's record layouts shared by several programs: node-status
 // record, message-queue record, user record, file-directory record and
-// message header. Each record keeps its raw bytes, so that bytes the system
-// does not own survive a load and store; the named fields are decoded from
-// and encoded to their documented offsets.
+// message header, and the node log's record size. Each record keeps its
+// raw bytes, so that bytes the system does not own survive a load and
+// store; the named fields are decoded from and encoded to their offsets,
+// which host_records.cpp's field tables give, one table per record.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace tw {
+
+// A node's log is a file of 72-byte records, one line each: the line's 70
+// characters padded with blanks, then 2 bytes that are not read.
+inline constexpr size_t kLogRecordSize = 72;
 
 // One record of the host node-status file; record n-1 is node n.
 struct HostNodeRecord {
   static constexpr size_t kSize = 130;
   std::array<uint8_t, kSize> raw{};
   uint8_t status = 0;
-  std::string userName;    // text 30 at 1
-  std::string secondText;  // text 30 at 32
+  std::string userName;
+  std::string secondText;
   // Unsigned: a caller at 38400 or 57600 bps is stored above 32767.
   uint16_t speed = 0;  // 0 = local user
   int16_t argument = 0;
   uint8_t ansi = 0;
   uint8_t modem = 0;
-  std::string text;  // text 60 at 69
+  std::string text;
 
   void Load(const uint8_t* b);
   void Store(uint8_t* b) const;
@@ -36,8 +42,8 @@ struct QueueRecord {
   std::array<uint8_t, kSize> raw{};
   uint16_t senderNode = 0;
   uint8_t kind = 0;
-  uint16_t textLength = 0;
-  std::string text;  // the first textLength bytes (cut to 72)
+  uint16_t textLength = 0;  // as the file holds it; Store writes text's own
+  std::string text;         // the first textLength bytes (cut to 72)
 
   void Load(const uint8_t* b);
   // Stores text (cut to 72) with its length.
@@ -48,34 +54,36 @@ struct QueueRecord {
 struct UserRecord {
   static constexpr size_t kSize = 1024;
   static constexpr int kConferences = 226;
+  // The conference access table: an entry of 3 bytes per conference.
   static constexpr size_t kAccessOffset = 346;
+  static constexpr size_t kAccessEntrySize = 3;
   std::array<uint8_t, kSize> raw{};
-  std::string name;         // text 30 at 0
-  std::string address1;     // text 30 at 31
-  std::string address2;     // text 30 at 62
-  std::string phone2;       // text 16 at 93 (second telephone number)
-  std::string phone1;       // text 16 at 110 (first telephone number)
-  std::string password;     // text 8 at 127
-  std::string alias;        // text 30 at 136
-  std::array<uint8_t, 5> stamp{};      // at 170: year, month, day, hour, minute
-  std::array<uint8_t, 5> lastVisit{};  // at 182
-  uint16_t resumeNumber = 0;     // 188
-  int16_t timeLimit = 0;         // 191
-  int16_t minutesLastVisit = 0;  // 193
-  int16_t fileMinutesLastVisit = 0;  // 195
-  int16_t fileTimeLimit = 0;     // 197
-  int32_t totalVisits = 0;       // 199
-  int32_t filesUploaded = 0;     // 207
-  int32_t filesDownloaded = 0;   // 215
-  int32_t messagesLeft = 0;      // 223
-  int32_t messagesRead = 0;      // 231
-  int32_t messagesDumped = 0;    // 235
-  int32_t minutesAllVisits = 0;  // 239
-  int32_t bytesDownloaded = 0;   // 247
-  int32_t bytesUploaded = 0;     // 255
-  uint8_t deleted = 0;           // 275
-  uint8_t language = 0;          // 280
-  uint8_t smallNumber = 0;       // 296
+  std::string name;
+  std::string address1;
+  std::string address2;
+  std::string phone2;  // second telephone number
+  std::string phone1;  // first telephone number
+  std::string password;
+  std::string alias;
+  std::array<uint8_t, 5> stamp{};      // year, month, day, hour, minute
+  std::array<uint8_t, 5> lastVisit{};  // the same
+  uint16_t resumeNumber = 0;
+  int16_t timeLimit = 0;
+  int16_t minutesLastVisit = 0;
+  int16_t fileMinutesLastVisit = 0;
+  int16_t fileTimeLimit = 0;
+  int32_t totalVisits = 0;
+  int32_t filesUploaded = 0;
+  int32_t filesDownloaded = 0;
+  int32_t messagesLeft = 0;
+  int32_t messagesRead = 0;
+  int32_t messagesDumped = 0;
+  int32_t minutesAllVisits = 0;
+  int32_t bytesDownloaded = 0;
+  int32_t bytesUploaded = 0;
+  uint8_t deleted = 0;
+  uint8_t language = 0;
+  uint8_t smallNumber = 0;
 
   void Load(const uint8_t* b);
   void Store(uint8_t* b) const;
@@ -96,18 +104,18 @@ enum AccessBit : uint8_t {
 struct FileRecord {
   static constexpr size_t kSize = 256;
   std::array<uint8_t, kSize> raw{};
-  std::string name;         // text 12 at 0
-  std::string path;         // text 60 at 13
-  std::string description;  // text 40 at 74
-  uint8_t year = 0, month = 0, day = 0, hour = 0, minute = 0;  // 115..119
-  int32_t size = 0;         // 121
-  uint16_t uploader = 0;    // 125
-  uint16_t receiver = 0;    // 127
-  int32_t downloads = 0;    // 129
-  int16_t directory = 0;    // 134; negative = sent privately to one user
-  int16_t privateConference = 0;  // 136
-  int16_t infoMessage = 0;  // 139
-  uint8_t notify = 0;       // 141
+  std::string name;
+  std::string path;
+  std::string description;
+  uint8_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  int32_t size = 0;
+  uint16_t uploader = 0;
+  uint16_t receiver = 0;
+  int32_t downloads = 0;
+  int16_t directory = 0;  // negative = sent privately to one user
+  int16_t privateConference = 0;
+  int16_t infoMessage = 0;
+  uint8_t notify = 0;
 
   void Load(const uint8_t* b);
   void Store(uint8_t* b) const;
@@ -122,14 +130,14 @@ struct MessageHeader {
   uint8_t privacy = 0;   // 0 public, 1 password, 2 private
   int16_t author = 0;
   int16_t recipient = 0;  // negative = All
-  std::string subject;    // text 30 at 8
-  std::array<uint8_t, 5> written{};  // at 39: year, month, day, hour, minute
-  uint8_t readFlag = 0;   // 45
-  uint16_t replyTo = 0xFFFF;     // 46
-  uint16_t firstReply = 0xFFFF;  // 48
-  int16_t lines = 0;       // 52
-  int16_t textLength = 0;  // 54
-  int64_t textPosition = 0;  // 56, a 6-byte real, rounded
+  std::string subject;
+  std::array<uint8_t, 5> written{};  // year, month, day, hour, minute
+  uint8_t readFlag = 0;
+  uint16_t replyTo = 0xFFFF;
+  uint16_t firstReply = 0xFFFF;
+  int16_t lines = 0;
+  int16_t textLength = 0;
+  int64_t textPosition = 0;  // a 6-byte real, rounded
 
   void Load(const uint8_t* b);
   void Store(uint8_t* b) const;

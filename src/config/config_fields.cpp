@@ -2,16 +2,84 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
 
 #include "common/bytestr.h"
+#include "config/record/config_layout.h"
 #include "config/tune_player.h"
 
 namespace tw {
 
 namespace {
 
-ConfigField Flag(const char* name, bool ConfigRecord::*member) {
-  return {name,
+using C = ConfigRecord;
+using layout::Field;
+
+// What the dialogue and the import check on top of the layout: the range
+// of each number, and the texts that are tunes. Whether TrimTime is a time
+// of day is the record's check, the monitor's own.
+struct Check {
+  std::string_view name;
+  FieldKind kind;
+  int64_t lo = 0, hi = 0;
+};
+// clang-format off
+constexpr Check kChecks[] = {
+    {"SpeedIndex",         FieldKind::Number, 1,    4},
+    {"NodeCount",          FieldKind::Number, 1,    C::kMaxNodes},
+    {"OwnNode",            FieldKind::Number, 1,    kUpToNodeCount},
+    {"ResumeConference",   FieldKind::Number, 0,    65535},
+    {"ScrollbackLines",    FieldKind::Number, 200,  600},
+    {"ScrollbackTimeout",  FieldKind::Number, 20,   125},
+    {"OutputFilter",       FieldKind::Number, 0,    3},
+    {"ChatMaxBytes",       FieldKind::Number, 2000, 10000},
+    {"LogMaxLines",        FieldKind::Number, 1000, 40000},
+    {"Tunes",              FieldKind::Tune},
+    {"ScreenSaverSeconds", FieldKind::Number, 60,   999},
+    {"FileInfoConference", FieldKind::Number, 0,    65535},
+};
+// clang-format on
+
+constexpr const Check* CheckOf(std::string_view name) {
+  for (const Check& c : kChecks)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+constexpr FieldKind TextKind(std::string_view name) {
+  const Check* c = CheckOf(name);
+  return c ? c->kind : FieldKind::Text;
+}
+
+template <typename T>
+constexpr bool kIsNumber = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <typename Codec, typename T>
+constexpr bool IsNumber(const Field<Codec, T C::*>&) {
+  return kIsNumber<T>;
+}
+template <typename Codec>
+constexpr bool IsNumber(const Field<Codec>&) {
+  return false;
+}
+
+// Every number of the layout has its range, no other field has one, and
+// every check names a field.
+constexpr bool ChecksFit() {
+  bool fit = true;
+  size_t named = 0;
+  const auto one = [&](const auto& f) {
+    const Check* c = CheckOf(f.name);
+    if (c) ++named;
+    if (IsNumber(f) != (c && c->kind == FieldKind::Number)) fit = false;
+  };
+  std::apply([&](const auto&... f) { (one(f), ...); }, config_layout::kFields);
+  return fit && named == std::size(kChecks);
+}
+static_assert(ChecksFit());
+
+ConfigField Flag(std::string_view name, bool C::*member) {
+  return {std::string(name),
           FieldKind::Flag,
           1,
           0,
@@ -21,12 +89,13 @@ ConfigField Flag(const char* name, bool ConfigRecord::*member) {
 }
 
 template <typename T>
-ConfigField Number(const char* name, T ConfigRecord::*member, int64_t lo, int64_t hi) {
-  return {name,
+ConfigField Number(std::string_view name, T C::*member) {
+  const Check& check = *CheckOf(name);
+  return {std::string(name),
           FieldKind::Number,
           0,
-          lo,
-          hi,
+          check.lo,
+          check.hi,
           [member](const ConfigRecord& c) { return IntToStr(c.*member); },
           [member](ConfigRecord& c, const std::string& v) { c.*member = static_cast<T>(*ParseInt32(v)); }};
 }
@@ -41,74 +110,40 @@ ConfigField Text(std::string name, FieldKind kind, size_t capacity, std::functio
           [field](ConfigRecord& c, const std::string& v) { field(c) = v; }};
 }
 
-ConfigField Text(const char* name, std::string ConfigRecord::*member, size_t capacity,
-                 FieldKind kind = FieldKind::Text) {
-  return Text(name, kind, capacity, [member](ConfigRecord& c) -> std::string& { return c.*member; });
+ConfigField Text(std::string_view name, std::string C::*member, size_t capacity, FieldKind kind) {
+  return Text(std::string(name), kind, capacity, [member](ConfigRecord& c) -> std::string& { return c.*member; });
 }
 
+// A field of the layout as the fields of the text form: a list as one
+// field per element, numbered from 1; bytes the record does not own as
+// none.
+void Add(std::vector<ConfigField>&, const Field<layout::Unowned>&) {}
+template <typename Codec>
+void Add(std::vector<ConfigField>& out, const Field<Codec, bool C::*>& f) {
+  out.push_back(Flag(f.name, f.member));
+}
+template <typename Codec, typename T>
+requires kIsNumber<T>
+void Add(std::vector<ConfigField>& out, const Field<Codec, T C::*>& f) { out.push_back(Number(f.name, f.member)); }
+void Add(std::vector<ConfigField>& out, const Field<layout::Text, std::string C::*>& f) {
+  out.push_back(Text(f.name, f.member, f.codec.capacity, TextKind(f.name)));
+}
+void Add(std::vector<ConfigField>& out, const Field<layout::Chars, std::string C::*>& f) {
+  out.push_back(Text(f.name, f.member, f.codec.count, FieldKind::Switchboard));
+}
 template <size_t N>
-void List(std::vector<ConfigField>& out, const char* name, std::array<std::string, N> ConfigRecord::*member,
-          size_t count, size_t capacity, FieldKind kind = FieldKind::Text) {
-  for (size_t i = 0; i < count; ++i)
-    out.push_back(Text(std::string(name) + "[" + std::to_string(i + 1) + "]", kind, capacity,
-                       [member, i](ConfigRecord& c) -> std::string& { return (c.*member)[i]; }));
+void Add(std::vector<ConfigField>& out,
+         const Field<layout::Each<layout::Text, N>, std::array<std::string, N> C::*>& f) {
+  for (size_t i = 0; i < N; ++i)
+    out.push_back(Text(std::string(f.name) + "[" + std::to_string(i + 1) + "]", TextKind(f.name),
+                       f.codec.element.capacity,
+                       [member = f.member, i](ConfigRecord& c) -> std::string& { return (c.*member)[i]; }));
 }
 
 std::vector<ConfigField> MakeFields() {
-  using C = ConfigRecord;
-  std::vector<ConfigField> f = {
-      Flag("UnderDesqView", &C::underDesqView),           Flag("UnderWindows", &C::underWindows),
-      Flag("DirectScreenWrites", &C::directScreenWrites), Number("SpeedIndex", &C::speedIndex, 1, 4),
-      Flag("ColourMonitor", &C::colourMonitor),           Text("HostConfigPath", &C::hostConfigPath, 40),
-      Text("NodesFilePath", &C::nodesFilePath, 40),       Text("QueueDir", &C::queueDir, 40),
-      Text("ToSysOpPath", &C::toSysOpPath, 40),           Text("DataDir", &C::dataDir, 40),
-  };
-  List(f, "HoldDirs", &C::holdDirs, C::kMaxNodes, 40);
-  List(f, "LogFiles", &C::logFiles, C::kMaxNodes, 40);
-  for (auto [name, member] : {std::pair{"LoginMsg1", &C::loginMsg1},
-                              {"LoginMsg2", &C::loginMsg2},
-                              {"NewUserMsg1", &C::newUserMsg1},
-                              {"NewUserMsg2", &C::newUserMsg2},
-                              {"HackerMsg1", &C::hackerMsg1},
-                              {"HackerMsg2", &C::hackerMsg2},
-                              {"SysOpOutMsg1", &C::sysOpOutMsg1},
-                              {"SysOpOutMsg2", &C::sysOpOutMsg2},
-                              {"SysOpInMsg1", &C::sysOpInMsg1},
-                              {"SysOpInMsg2", &C::sysOpInMsg2},
-                              {"TimedEventMsg1", &C::timedEventMsg1},
-                              {"TimedEventMsg2", &C::timedEventMsg2}})
-    f.push_back(Text(name, member, 72));
-  List(f, "SpareMsg", &C::spareMsg, 3, 72);
-  const std::vector<ConfigField> rest = {
-      Text("ConstantView", &C::constantView, C::kMaxNodes, FieldKind::Switchboard),
-      Number("NodeCount", &C::nodeCount, 1, C::kMaxNodes),
-      Number("OwnNode", &C::ownNode, 1, kUpToNodeCount),
-      Number("ResumeConference", &C::resumeConference, 0, 65535),
-      Number("ScrollbackLines", &C::scrollbackLines, 200, 600),
-      Number("ScrollbackTimeout", &C::scrollbackTimeout, 20, 125),
-      Number("OutputFilter", &C::outputFilter, 0, 3),
-      Text("BbsName", &C::bbsName, 16),
-      Text("BbsCity", &C::bbsCity, 30),
-      Text("BbsPhone", &C::bbsPhone, 30),
-      Text("QwkId", &C::qwkId, 8),
-      Text("UncountedFileName", &C::uncountedFileName, 12),
-      Text("CallPassword", &C::callPassword, 8),
-      Flag("SysOpAvailable", &C::sysOpAvailable),
-      Flag("LocalUsersInBulletin", &C::localUsersInBulletin),
-      // Whether it is a time of day is the record's check, the monitor's own.
-      Text("TrimTime", &C::trimTime, 5),
-      Number("ChatMaxBytes", &C::chatMaxBytes, 2000, 10000),
-      Number("LogMaxLines", &C::logMaxLines, 1000, 40000),
-      Text("SoundEvents", &C::soundEvents, 10, FieldKind::Switchboard),
-      Text("SoundHours", &C::soundHours, 24, FieldKind::Switchboard),
-  };
-  f.insert(f.end(), rest.begin(), rest.end());
-  List(f, "Tunes", &C::tunes, 10, 40, FieldKind::Tune);
-  f.push_back(Text("RemoteFunctions", &C::remoteFunctions, 20, FieldKind::Switchboard));
-  f.push_back(Text("BulletinPath", &C::bulletinPath, 40));
-  f.push_back(Number("ScreenSaverSeconds", &C::screenSaverSeconds, 60, 999));
-  f.push_back(Number("FileInfoConference", &C::fileInfoConference, 0, 65535));
-  return f;
+  std::vector<ConfigField> fields;
+  std::apply([&](const auto&... f) { (Add(fields, f), ...); }, config_layout::kFields);
+  return fields;
 }
 
 std::string Characters(size_t n) { return IntToStr(static_cast<int64_t>(n)) + (n == 1 ? " character" : " characters"); }

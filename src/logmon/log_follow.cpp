@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
+#include "common/host_records.h"
 #include "console/output.h"
 #include "console/sounds.h"
 #include "core/datafiles.h"
@@ -27,7 +28,6 @@ namespace tw {
 
 namespace {
 
-constexpr size_t kLogRecordSize = 72;
 constexpr int64_t kMaxPerPass = 65535;
 // Records per block read: as many as fit in 64 KiB.
 constexpr size_t kBlockRecords = 65536 / kLogRecordSize;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/host_records.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -23,7 +24,7 @@ struct LogMonState {
   // Per node at [n]: which file its log was at the last look, and the
   // record read last, to tell a rotated log from the same one written anew.
   std::array<FileId, 21> files{};
-  std::array<std::array<uint8_t, 72>, 21> lastRecords{};
+  std::array<std::array<uint8_t, kLogRecordSize>, 21> lastRecords{};
 };
 
 }  // namespace tw

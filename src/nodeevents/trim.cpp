@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
+#include "common/host_records.h"
 #include "console/output.h"
 #include "core/datafiles.h"
 #include "core/monitor.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr const char* kTempFile = "TW_$$$";
 constexpr size_t kChatBlock = 16384;
-constexpr size_t kLogRecordSize = 72;
 constexpr size_t kLogBlock = 200 * kLogRecordSize;
 
 // The kinds of file a cut's journal names.

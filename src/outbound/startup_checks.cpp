@@ -29,7 +29,6 @@ namespace {
 
 constexpr size_t kSavedSize = 330;
 constexpr size_t kSavedUsersAt = 80;
-constexpr size_t kLogRecordSize = 72;
 
 void CheckLine(Monitor& m, bool good, const std::string& text) {
   ShowLine(m, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);

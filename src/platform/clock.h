@@ -61,33 +61,42 @@ class FakeClock : public Clock {
 };
 
 // The clock the monitor reads: the platform's, except that while a
-// TimeHeld lasts the time of day stands at the hold's start.
+// TimeHeld lasts both its time of day and its steady clock stand at the
+// hold's start.
 class HeldClock : public Clock {
  public:
   explicit HeldClock(Clock& base) : base_(base) {}
-  LocalTime Now() override { return held_ ? *held_ : base_.Now(); }
-  int64_t SteadyHundredths() override { return base_.SteadyHundredths(); }
+  LocalTime Now() override { return heldTime_ ? *heldTime_ : base_.Now(); }
+  int64_t SteadyHundredths() override { return heldSteady_ ? *heldSteady_ : base_.SteadyHundredths(); }
 
  private:
   friend class TimeHeld;
   Clock& base_;
-  std::optional<LocalTime> held_;
+  std::optional<LocalTime> heldTime_;
+  std::optional<int64_t> heldSteady_;
 };
 
-// Holds the time of day for a short stretch of work that would otherwise
-// read the clock at every step (a block of catch-up lines, each counted at
-// the time it is read): Now() gives the time at the hold's start until the
-// hold ends.
+// Holds the clock for a short stretch of work that would otherwise read it
+// at every step (a block of catch-up lines, each counted at the time it is
+// read): Now() and TimerNow() give their values at the hold's start until
+// the hold ends.
 class TimeHeld {
  public:
-  explicit TimeHeld(HeldClock& c) : c_(c), before_(c.held_) { c.held_ = c.Now(); }
-  ~TimeHeld() { c_.held_ = before_; }
+  explicit TimeHeld(HeldClock& c) : c_(c), beforeTime_(c.heldTime_), beforeSteady_(c.heldSteady_) {
+    c.heldTime_ = c.Now();
+    c.heldSteady_ = c.SteadyHundredths();
+  }
+  ~TimeHeld() {
+    c_.heldTime_ = beforeTime_;
+    c_.heldSteady_ = beforeSteady_;
+  }
   TimeHeld(const TimeHeld&) = delete;
   TimeHeld& operator=(const TimeHeld&) = delete;
 
  private:
   HeldClock& c_;
-  std::optional<LocalTime> before_;
+  std::optional<LocalTime> beforeTime_;
+  std::optional<int64_t> beforeSteady_;
 };
 
 // Seconds on the steady clock: what every timer of the monitor counts in.

@@ -2,11 +2,13 @@
 // wrong offset cannot hide behind a reader and a writer that share it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "common/host_config.h"
 #include "common/host_records.h"
+#include "common/lecodec.h"
 
 namespace tw {
 namespace {
@@ -176,6 +178,140 @@ TEST(HostConfigRecord, FieldsAtTheirOffsets) {
   h.SetConferenceName(7, "Chat");
   EXPECT_EQ(h.FindConference("Chat"), 7) << "the last equal name wins";
   EXPECT_EQ(h.FindConference("None"), -1);
+}
+
+// Bytes that differ from each neighbour, so that a field read from the
+// offset of another of its width shows a wrong value.
+std::vector<uint8_t> Pattern(size_t size) {
+  std::vector<uint8_t> b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  return b;
+}
+
+// Every field, the ones of the cases above included, against its
+// documented offset: a field mapped to the member of its neighbour would
+// hide behind a load and a store that share one table.
+TEST(RecordLayouts, EveryFieldIsReadFromItsDocumentedOffset) {
+  {
+    const std::vector<uint8_t> b = Pattern(HostNodeRecord::kSize);
+    HostNodeRecord r;
+    r.Load(b.data());
+    const uint8_t* p = b.data();
+    EXPECT_EQ(r.status, p[0]);
+    EXPECT_EQ(r.userName, GetShortString(p, 1, 30));
+    EXPECT_EQ(r.secondText, GetShortString(p, 32, 30));
+    EXPECT_EQ(r.speed, GetU16(p, 63));
+    EXPECT_EQ(r.argument, GetI16(p, 65));
+    EXPECT_EQ(r.ansi, p[67]);
+    EXPECT_EQ(r.modem, p[68]);
+    EXPECT_EQ(r.text, GetShortString(p, 69, 60));
+  }
+  {
+    const std::vector<uint8_t> b = Pattern(UserRecord::kSize);
+    UserRecord u;
+    u.Load(b.data());
+    const uint8_t* p = b.data();
+    EXPECT_EQ(u.name, GetShortString(p, 0, 30));
+    EXPECT_EQ(u.address1, GetShortString(p, 31, 30));
+    EXPECT_EQ(u.address2, GetShortString(p, 62, 30));
+    EXPECT_EQ(u.phone2, GetShortString(p, 93, 16));
+    EXPECT_EQ(u.phone1, GetShortString(p, 110, 16));
+    EXPECT_EQ(u.password, GetShortString(p, 127, 8));
+    EXPECT_EQ(u.alias, GetShortString(p, 136, 30));
+    EXPECT_EQ(u.stamp[0], p[170]);
+    EXPECT_EQ(u.stamp[4], p[174]);
+    EXPECT_EQ(u.lastVisit[0], p[182]);
+    EXPECT_EQ(u.lastVisit[4], p[186]);
+    EXPECT_EQ(u.resumeNumber, GetU16(p, 188));
+    EXPECT_EQ(u.timeLimit, GetI16(p, 191));
+    EXPECT_EQ(u.minutesLastVisit, GetI16(p, 193));
+    EXPECT_EQ(u.fileMinutesLastVisit, GetI16(p, 195));
+    EXPECT_EQ(u.fileTimeLimit, GetI16(p, 197));
+    EXPECT_EQ(u.totalVisits, GetI32(p, 199));
+    EXPECT_EQ(u.filesUploaded, GetI32(p, 207));
+    EXPECT_EQ(u.filesDownloaded, GetI32(p, 215));
+    EXPECT_EQ(u.messagesLeft, GetI32(p, 223));
+    EXPECT_EQ(u.messagesRead, GetI32(p, 231));
+    EXPECT_EQ(u.messagesDumped, GetI32(p, 235));
+    EXPECT_EQ(u.minutesAllVisits, GetI32(p, 239));
+    EXPECT_EQ(u.bytesDownloaded, GetI32(p, 247));
+    EXPECT_EQ(u.bytesUploaded, GetI32(p, 255));
+    EXPECT_EQ(u.deleted, p[275]);
+    EXPECT_EQ(u.language, p[280]);
+    EXPECT_EQ(u.smallNumber, p[296]);
+    EXPECT_EQ(u.Membership(225), GetU16(p, 346 + 3 * 225));
+    EXPECT_EQ(u.Access(225), p[346 + 3 * 225 + 2]);
+  }
+  {
+    const std::vector<uint8_t> b = Pattern(FileRecord::kSize);
+    FileRecord f;
+    f.Load(b.data());
+    const uint8_t* p = b.data();
+    EXPECT_EQ(f.name, GetShortString(p, 0, 12));
+    EXPECT_EQ(f.path, GetShortString(p, 13, 60));
+    EXPECT_EQ(f.description, GetShortString(p, 74, 40));
+    EXPECT_EQ(f.year, p[115]);
+    EXPECT_EQ(f.month, p[116]);
+    EXPECT_EQ(f.day, p[117]);
+    EXPECT_EQ(f.hour, p[118]);
+    EXPECT_EQ(f.minute, p[119]);
+    EXPECT_EQ(f.size, GetI32(p, 121));
+    EXPECT_EQ(f.uploader, GetU16(p, 125));
+    EXPECT_EQ(f.receiver, GetU16(p, 127));
+    EXPECT_EQ(f.downloads, GetI32(p, 129));
+    EXPECT_EQ(f.directory, GetI16(p, 134));
+    EXPECT_EQ(f.privateConference, GetI16(p, 136));
+    EXPECT_EQ(f.infoMessage, GetI16(p, 139));
+    EXPECT_EQ(f.notify, p[141]);
+  }
+  {
+    const std::vector<uint8_t> b = Pattern(MessageHeader::kSize);
+    MessageHeader m;
+    m.Load(b.data());
+    const uint8_t* p = b.data();
+    EXPECT_EQ(m.number, GetU16(p, 0));
+    EXPECT_EQ(m.deletion, p[2]);
+    EXPECT_EQ(m.privacy, p[3]);
+    EXPECT_EQ(m.author, GetI16(p, 4));
+    EXPECT_EQ(m.recipient, GetI16(p, 6));
+    EXPECT_EQ(m.subject, GetShortString(p, 8, 30));
+    EXPECT_EQ(m.written[0], p[39]);
+    EXPECT_EQ(m.written[4], p[43]);
+    EXPECT_EQ(m.readFlag, p[45]);
+    EXPECT_EQ(m.replyTo, GetU16(p, 46));
+    EXPECT_EQ(m.firstReply, GetU16(p, 48));
+    EXPECT_EQ(m.lines, GetI16(p, 52));
+    EXPECT_EQ(m.textLength, GetI16(p, 54));
+    EXPECT_EQ(m.textPosition, DecodeReal48Rounded(p + 56));
+  }
+  {
+    const std::vector<uint8_t> b = Pattern(HostConfigRecord::kSize);
+    HostConfigRecord h;
+    std::copy(b.begin(), b.end(), h.Data());
+    const uint8_t* p = b.data();
+    EXPECT_EQ(h.FormatMark(), static_cast<char>(p[1]));
+    EXPECT_EQ(h.BbsName(), GetShortString(p, 6, 16));
+    EXPECT_EQ(h.HighestConference(), GetU16(p, 327));
+    EXPECT_EQ(h.DataDir(), GetShortString(p, 339, 40));
+    EXPECT_EQ(h.BulletinDir(), GetShortString(p, 524, 60));
+    EXPECT_EQ(h.UncountedPath(), GetShortString(p, 585, 60));
+    EXPECT_EQ(h.LogPath(), GetShortString(p, 646, 60));
+    EXPECT_EQ(h.ToSysOpPath(), GetShortString(p, 707, 40));
+    EXPECT_EQ(h.NodesFilePath(), GetShortString(p, 768, 40));
+    EXPECT_EQ(h.LogFileCount(), GetU16(p, 892));
+    EXPECT_EQ(h.ConferenceName(75), GetShortString(p, 1225 + 31 * 75, 30));
+    EXPECT_EQ(h.ConferenceName(76), GetShortString(p, 11769 + 31 * 76, 30));
+    EXPECT_EQ(h.ConferenceName(225), GetShortString(p, 11769 + 31 * 225, 30));
+    EXPECT_EQ(h.ConferenceFlags(75), p[3581 + 75]);
+    EXPECT_EQ(h.ConferenceFlags(76), p[18699 + 76]);
+    EXPECT_EQ(h.ConferenceFlags(225), p[18699 + 225]);
+    EXPECT_EQ(h.SearchConference(), p[3657]);
+    EXPECT_EQ(h.DirectoryName(99), GetShortString(p, 3885 + 31 * 99, 30));
+    EXPECT_EQ(h.DirectoryName(100), GetShortString(p, 6033 + 31 * 100, 30));
+    EXPECT_EQ(h.QueueDir(), GetShortString(p, 8416, 40));
+    EXPECT_EQ(h.ExcludedConference(), GetU16(p, 8481));
+    EXPECT_EQ(h.OneLineMessageDir(), GetShortString(p, 9065, 60));
+  }
 }
 
 }  // namespace

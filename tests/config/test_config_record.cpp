@@ -6,8 +6,10 @@
 #include <csignal>
 
 #include <array>
+#include <string>
 
 #include "common/lecodec.h"
+#include "config/config_fields.h"
 #include "config/record/config_check.h"
 #include "config/record/config_record.h"
 #include "support/temp_dir.h"
@@ -81,6 +83,140 @@ TEST(ConfigRecordTest, TrimTimeIsHOrHhColonMm) {
   EXPECT_EQ(ConfigProblemText(problems[0]),
             "TrimTime = \"2 5:0\": it is not a time of day (H:MM, 0:00 to 23:59) (TW_CFG: \"Enter the time of day "
             "to trim chat and log files (HH:MM format):\")");
+}
+
+// Every field by the name TW_CFG's text form gives it, against the bytes
+// at its documented offset: a field mapped to its neighbour's member or
+// name would hide behind a load, a store and an export that share one
+// table.
+TEST(ConfigRecordTest, EveryFieldIsNamedAndReadAtItsDocumentedOffset) {
+  std::array<uint8_t, ConfigRecord::kSize> b{};
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  const uint8_t* p = b.data();
+  ConfigRecord c;
+  c.Load(p);
+  // A text's capacity; a switchboard's characters, read by position.
+  enum Kind { kFlag, kByte, kWord, kLong, kText, kChars };
+  struct Case {
+    const char* name;
+    size_t offset;
+    Kind kind;
+    size_t size = 0;
+  } cases[] = {
+      {"UnderDesqView", 0, kFlag},
+      {"UnderWindows", 1, kFlag},
+      {"DirectScreenWrites", 2, kFlag},
+      {"SpeedIndex", 3, kByte},
+      {"ColourMonitor", 4, kFlag},
+      {"HostConfigPath", 5, kText, 40},
+      {"NodesFilePath", 46, kText, 40},
+      {"QueueDir", 87, kText, 40},
+      {"ToSysOpPath", 128, kText, 40},
+      {"DataDir", 169, kText, 40},
+      {"HoldDirs[1]", 210, kText, 40},
+      {"HoldDirs[20]", 210 + 41 * 19, kText, 40},
+      {"LogFiles[1]", 1030, kText, 40},
+      {"LogFiles[20]", 1030 + 41 * 19, kText, 40},
+      {"LoginMsg1", 1850, kText, 72},
+      {"LoginMsg2", 1923, kText, 72},
+      {"NewUserMsg1", 1996, kText, 72},
+      {"NewUserMsg2", 2069, kText, 72},
+      {"HackerMsg1", 2142, kText, 72},
+      {"HackerMsg2", 2215, kText, 72},
+      {"SysOpOutMsg1", 2288, kText, 72},
+      {"SysOpOutMsg2", 2361, kText, 72},
+      {"SysOpInMsg1", 2434, kText, 72},
+      {"SysOpInMsg2", 2507, kText, 72},
+      {"TimedEventMsg1", 2580, kText, 72},
+      {"TimedEventMsg2", 2653, kText, 72},
+      {"SpareMsg[1]", 2726, kText, 72},
+      {"SpareMsg[3]", 2726 + 73 * 2, kText, 72},
+      {"ConstantView", 2945, kChars, 20},
+      {"NodeCount", 2966, kByte},
+      {"OwnNode", 2967, kByte},
+      {"ResumeConference", 2968, kWord},
+      {"ScrollbackLines", 2970, kWord},
+      {"ScrollbackTimeout", 2972, kByte},
+      {"OutputFilter", 2973, kByte},
+      {"BbsName", 2974, kText, 16},
+      {"BbsCity", 3008, kText, 30},
+      {"BbsPhone", 3039, kText, 30},
+      {"QwkId", 3070, kText, 8},
+      {"UncountedFileName", 3079, kText, 12},
+      {"CallPassword", 3092, kText, 8},
+      {"SysOpAvailable", 3101, kFlag},
+      {"LocalUsersInBulletin", 3102, kFlag},
+      {"TrimTime", 3103, kText, 5},
+      {"ChatMaxBytes", 3109, kLong},
+      {"LogMaxLines", 3113, kLong},
+      {"SoundEvents", 3117, kChars, 10},
+      {"SoundHours", 3128, kChars, 24},
+      {"Tunes[1]", 3153, kText, 40},
+      {"Tunes[10]", 3153 + 41 * 9, kText, 40},
+      {"RemoteFunctions", 3563, kChars, 20},
+      {"BulletinPath", 3584, kText, 40},
+      {"ScreenSaverSeconds", 3625, kWord},
+      {"FileInfoConference", 3627, kWord},
+  };
+  for (const Case& k : cases) {
+    const ConfigField* f = FindConfigField(k.name);
+    ASSERT_NE(f, nullptr) << k.name;
+    std::string want;
+    switch (k.kind) {
+      case kFlag: want = p[k.offset] != 0 ? "Y" : "N"; break;
+      case kByte: want = std::to_string(p[k.offset]); break;
+      case kWord: want = std::to_string(GetU16(p, k.offset)); break;
+      case kLong: want = std::to_string(GetI32(p, k.offset)); break;
+      case kText: want = GetShortString(p, k.offset, k.size); break;
+      case kChars: want = GetFieldChars(p, k.offset, k.size); break;
+    }
+    EXPECT_EQ(f->get(c), want) << k.name;
+  }
+
+  // The members that the monitor reads by themselves.
+  EXPECT_EQ(c.underDesqView, p[0] != 0);
+  EXPECT_EQ(c.underWindows, p[1] != 0);
+  EXPECT_EQ(c.directScreenWrites, p[2] != 0);
+  EXPECT_EQ(c.speedIndex, p[3]);
+  EXPECT_EQ(c.colourMonitor, p[4] != 0);
+  EXPECT_EQ(c.hostConfigPath, GetShortString(p, 5, 40));
+  EXPECT_EQ(c.nodesFilePath, GetShortString(p, 46, 40));
+  EXPECT_EQ(c.queueDir, GetShortString(p, 87, 40));
+  EXPECT_EQ(c.toSysOpPath, GetShortString(p, 128, 40));
+  EXPECT_EQ(c.dataDir, GetShortString(p, 169, 40));
+  EXPECT_EQ(c.holdDirs[19], GetShortString(p, 210 + 41 * 19, 40));
+  EXPECT_EQ(c.logFiles[19], GetShortString(p, 1030 + 41 * 19, 40));
+  const std::string* messages[] = {&c.loginMsg1,   &c.loginMsg2,   &c.newUserMsg1,    &c.newUserMsg2,
+                                   &c.hackerMsg1,  &c.hackerMsg2,  &c.sysOpOutMsg1,   &c.sysOpOutMsg2,
+                                   &c.sysOpInMsg1, &c.sysOpInMsg2, &c.timedEventMsg1, &c.timedEventMsg2,
+                                   &c.spareMsg[0], &c.spareMsg[1], &c.spareMsg[2]};
+  for (size_t i = 0; i < std::size(messages); ++i)
+    EXPECT_EQ(*messages[i], GetShortString(p, 1850 + 73 * i, 72)) << "message line " << i + 1;
+  EXPECT_EQ(c.constantView, GetFieldChars(p, 2945, 20));
+  EXPECT_EQ(c.nodeCount, p[2966]);
+  EXPECT_EQ(c.ownNode, p[2967]);
+  EXPECT_EQ(c.resumeConference, GetU16(p, 2968));
+  EXPECT_EQ(c.scrollbackLines, GetU16(p, 2970));
+  EXPECT_EQ(c.scrollbackTimeout, p[2972]);
+  EXPECT_EQ(c.outputFilter, p[2973]);
+  EXPECT_EQ(c.bbsName, GetShortString(p, 2974, 16));
+  EXPECT_EQ(c.bbsCity, GetShortString(p, 3008, 30));
+  EXPECT_EQ(c.bbsPhone, GetShortString(p, 3039, 30));
+  EXPECT_EQ(c.qwkId, GetShortString(p, 3070, 8));
+  EXPECT_EQ(c.uncountedFileName, GetShortString(p, 3079, 12));
+  EXPECT_EQ(c.callPassword, GetShortString(p, 3092, 8));
+  EXPECT_EQ(c.sysOpAvailable, p[3101] != 0);
+  EXPECT_EQ(c.localUsersInBulletin, p[3102] != 0);
+  EXPECT_EQ(c.trimTime, GetShortString(p, 3103, 5));
+  EXPECT_EQ(c.chatMaxBytes, GetI32(p, 3109));
+  EXPECT_EQ(c.logMaxLines, GetI32(p, 3113));
+  EXPECT_EQ(c.soundEvents, GetFieldChars(p, 3117, 10));
+  EXPECT_EQ(c.soundHours, GetFieldChars(p, 3128, 24));
+  EXPECT_EQ(c.tunes[9], GetShortString(p, 3153 + 41 * 9, 40));
+  EXPECT_EQ(c.remoteFunctions, GetFieldChars(p, 3563, 20));
+  EXPECT_EQ(c.bulletinPath, GetShortString(p, 3584, 40));
+  EXPECT_EQ(c.screenSaverSeconds, GetU16(p, 3625));
+  EXPECT_EQ(c.fileInfoConference, GetU16(p, 3627));
 }
 
 TEST(ConfigFileTest, AFailedSaveLeavesTheOldFileWhole) {

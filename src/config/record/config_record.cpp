@@ -2,125 +2,19 @@
 
 #include <cstring>
 
-#include "common/lecodec.h"
+#include "config/record/config_layout.h"
 #include "platform/files.h"
 
 namespace tw {
 
-namespace {
-
-constexpr size_t kHoldDirs = 210, kLogFiles = 1030, kMsgBase = 1850;
-constexpr size_t kConstantView = 2945, kSoundEvents = 3117, kSoundHours = 3128, kTunes = 3153;
-constexpr size_t kRemoteFunctions = 3563;
-
-std::string Text(const uint8_t* b, size_t off, size_t cap) { return GetShortString(b, off, cap); }
-
-// Message lines, in their stored order from offset 1850, 73 bytes each.
-template <typename F>
-void ForEachMessage(F&& f, ConfigRecord& c) {
-  std::string* msgs[] = {&c.loginMsg1,   &c.loginMsg2,    &c.newUserMsg1,    &c.newUserMsg2,
-                         &c.hackerMsg1,  &c.hackerMsg2,   &c.sysOpOutMsg1,   &c.sysOpOutMsg2,
-                         &c.sysOpInMsg1, &c.sysOpInMsg2,  &c.timedEventMsg1, &c.timedEventMsg2,
-                         &c.spareMsg[0], &c.spareMsg[1],  &c.spareMsg[2]};
-  for (size_t i = 0; i < 15; ++i) f(*msgs[i], kMsgBase + 73 * i);
-}
-
-// A switchboard or the node map: a shorter text sets its own length and
-// leaves the characters beyond it as the record held them.
-void PutChars(uint8_t* b, size_t off, size_t cap, const std::string& s, uint8_t lengthByte) {
-  b[off] = s.size() < cap && lengthByte != 0 ? static_cast<uint8_t>(s.size()) : lengthByte;
-  for (size_t i = 0; i < cap && i < s.size(); ++i) b[off + 1 + i] = static_cast<uint8_t>(s[i]);
-}
-
-}  // namespace
-
 void ConfigRecord::Load(const uint8_t* b) {
   std::memcpy(raw.data(), b, kSize);
-  underDesqView = b[0] != 0;
-  underWindows = b[1] != 0;
-  directScreenWrites = b[2] != 0;
-  speedIndex = b[3];
-  colourMonitor = b[4] != 0;
-  hostConfigPath = Text(b, 5, 40);
-  nodesFilePath = Text(b, 46, 40);
-  queueDir = Text(b, 87, 40);
-  toSysOpPath = Text(b, 128, 40);
-  dataDir = Text(b, 169, 40);
-  for (size_t n = 0; n < kMaxNodes; ++n) {
-    holdDirs[n] = Text(b, kHoldDirs + 41 * n, 40);
-    logFiles[n] = Text(b, kLogFiles + 41 * n, 40);
-  }
-  ForEachMessage([&](std::string& s, size_t off) { s = Text(b, off, 72); }, *this);
-  constantView = GetFieldChars(b, kConstantView, 20);
-  nodeCount = b[2966];
-  ownNode = b[2967];
-  resumeConference = GetU16(b, 2968);
-  scrollbackLines = GetU16(b, 2970);
-  scrollbackTimeout = b[2972];
-  outputFilter = b[2973];
-  bbsName = Text(b, 2974, 16);
-  bbsCity = Text(b, 3008, 30);
-  bbsPhone = Text(b, 3039, 30);
-  qwkId = Text(b, 3070, 8);
-  uncountedFileName = Text(b, 3079, 12);
-  callPassword = Text(b, 3092, 8);
-  sysOpAvailable = b[3101] != 0;
-  localUsersInBulletin = b[3102] != 0;
-  trimTime = Text(b, 3103, 5);
-  chatMaxBytes = GetI32(b, 3109);
-  logMaxLines = GetI32(b, 3113);
-  soundEvents = GetFieldChars(b, kSoundEvents, 10);
-  soundHours = GetFieldChars(b, kSoundHours, 24);
-  for (size_t k = 0; k < 10; ++k) tunes[k] = Text(b, kTunes + 41 * k, 40);
-  remoteFunctions = GetFieldChars(b, kRemoteFunctions, 20);
-  bulletinPath = Text(b, 3584, 40);
-  screenSaverSeconds = GetU16(b, 3625);
-  fileInfoConference = GetU16(b, 3627);
+  layout::LoadFields(config_layout::kFields, b, *this);
 }
 
 void ConfigRecord::Store(uint8_t* b) const {
   std::memcpy(b, raw.data(), kSize);
-  b[0] = underDesqView;
-  b[1] = underWindows;
-  b[2] = directScreenWrites;
-  b[3] = speedIndex;
-  b[4] = colourMonitor;
-  PutShortString(b, 5, 40, hostConfigPath);
-  PutShortString(b, 46, 40, nodesFilePath);
-  PutShortString(b, 87, 40, queueDir);
-  PutShortString(b, 128, 40, toSysOpPath);
-  PutShortString(b, 169, 40, dataDir);
-  for (size_t n = 0; n < kMaxNodes; ++n) {
-    PutShortString(b, kHoldDirs + 41 * n, 40, holdDirs[n]);
-    PutShortString(b, kLogFiles + 41 * n, 40, logFiles[n]);
-  }
-  ForEachMessage([&](std::string& s, size_t off) { PutShortString(b, off, 72, s); },
-                 const_cast<ConfigRecord&>(*this));
-  PutChars(b, kConstantView, 20, constantView, 0);
-  b[2966] = nodeCount;
-  b[2967] = ownNode;
-  PutU16(b, 2968, resumeConference);
-  PutU16(b, 2970, scrollbackLines);
-  b[2972] = scrollbackTimeout;
-  b[2973] = outputFilter;
-  PutShortString(b, 2974, 16, bbsName);
-  PutShortString(b, 3008, 30, bbsCity);
-  PutShortString(b, 3039, 30, bbsPhone);
-  PutShortString(b, 3070, 8, qwkId);
-  PutShortString(b, 3079, 12, uncountedFileName);
-  PutShortString(b, 3092, 8, callPassword);
-  b[3101] = sysOpAvailable;
-  b[3102] = localUsersInBulletin;
-  PutShortString(b, 3103, 5, trimTime);
-  PutI32(b, 3109, chatMaxBytes);
-  PutI32(b, 3113, logMaxLines);
-  PutChars(b, kSoundEvents, 10, soundEvents, 10);
-  PutChars(b, kSoundHours, 24, soundHours, 24);
-  for (size_t k = 0; k < 10; ++k) PutShortString(b, kTunes + 41 * k, 40, tunes[k]);
-  PutChars(b, kRemoteFunctions, 20, remoteFunctions, 20);
-  PutShortString(b, 3584, 40, bulletinPath);
-  PutU16(b, 3625, screenSaverSeconds);
-  PutU16(b, 3627, fileInfoConference);
+  layout::StoreFields(config_layout::kFields, b, *this);
 }
 
 char ConfigRecord::ConstantViewChar(int node) const {

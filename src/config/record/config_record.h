@@ -1,5 +1,6 @@
 // The configuration record TW_CFG: one 3834-byte record written by the
-// configuration program and read by the monitor at each start.
+// configuration program and read by the monitor at each start. Where each
+// field lies and how wide it is: config_layout.h's field table.
 //
 // Switchboards and the node map are read by character position whatever
 // their length byte declares: positions beyond the stored length keep what
@@ -23,35 +24,35 @@ struct ConfigRecord {
   bool directScreenWrites = false;
   uint8_t speedIndex = 1;
   bool colourMonitor = true;
-  std::string hostConfigPath, nodesFilePath, queueDir, toSysOpPath, dataDir;  // text 40
+  std::string hostConfigPath, nodesFilePath, queueDir, toSysOpPath, dataDir;
   std::array<std::string, kMaxNodes> holdDirs;  // node n at [n-1]
   std::array<std::string, kMaxNodes> logFiles;
-  std::string loginMsg1, loginMsg2, newUserMsg1, newUserMsg2;  // text 72
+  std::string loginMsg1, loginMsg2, newUserMsg1, newUserMsg2;
   std::string hackerMsg1, hackerMsg2, sysOpOutMsg1, sysOpOutMsg2, sysOpInMsg1, sysOpInMsg2;
   std::string timedEventMsg1, timedEventMsg2;
   std::array<std::string, 3> spareMsg;
-  std::string constantView;  // exactly 20 characters, node n at [n-1]
+  std::string constantView;  // the node map, node n at [n-1]
   uint8_t nodeCount = 4;
   uint8_t ownNode = 3;
   uint16_t resumeConference = 8;
   uint16_t scrollbackLines = 600;
   uint8_t scrollbackTimeout = 30;
   uint8_t outputFilter = 0;
-  std::string bbsName;             // text 16
-  std::string bbsCity, bbsPhone;   // text 30
-  std::string qwkId;               // text 8
-  std::string uncountedFileName;   // text 12
-  std::string callPassword;        // text 8
+  std::string bbsName;
+  std::string bbsCity, bbsPhone;
+  std::string qwkId;
+  std::string uncountedFileName;
+  std::string callPassword;
   bool sysOpAvailable = false;
   bool localUsersInBulletin = true;
-  std::string trimTime;            // text 5
+  std::string trimTime;
   int32_t chatMaxBytes = 8000;
   int32_t logMaxLines = 2000;
-  std::string soundEvents;         // exactly 10 characters
-  std::string soundHours;          // exactly 24 characters
-  std::array<std::string, 10> tunes;  // text 40, event k at [k-1]
-  std::string remoteFunctions;     // exactly 20 characters
-  std::string bulletinPath;        // text 40
+  std::string soundEvents;            // switchboard, event k at [k-1]
+  std::string soundHours;             // switchboard, hour h at [h]
+  std::array<std::string, 10> tunes;  // event k at [k-1]
+  std::string remoteFunctions;        // switchboard
+  std::string bulletinPath;
   uint16_t screenSaverSeconds = 180;
   uint16_t fileInfoConference = 0;
 
