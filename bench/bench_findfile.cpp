@@ -5,7 +5,7 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "outbound/filedir.h"
 #include "outbound/startup_checks.h"
 
@@ -27,9 +27,9 @@ void BM_FindFile(benchmark::State& state) {
   }
   WriteBytes(b.dir + "/fildir", dir);
   WriteBytes(b.dir + "/users.dat", std::string(UserRecord::kSize, '\0'));
-  SetDataFileName(b.m, kFileFildir, b.dir + "/fildir");
-  SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
-  SetDataFileName(b.m, kFileFileIndex, b.dir + "/TW_FIL");
+  SetDataFileName(b.m.files, kFileFildir, b.dir + "/fildir");
+  SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
+  SetDataFileName(b.m.files, kFileFileIndex, b.dir + "/TW_FIL");
   b.m.outbound.savedUserCount = 1;
   UpdateFileIndex(b.m);
   const std::string wanted[] = {"F19999.ZIP", "f10000.zip", "MISSING.ZIP"};

@@ -8,7 +8,7 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "hostdata/users.h"
 
 namespace tw::bench {
@@ -44,8 +44,8 @@ struct UserFile {
     }
     WriteBytes(b.dir + "/users.dat", dat);
     WriteBytes(b.dir + "/users.idx", idx);
-    SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
-    SetDataFileName(b.m, kFileUserIndex, b.dir + "/users.idx");
+    SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
+    SetDataFileName(b.m.files, kFileUserIndex, b.dir + "/users.idx");
     LoadUserIndex(b.m);
   }
   BenchMonitor b;

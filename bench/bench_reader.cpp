@@ -7,7 +7,7 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "hostdata/message_reader.h"
 #include "nodeevents/trim.h"
 
@@ -60,7 +60,7 @@ void WriteBase(BenchMonitor& b, int count, NumberOf numberOf, bool chained) {
   }
   WriteBytes(b.dir + "/users.dat", users);
   b.m.cfg.dataDir = b.dir + "/";
-  SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
+  SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
   b.m.hostData.sysOpName = "SAM SYSOP";
   b.m.hostCfg.SetConferenceName(1, "Main");
 }

@@ -10,7 +10,7 @@
 #include "bench_monitor.h"
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "nodeevents/remote.h"
 
 namespace tw::bench {
@@ -73,7 +73,7 @@ void SetUp(BenchMonitor& b) {
   b.m.cfg.queueDir = b.dir + "/";
   b.m.cfg.holdDirs[kCaller - 1] = b.dir + "/";
   b.m.cfg.remoteFunctions = std::string(20, '1');
-  SetDataFileName(b.m, kFileUsers, b.m.cfg.dataDir + "users.dat");
+  SetDataFileName(b.m.files, kFileUsers, b.m.cfg.dataDir + "users.dat");
   b.m.hostCfg.SetHighestConference(kConferences - 1);
   for (int c = 0; c < kConferences; ++c) b.m.hostCfg.SetConferenceName(c, "Conference " + std::to_string(c));
   NodeState& s = b.m.nodes.State(kCaller);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // Everything of the monitor that an input may change, copied after the start.
 struct FuzzMonitor::State {
-  PathCache paths;
+  DataFiles files;
   CoreState core;
   ConfigRecord cfg;
   HostConfigRecord hostCfg;
@@ -136,7 +136,7 @@ FuzzMonitor::~FuzzMonitor() = default;
 
 void FuzzMonitor::Snapshot() {
   Monitor& m = *m_;
-  state_.reset(new State{m.paths,    m.core,  m.cfg,     m.hostCfg, m.nodes,    m.screen, m.prompt,
+  state_.reset(new State{m.files,    m.core,  m.cfg,     m.hostCfg, m.nodes,    m.screen, m.prompt,
                          m.hostData, m.events, m.logmon, m.stats,   m.outbound, m.script, m.Screen()});
   dirs_.push_back(dir_.Path());
   for (const auto& e : fs::recursive_directory_iterator(dir_.Path())) {
@@ -197,7 +197,7 @@ void FuzzMonitor::Restore() {
   RestoreFiles();
   Monitor& m = *m_;
   const State& s = *state_;
-  m.paths = s.paths;
+  m.files = s.files;
   m.core = s.core;
   m.cfg = s.cfg;
   m.hostCfg = s.hostCfg;

@@ -5,7 +5,7 @@
 #include "console/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 
@@ -71,12 +71,12 @@ void EditWantedUser(Monitor& m, int k, const std::string& name) {
 void SaveWantedUsers(Monitor& m) {
   std::string bytes(WantedUsers::kRecordSize, '\0');
   m.nodes.wanted.Store(reinterpret_cast<uint8_t*>(bytes.data()));
-  m.core.lastFileNumber = kFileWanted;
-  const std::string path = DataFilePath(m, kFileWanted);
+  m.files.lastFileNumber = kFileWanted;
+  const std::string path = DataFilePath(m.files, kFileWanted);
   int err = 0;
   if (path.empty()) FatalError(2);
   if (ReplaceFileContents(path, bytes, &err) != kDosOk) {
-    NoteFileFailure(m, path, err);
+    NoteFileFailure(m.files, path, err);
     FatalError(2);
   }
 }

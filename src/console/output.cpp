@@ -6,7 +6,7 @@
 #include "common/lecodec.h"
 #include "console/menus.h"
 #include "console/panel.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "common/program_exit.h"
@@ -188,7 +188,7 @@ bool CookieText(Monitor& m, std::mt19937& rng, std::string& text) {
   SharedFile f;
   // A missing cookie file is treated like an unreadable record: the saver
   // must not stop the monitor of a SysOp who has made no cookies yet.
-  if (!OpenDataFile(m, kFileCookies, false, f)) return false;
+  if (!OpenDataFile(m.files, kFileCookies, false, f)) return false;
   int64_t count = f.RecordCount(73);
   if (count <= 0) return false;
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
@@ -516,13 +516,13 @@ bool TryLogToFile(Monitor& m, const std::string& text, bool cut) {
   // to whoever reads the log.
   std::string line = DateText(now) + " " + TimeText(now) + "  " + WithoutControlBytes(text);
   if (cut) line = Cut(line, 72);
-  std::string path = DataFilePath(m, kFileLog);
+  std::string path = DataFilePath(m.files, kFileLog);
   m.core.logErrno = 0;
-  return !path.empty() && AppendTextLine(path, line, RetryFor(m), &m.core.logErrno) == kDosOk;
+  return !path.empty() && AppendTextLine(path, line, RetryFor(m.files), &m.core.logErrno) == kDosOk;
 }
 
 std::string LogFailureText(Monitor& m) {
-  return FileProblemText(m, kFileLog, DataFilePath(m, kFileLog), m.core.logErrno);
+  return FileProblemText(m.files, kFileLog, DataFilePath(m.files, kFileLog), m.core.logErrno);
 }
 
 void WriteLinesAtBottom(ScreenModel& s, const std::string& text) {

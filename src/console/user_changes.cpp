@@ -8,7 +8,7 @@
 #include "console/output.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "script/monitor_commands.h"
@@ -152,17 +152,17 @@ void OneLineMessageForUser(Monitor& m, const std::string& name) {
 
 void SendOneLineMessage(Monitor& m, const std::string& text) {
   const std::string name = OneLineMessageFile(m.hostCfg, m.prompt.chainUser);
-  SetDataFileName(m, kFileText, name);
+  SetDataFileName(m.files, kFileText, name);
   SharedFile f;
-  if (OpenDataFile(m, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
+  if (OpenDataFile(m.files, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
     ShowError(m, "One line message file is too big for more messages");
     return;
   }
   f.Close();
-  const std::string path = DataFilePath(m, kFileText);
+  const std::string path = DataFilePath(m.files, kFileText);
   int err = 0;
-  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m), &err) != kDosOk) {
-    RefusedFile(m, path, err);
+  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m.files), &err) != kDosOk) {
+    RefusedFile(m.files, path, err);
     ShowError(m, "Cannot write one line message file " + name);
     return;
   }

@@ -5,7 +5,7 @@
 #include "common/bytestr.h"
 #include "common/cmdline.h"
 #include "console/panel.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "common/program_exit.h"
@@ -29,12 +29,12 @@ class NoPrograms : public ProcessRunner {
 constexpr int kNoConfiguration = 1;
 
 void LoadConfigRecord(Monitor& m) {
-  SetDataFileName(m, kFileConfig, "TW_CFG");
+  SetDataFileName(m.files, kFileConfig, "TW_CFG");
   SharedFile f;
   std::vector<uint8_t> buf(ConfigRecord::kSize);
-  if (!OpenDataFile(m, kFileConfig, false, f)) throw ProgramExit{kNoConfiguration};
+  if (!OpenDataFile(m.files, kFileConfig, false, f)) throw ProgramExit{kNoConfiguration};
   if (f.ReadRecords(0, ConfigRecord::kSize, 1, buf.data()) != 1) {
-    NoteShortFile(m, f, 0, 1, ConfigRecord::kSize);
+    NoteShortFile(m.files, f, 0, 1, ConfigRecord::kSize);
     throw ProgramExit{kNoConfiguration};
   }
   m.cfg.Load(buf.data());
@@ -44,10 +44,10 @@ void LoadConfigRecord(Monitor& m) {
 // there, or too short, leaves the record as it is (a monitor at its start
 // would make it afresh, which a reader may not).
 void ReadOwnRecord(Monitor& m, int fileNo, size_t size, uint8_t* out) {
-  const std::string path = DataFilePath(m, fileNo);
+  const std::string path = DataFilePath(m.files, fileNo);
   if (path.empty() || !FileExists(path)) return;
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, fileNo, false, f);
   std::vector<uint8_t> buf(size);
   if (f.ReadAt(0, buf.data(), size) == static_cast<int64_t>(size)) std::copy(buf.begin(), buf.end(), out);
 }
@@ -63,7 +63,7 @@ void ReadBoard(Monitor& m) {
   m.nodes.user.assign(n, UserRecord{});
   SetUpNodeMap(m);
   m.nodes.chatRequestNode = m.nodes.ownNode;
-  BindDataFileNames(m);
+  BindDataFileNames(m.files);
   for (int node = 1; node <= m.nodes.nodeCount; ++node) {
     ClearUserView(m, node);
     InitNodeState(m, node);
@@ -87,7 +87,7 @@ std::string ErrorLines(Monitor& m, int code) {
   const std::string first = code == kNoConfiguration
                                 ? "Config file error! Be sure to configure Tarnwick before you run it."
                                 : FatalErrorText(m, code);
-  const std::string detail = code == kNoConfiguration ? FileErrorDetail(m) : FatalErrorDetail(m, code);
+  const std::string detail = code == kNoConfiguration ? FileErrorDetail(m.files) : FatalErrorDetail(m, code);
   return first + "\n" + (detail.empty() ? std::string() : detail + "\n");
 }
 

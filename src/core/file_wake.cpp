@@ -6,7 +6,7 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "common/program_exit.h"
@@ -40,13 +40,13 @@ void SetUpFileWatches(Monitor& m) {
   if (!m.platform.watchFiles) return;
   bool all = true;
   auto watch = [&](const std::string& dosPath) {
-    const std::string path = ResolvePath(m, dosPath);
+    const std::string path = ResolvePath(m.files, dosPath);
     const int id = path.empty() ? -1 : w.watcher.Watch(path);
     if (id < 0) all = false;
     return id;
   };
   w.queue = watch(QueueFileName(m, m.nodes.ownNode));
-  w.nodes = watch(DataFileName(m, kFileNodes));
+  w.nodes = watch(DataFileName(m.files, kFileNodes));
   for (int n = 1; n <= FollowedLogs(m); ++n)
     if (n != m.nodes.ownNode) w.logs[static_cast<size_t>(n)] = watch(m.cfg.logFiles[static_cast<size_t>(n - 1)]);
   // Not a node's file: where it cannot be watched, each pass looks at it.

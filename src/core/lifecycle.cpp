@@ -13,7 +13,7 @@
 #include "console/output.h"
 #include "console/panel.h"
 #include "console/prompt.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
@@ -86,7 +86,7 @@ void LoadConfiguration(Monitor& m) {
   m.logmon.firstLogLineSeen = false;
 
   SharedFile f;
-  if (!OpenDataFile(m, kFileConfig, false, f)) ConfigFileError(m);
+  if (!OpenDataFile(m.files, kFileConfig, false, f)) ConfigFileError(m);
   std::vector<uint8_t> buf(ConfigRecord::kSize);
   if (f.ReadRecords(0, ConfigRecord::kSize, 1, buf.data()) != 1) ConfigFileError(m);
   f.Close();
@@ -235,7 +235,7 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
 // Whether fatal error n has a file to name on its line below: 2 always
 // (a file of the table), 7 and 8 (the trim's files, the login bulletin)
 // when their failure was noted for it.
-bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.core.lastFileNumber == kFileNone); }
+bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.files.lastFileNumber == kFileNone); }
 
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
@@ -247,12 +247,12 @@ struct StopFailure {
 };
 
 StopFailure LastFailure(const Monitor& m, int error) {
-  return {error, m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno};
+  return {error, m.files.lastFileNumber, m.files.lastFilePath, m.files.lastFileErrno};
 }
 
 void Restore(Monitor& m, const StopFailure& f) {
-  m.core.lastFileNumber = f.fileNo;
-  NoteFileFailure(m, f.path, f.err);
+  m.files.lastFileNumber = f.fileNo;
+  NoteFileFailure(m.files, f.path, f.err);
 }
 
 // One failure of the stop, with the line below it that names the file (or
@@ -289,7 +289,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, failed[i].error);
-    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m) : std::string();
+    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m.files) : std::string();
     ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
@@ -383,7 +383,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
   n &= 0xFF;
   if (n >= 16 || kFatalTexts[n] == nullptr) return "Unknown (probably file) error";
   std::string t = "Error #" + IntToStr(n) + "!  " + kFatalTexts[n];
-  if (n == 2) t += IntToStr(m.core.lastFileNumber);
+  if (n == 2) t += IntToStr(m.files.lastFileNumber);
   if (n == 13) t += (m.core.args.empty() ? std::string() : m.core.args[0]) + " not found";
   if (n == 15) t += IntToStr(m.core.scriptLineCount) + "!";
   return Cut(t, 72);
@@ -391,7 +391,7 @@ std::string FatalErrorText(const Monitor& m, int n) {
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
-  if (NamesFile(m, n)) return FileErrorDetail(m);
+  if (NamesFile(m, n)) return FileErrorDetail(m.files);
   if (n == 4) return m.core.configProblem;
   return {};
 }
@@ -442,10 +442,10 @@ namespace {
 void StartUp(Monitor& m) {
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
-  SetDataFileName(m, kFileConfig, "TW_CFG");
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileConfig, "TW_CFG");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
-  BindDataFileNames(m);
+  BindDataFileNames(m.files);
   RemoveLeftTemporaries(m);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
@@ -640,7 +640,7 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   Monitor m(platform);
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   FolderLock lock;
   m.core.folderLock = &lock;
   try {

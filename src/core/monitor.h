@@ -23,6 +23,7 @@
 #include "outbound/outbound_state.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
+#include "services/data_files.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
 #include "web/web_state.h"
@@ -51,37 +52,39 @@ struct CoreState {
   bool saverShown = false;                     // the flag byte of global timer 1
   uint8_t savedAttr = 0x07;
   std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
-  int lastFileNumber = 0;
-  // What the last failed operation on a data file met, for the line below
-  // fatal error 2: the Linux path ("" when the name could not be mapped) and
-  // the system's error (0 when the file opened but a read or write failed).
-  std::string lastFilePath;
-  int lastFileErrno = 0;
-  // What is wrong with a file that opened, when it is not its path (a
-  // record past its end, a file too short for its records); "" otherwise.
-  std::string lastFileCause;
   int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
-  std::array<std::string, 22> fileNames;
-  std::string unmappedDrivesNoticed;  // drives already named in a notice
-  std::set<std::string> refusedFilesNoticed;  // files to be written that were refused, named once
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
   bool terminateRunning = false;  // the stop's #TERMINATE is under way
   bool fatalShown = false;        // a fatal error was shown on the whole screen
-  bool lockWaitShown = false;    // the current lock wait has been named on the screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
   bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
 
+struct Monitor;
+
+// What the services ask of the monitor as a whole; core carries it out.
+class MonitorCalls final : public DataFileNotices {
+ public:
+  explicit MonitorCalls(Monitor& m) : m_(m) {}
+  void Line(const std::string& colouredText, bool now) override;
+  void Refused(const std::string& text) override;
+  bool StopEndsWait() override;
+
+ private:
+  Monitor& m_;
+};
+
 struct Monitor {
-  explicit Monitor(Platform& p) : platform(p), clock(p.clock), paths(p.env) {}
+  explicit Monitor(Platform& p);
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
 
   Platform& platform;
   HeldClock clock;  // the platform's, held during a catch-up block
-  PathCache paths;
   CoreState core;
   ConfigRecord cfg;
   HostConfigRecord hostCfg;
@@ -97,6 +100,9 @@ struct Monitor {
   WatchState watch;
   WebState web;
   LiveState live;
+
+  MonitorCalls calls{*this};
+  DataFiles files{platform, cfg};
 
   ScreenModel& Screen() { return platform.console.Screen(); }
 };

@@ -7,7 +7,7 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -105,7 +105,7 @@ namespace {
 bool NoteTooFewNodeRecords(Monitor& m, const SharedFile& f) {
   const int64_t have = f.RecordCount(HostNodeRecord::kSize);
   if (have < 0 || have >= m.nodes.nodeCount) return false;
-  NoteFileCause(m, "it holds " + IntToStr(have) + " node records of 130 bytes, fewer than the " +
+  NoteFileCause(m.files, "it holds " + IntToStr(have) + " node records of 130 bytes, fewer than the " +
                        IntToStr(m.nodes.nodeCount) + " nodes of NodeCount in TW_CFG");
   return true;
 }
@@ -114,13 +114,13 @@ bool NoteTooFewNodeRecords(Monitor& m, const SharedFile& f) {
 
 void ReloadHostTable(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileNodes, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileNodes, false, f);
   const int count = m.nodes.nodeCount;
   std::vector<uint8_t> buf(static_cast<size_t>(count) * HostNodeRecord::kSize);
   int64_t got = f.ReadRecords(0, HostNodeRecord::kSize, count, buf.data());
   if (got < count) NoteTooFewNodeRecords(m, f);
   f.Close();
-  if (got < count) FatalFileError(m, f);
+  if (got < count) FatalFileError(m.files, f);
   for (int n = 1; n <= count; ++n) m.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
 }
 
@@ -141,12 +141,12 @@ bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOp
   SharedFile f;
   // A node-status file refused for writing (named once) leaves the own
   // entry unpublished; the monitor goes on.
-  if (!OpenDataFile(m, kFileNodes, true, f)) return RefusedDataFile(m);
+  if (!OpenDataFile(m.files, kFileNodes, true, f)) return RefusedDataFile(m.files);
   if (NoteTooFewNodeRecords(m, f) || f.RecordCount(HostNodeRecord::kSize) < m.nodes.nodeCount) return false;
   uint8_t buf[HostNodeRecord::kSize];
   r.Store(buf);
   if (f.WriteRecord(m.nodes.ownNode - 1, HostNodeRecord::kSize, buf)) return true;
-  m.core.lastFileErrno = f.Error();
+  m.files.lastFileErrno = f.Error();
   return false;
 }
 

@@ -10,7 +10,7 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "platform/files.h"
 
@@ -41,7 +41,7 @@ bool LeftTemporaryOf(const std::string& name, const std::string& base) {
 void RemoveLeftTemporaries(Monitor& m) {
   std::vector<std::string> paths{"TW_$$$", "TW_ROL"};
   for (int n : {kFileStats, kFileLastCallers, kFileSaved, kFileWanted, kFileFileIndex})
-    if (const std::string p = DataFilePath(m, n); !p.empty()) paths.push_back(p);
+    if (const std::string p = DataFilePath(m.files, n); !p.empty()) paths.push_back(p);
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -60,21 +60,21 @@ std::string SetAsideName(const std::string& path) {
 }
 
 bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
-  m.core.lastFileNumber = fileNo;
-  const std::string path = DataFilePath(m, fileNo);
+  m.files.lastFileNumber = fileNo;
+  const std::string path = DataFilePath(m.files, fileNo);
   int err = 0;
   const bool ok = !path.empty() && ReplaceFileContents(path, bytes, &err) == kDosOk;
-  NoteFileFailure(m, path, err);
+  NoteFileFailure(m.files, path, err);
   return ok;
 }
 
 OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {
-  const std::string path = DataFilePath(m, fileNo);
-  m.core.lastFileNumber = fileNo;
+  const std::string path = DataFilePath(m.files, fileNo);
+  m.files.lastFileNumber = fileNo;
   if (path.empty()) return OwnFileRead::Failed;
   if (!Exists(path)) return OwnFileRead::Missing;
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) return OwnFileRead::Failed;
+  if (!OpenDataFile(m.files, fileNo, false, f)) return OwnFileRead::Failed;
   const int64_t got = f.ReadAt(0, out, size);
   f.Close();
   if (got < 0) return OwnFileRead::Failed;

@@ -15,7 +15,7 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "console/prompt.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 
@@ -40,7 +40,7 @@ std::unique_ptr<uint8_t[]> TakeBuffer(size_t n) {
 std::string ConferenceText(int c) { return (c < 10 ? "0" : "") + IntToStr(c); }
 
 void NameConferenceFile(Monitor& m, int fileNo, const char* stem, int c) {
-  SetDataFileName(m, fileNo, m.cfg.dataDir + stem + ConferenceText(c));
+  SetDataFileName(m.files, fileNo, m.cfg.dataDir + stem + ConferenceText(c));
 }
 
 std::string NotValid(int c) { return "Conference #" + IntToStr(c) + " is not valid"; }
@@ -57,7 +57,7 @@ IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) 
   for (int64_t first = 0;; first += kChunkEntries) {
     // One open per chunk keeps the index free for the host between reads.
     SharedFile f;
-    if (!OpenDataFile(m, kFileMsgIndex, false, f)) return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
+    if (!OpenDataFile(m.files, kFileMsgIndex, false, f)) return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
     int64_t got = f.ReadAt(first * 2, chunk.get(), kChunkBytes);
     f.Close();
     if (got <= 0) return IndexResult::NotFound;
@@ -77,9 +77,8 @@ IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) 
 // broken header) is shown as such rather than stopping the monitor.
 std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int32_t> numbers) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
-  const int64_t count = f.RecordCount(UserRecord::kSize);
-  if (count < 0) FatalFileError(m, f);
+  OpenDataFileOrFail(m.files, kFileUsers, false, f);
+  const int64_t count = RecordCountOrFail(m.files, f, UserRecord::kSize);
   std::vector<std::string> names;
   uint8_t buf[UserRecord::kSize];
   for (int32_t n : numbers) {
@@ -87,7 +86,7 @@ std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int3
       names.push_back("User #" + IntToStr(n));
       continue;
     }
-    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalFileError(m, f);
+    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalFileError(m.files, f);
     std::string name = GetShortString(buf, 0, 30);
     names.push_back(UpCaseNational(name) == m.hostData.sysOpName ? std::string("SysOp") : PlainText(name));
   }
@@ -146,7 +145,7 @@ int64_t TextPosition(const MessageHeader& h) {
 bool ReadText(Monitor& m, int c, const MessageHeader& h, std::vector<uint8_t>& text) {
   NameConferenceFile(m, kFileMsgTexts, "mtext.", c);
   SharedFile f;
-  if (!OpenDataFile(m, kFileMsgTexts, false, f)) {
+  if (!OpenDataFile(m.files, kFileMsgTexts, false, f)) {
     ShowError(m, "Conference #" + IntToStr(c) + " has invalid message headers");
     return false;
   }
@@ -223,7 +222,7 @@ void ShowMessage(Monitor& m, int conference, int32_t number) {
   }
   NameConferenceFile(m, kFileMsgHeaders, "message.", c);
   SharedFile f;
-  if (!OpenDataFile(m, kFileMsgHeaders, false, f)) {
+  if (!OpenDataFile(m.files, kFileMsgHeaders, false, f)) {
     ShowError(m, NotValid(c));
     return;
   }

@@ -11,20 +11,20 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 
 namespace tw {
 
 void LoadUserIndex(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileUserIndex, false, f);
   int64_t size = f.Size();
-  if (size < 0) FatalFileError(m, f);
+  if (size < 0) FatalFileError(m.files, f);
   // Two bytes per user; an odd last byte belongs to no entry.
   size_t entries = static_cast<size_t>(size / 2);
   std::vector<uint8_t> bytes(entries * 2);
-  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m, f);
+  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m.files, f);
   f.Close();
   auto& index = m.hostData.userIndex;
   index.resize(entries);
@@ -33,12 +33,9 @@ void LoadUserIndex(Monitor& m) {
 
 void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileUsers, false, f);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
-    NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalFileError(m, f);
-  }
+  ReadRecordsOrFail(m.files, f, n, UserRecord::kSize, 1, buf.data());
   f.Close();
   rec.Load(buf.data());
 }
@@ -47,7 +44,7 @@ std::string UserNameOf(Monitor& m, int32_t n) {
   // A number from another file (a file record's uploader) may be broken;
   // it is shown as such rather than stopping the monitor.
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileUsers, false, f);
   const int64_t count = f.RecordCount(UserRecord::kSize);
   if (count < 0) FatalError(2);
   if (n < 0 || n >= count) return "User #" + IntToStr(n);
@@ -88,7 +85,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   bool pastEnd = false;
   {
     SharedFile file;
-    if (!records.empty() && !OpenDataFile(m, kFileUsers, false, file)) FatalError(2);
+    if (!records.empty() && !OpenDataFile(m.files, kFileUsers, false, file)) FatalError(2);
     std::vector<uint8_t> block;
     for (size_t i = 0; i < records.size() && !pastEnd;) {
       // The block runs from this record to the name part of the last one that fits.
@@ -98,7 +95,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
       const int64_t span = records[j - 1] * kRecord + static_cast<int64_t>(kNamePart) - from;
       block.resize(static_cast<size_t>(span));
       const int64_t got = file.ReadAt(from, block.data(), block.size());
-      if (got < 0) FatalFileError(m, file);
+      if (got < 0) FatalFileError(m.files, file);
       for (; i < j; ++i) {
         const int64_t at = records[i] * kRecord - from;
         if (at + static_cast<int64_t>(kNamePart) > got) {
@@ -164,15 +161,9 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
 
 bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, true, f)) {
-    if (RefusedDataFile(m)) return false;
-    FatalError(2);
-  }
+  if (!OpenDataFileForWriting(m.files, kFileUsers, f)) return false;
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
-    NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalFileError(m, f);
-  }
+  ReadRecordsOrFail(m.files, f, n, UserRecord::kSize, 1, buf.data());
   const auto& work = m.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
     std::memcpy(buf.data() + UserRecord::kAccessOffset, work.data() + UserRecord::kAccessOffset,
@@ -180,7 +171,7 @@ bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
   } else {
     PutI16(buf.data(), 197, m.hostData.work.fileTimeLimit);
   }
-  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m, f);
+  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m.files, f);
   f.Close();
   return true;
 }

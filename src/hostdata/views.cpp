@@ -12,7 +12,7 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "console/prompt.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "outbound/filedir.h"
@@ -34,18 +34,17 @@ void Rule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat(kHorizont
 // number read. A file that does not open or read stops the monitor.
 int64_t ReadBlock(Monitor& m, int fileNo, int64_t first, size_t size, int64_t count, std::vector<uint8_t>& buf) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, fileNo, false, f);
   buf.resize(static_cast<size_t>(count) * size);
   int64_t got = f.ReadRecords(first, size, count, buf.data());
-  if (got < 0) FatalFileError(m, f);
+  if (got < 0) FatalFileError(m.files, f);
   return got;
 }
 
 int64_t CountOf(Monitor& m, int fileNo, size_t size) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
-  int64_t n = f.RecordCount(size);
-  if (n < 0) FatalFileError(m, f);
+  OpenDataFileOrFail(m.files, fileNo, false, f);
+  int64_t n = RecordCountOrFail(m.files, f, size);
   return n;
 }
 
@@ -173,7 +172,7 @@ void ShowNodeLog(Monitor& m, int node, int logins) {
   ShowLine(m, Chr(14));
   ShowLine(m, Chr(14) + "User log for node " + IntToStr(node) + ":");
   Rule(m, 20);
-  SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
+  SetDataFileName(m.files, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
   int64_t p = CountOf(m, kFileNodeLog, kLineRecordSize);
   std::vector<uint8_t> buf;
   int64_t bufFirst = 0, bufCount = 0;  // the block of records in buf

@@ -17,7 +17,7 @@
 #include "common/host_records.h"
 #include "console/output.h"
 #include "console/sounds.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
@@ -45,8 +45,8 @@ size_t LineLength(const uint8_t* record) {
 // A log that is missing for a moment (renamed away, not made anew yet) is
 // waited for before it is an error.
 void OpenLog(Monitor& m, int node, SharedFile& f) {
-  SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
-  if (!OpenRenewedDataFile(m, kFileNodeLog, f)) FatalError(2);
+  SetDataFileName(m.files, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
+  if (!OpenRenewedDataFile(m.files, kFileNodeLog, f)) FatalError(2);
 }
 
 // A log renamed away and made anew (rotated) is another file under the
@@ -107,13 +107,13 @@ bool FollowNode(Monitor& m, int node, bool catchUp) {
     OpenLog(m, node, f);
     if (left < 0) FollowRotation(m, node, f, pos);
     size = f.RecordCount(kLogRecordSize);
-    if (size < 0) FatalFileError(m, f);
+    if (size < 0) FatalFileError(m.files, f);
     if (pos > size) pos = static_cast<int32_t>(size);  // the log was cut back: follow it from its new end
     if (left < 0) left = std::min<int64_t>(size - pos, kMaxPerPass);
     const int64_t want = std::min<int64_t>({left, size - pos, static_cast<int64_t>(kBlockRecords)});
     if (want <= 0) return pos < size;
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
-    if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m, f);
+    if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(m.files, f);
     f.Close();
     std::copy_n(block.end() - kLogRecordSize, kLogRecordSize, m.logmon.lastRecords[static_cast<size_t>(node)].begin());
     {

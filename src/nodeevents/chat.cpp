@@ -8,7 +8,7 @@
 #include "console/menus.h"
 #include "console/output.h"
 #include "console/panel.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/file_wake.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -208,10 +208,10 @@ void CloseChat(Monitor& m) {
 }
 
 void ShowChatFile(Monitor& m, int node) {
-  SetDataFileName(m, kFileChat, m.cfg.dataDir + "CHAT" + IntToStr(node));
-  const std::string path = DataFilePath(m, kFileChat);
+  SetDataFileName(m.files, kFileChat, m.cfg.dataDir + "CHAT" + IntToStr(node));
+  const std::string path = DataFilePath(m.files, kFileChat);
   std::vector<std::string> lines;
-  if (path.empty() || !ReadTextLines(path, RetryFor(m), lines)) {
+  if (path.empty() || !ReadTextLines(path, RetryFor(m.files), lines)) {
     ShowError(m, "Chat file not present for this node");
     return;
   }

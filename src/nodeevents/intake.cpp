@@ -12,7 +12,7 @@
 #include "common/host_records.h"
 #include "console/output.h"
 #include "console/sounds.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "core/node_table.h"
@@ -171,25 +171,22 @@ bool KeepUnread(SharedFile& f, int64_t read, int64_t waiting) {
 }  // namespace
 
 void QueueIntakePass(Monitor& m) {
-  SetDataFileName(m, kFileQueue, QueueFileName(m, m.nodes.ownNode));
+  SetDataFileName(m.files, kFileQueue, QueueFileName(m, m.nodes.ownNode));
   SharedFile f;
   // One deny-all open for reading and emptying: a record that a node
   // appends in between would otherwise be lost.
-  if (!OpenDataFile(m, kFileQueue, true, f)) {
-    if (RefusedDataFile(m)) return;
-    FatalError(2);
-  }
+  if (!OpenDataFileForWriting(m.files, kFileQueue, f)) return;
   const int64_t waiting = f.RecordCount(QueueRecord::kSize);
   std::array<uint8_t, kBufferRecords * QueueRecord::kSize> buf{};
   const int64_t read = waiting > 0 ? f.ReadRecords(0, QueueRecord::kSize, kBufferRecords, buf.data()) : 0;
-  if (read < 0) FatalFileError(m, f);
+  if (read < 0) FatalFileError(m.files, f);
   if (read == 0) {
     // Only a torn record can be there: left, it would shift every record
     // appended after it.
-    if (f.Size() > 0 && !f.Truncate(0)) FatalFileError(m, f);
+    if (f.Size() > 0 && !f.Truncate(0)) FatalFileError(m.files, f);
     return;
   }
-  if (!KeepUnread(f, read, waiting)) FatalFileError(m, f);
+  if (!KeepUnread(f, read, waiting)) FatalFileError(m.files, f);
   f.Close();
   // A node writes its status before its notice, and the pass read the
   // status before it took the queue (which a node may have held for

@@ -5,7 +5,7 @@
 #include "common/program_exit.h"
 #include "console/output.h"
 #include "console/panel.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "live/live_monitor.h"
@@ -38,13 +38,10 @@ void MoveCurrentNode(Monitor& m) {
 }
 
 void EmptyQueue(Monitor& m, int node) {
-  SetDataFileName(m, kFileQueue, QueueFileName(m, node));
+  SetDataFileName(m.files, kFileQueue, QueueFileName(m, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f)) {
-    if (RefusedDataFile(m)) return;
-    FatalError(2);
-  }
-  if (!f.Truncate(0)) FatalFileError(m, f);
+  if (!OpenDataFileForWriting(m.files, kFileQueue, f)) return;
+  if (!f.Truncate(0)) FatalFileError(m.files, f);
   f.Close();
 }
 

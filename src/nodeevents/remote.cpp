@@ -8,7 +8,7 @@
 #include "common/lecodec.h"
 #include "console/output.h"
 #include "console/sounds.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
 #include "nodeevents/seek_steps.h"
@@ -56,7 +56,7 @@ std::string CookieUnavailable(Monitor& m, int node, const std::string& what, boo
   ShowError(m, text);
   TryLogToFile(m, text, true);
   if (!opened) {
-    const std::string detail = FileErrorDetail(m);
+    const std::string detail = FileErrorDetail(m.files);
     ShowLine(m, Chr(12) + Cut(detail, 76));
     TryLogToFile(m, detail, false);
   }
@@ -68,7 +68,7 @@ std::string Cookie(Monitor& m, int node) {
   SharedFile f;
   // A missing cookie file gets the same answer as an unreadable record:
   // a caller's JOKE must never stop the SysOp's console.
-  if (!OpenDataFile(m, kFileCookies, false, f)) return CookieUnavailable(m, node, "TW_COO cannot be opened", false);
+  if (!OpenDataFile(m.files, kFileCookies, false, f)) return CookieUnavailable(m, node, "TW_COO cannot be opened", false);
   const int64_t count = f.RecordCount(DataFileRecordSize(kFileCookies));
   if (count <= 0) return CookieUnavailable(m, node, "TW_COO holds no cookies", true);
   std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.clock.Now())) + static_cast<unsigned>(node));

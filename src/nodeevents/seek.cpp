@@ -8,7 +8,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/seek_steps.h"
@@ -28,7 +28,7 @@ std::string SeekOutPath(Monitor& m, int node) {
   const std::string& hold = m.cfg.holdDirs[static_cast<size_t>(node - 1)];
   // Without a HOLD folder the file would land in the monitor's own folder.
   if (hold.empty()) return {};
-  return ResolvePath(m, hold + "SEEK.OUT");
+  return ResolvePath(m.files, hold + "SEEK.OUT");
 }
 
 // Ends the node's search after a file failed; the SysOp sees why.
@@ -58,7 +58,7 @@ std::string AuthorName(Monitor& m, int16_t author, std::map<int16_t, std::string
   std::string name;
   SharedFile f;
   uint8_t buf[UserRecord::kSize];
-  if (author >= 0 && OpenDataFile(m, kFileUsers, false, f) && f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
+  if (author >= 0 && OpenDataFile(m.files, kFileUsers, false, f) && f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
     UserRecord u;
     u.Load(buf);
     name = u.name;
@@ -156,8 +156,8 @@ void StartSeek(Monitor& m, int node, const std::string& searchText) {
                            Hyphens() + kCrLf + first + ":" + kCrLf;
   const std::string path = SeekOutPath(m, node);
   SharedFile f;
-  if (path.empty() || f.Create(path, RetryFor(m)) != kDosOk || !f.Append(head.data(), head.size())) {
-    RefusedFile(m, path, f.Error());
+  if (path.empty() || f.Create(path, RetryFor(m.files)) != kDosOk || !f.Append(head.data(), head.size())) {
+    RefusedFile(m.files, path, f.Error());
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }
@@ -172,8 +172,8 @@ void SeekStep(Monitor& m, int node) {
   RemoteJob& job = s.SeekJob();
   const std::string path = SeekOutPath(m, node);
   SharedFile out;
-  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m)) != kDosOk) {
-    RefusedFile(m, path, out.Error());
+  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m.files)) != kDosOk) {
+    RefusedFile(m.files, path, out.Error());
     SeekUnavailable(m, node, NoSeekOut(node));
     return;
   }
@@ -187,13 +187,13 @@ void SeekStep(Monitor& m, int node) {
   const int conf = job.a;
   const std::string confText = "Conference #" + IntToStr(conf);
   SharedFile headers, texts;
-  SetDataFileName(m, kFileMsgHeaders, ConferenceFileName(m, "message.", conf));
-  if (!OpenDataFile(m, kFileMsgHeaders, false, headers)) {
+  SetDataFileName(m.files, kFileMsgHeaders, ConferenceFileName(m, "message.", conf));
+  if (!OpenDataFile(m.files, kFileMsgHeaders, false, headers)) {
     SeekUnavailable(m, node, confText + " is not valid");
     return;
   }
-  SetDataFileName(m, kFileMsgTexts, ConferenceFileName(m, "mtext.", conf));
-  if (!OpenDataFile(m, kFileMsgTexts, false, texts)) {
+  SetDataFileName(m.files, kFileMsgTexts, ConferenceFileName(m, "mtext.", conf));
+  if (!OpenDataFile(m.files, kFileMsgTexts, false, texts)) {
     SeekUnavailable(m, node, confText + " has invalid message headers");
     return;
   }

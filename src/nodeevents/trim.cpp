@@ -19,7 +19,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
 #include "outbound/startup_checks.h"
@@ -41,7 +41,7 @@ enum CutKind { kChatCut = 0, kLogCut = 1 };
 bool OpenForCut(Monitor& m, const std::string& path, SharedFile& f) {
   if (path.empty()) return false;
   if (f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk) return true;
-  RefusedFile(m, path, f.Error());
+  RefusedFile(m.files, path, f.Error());
   return false;
 }
 
@@ -79,8 +79,8 @@ bool KeepSavedPlace(Monitor& m, const HeadCut& cut, CutError& err) {
   int32_t& saved = m.outbound.savedPositions[static_cast<size_t>(cut.owner)];
   saved = SavedPlaceAfterCut(saved, cut);
   if (WriteSavedPlaces(m)) return true;
-  err.path = m.core.lastFilePath;
-  err.err = m.core.lastFileErrno;
+  err.path = m.files.lastFilePath;
+  err.err = m.files.lastFileErrno;
   return false;
 }
 
@@ -91,7 +91,7 @@ CutLastStep LastStep(Monitor& m) {
 // Fatal error 7, naming the file that failed and why: the file cut by its
 // own name, TW_$$$ and TW_SAV by the path they have in the monitor folder.
 [[noreturn]] void CutFailed(Monitor& m, const HeadCut& cut, const CutError& err) {
-  NoteNamedFileFailure(m, err.path == cut.path ? cut.name : err.path, err.path, err.err);
+  NoteNamedFileFailure(m.files, err.path == cut.path ? cut.name : err.path, err.path, err.err);
   FatalError(7);
 }
 
@@ -127,7 +127,7 @@ bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
     name = m.cfg.logFiles[k];
   else
     return false;
-  const std::string path = ResolvePath(m, name);
+  const std::string path = ResolvePath(m.files, name);
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   return !path.empty() && (cut.path == path || (!ec && cut.path == absolute));
@@ -138,7 +138,7 @@ bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
 bool FinishInterruptedTrim(Monitor& m) {
   HeadCut cut;
   CutError err;
-  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m), LastStep(m), cut, err,
+  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m.files), LastStep(m), cut, err,
                                           [&m](const HeadCut& c) { return IsTrimmedFile(m, c); });
   if (end == PendingCut::None) return true;
   if (end == PendingCut::Refused) {
@@ -165,7 +165,7 @@ void TrimChatFiles(Monitor& m) {
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     SharedFile f;
     const std::string name = m.cfg.dataDir + "CHAT" + IntToStr(n);
-    const std::string path = ResolvePath(m, name);
+    const std::string path = ResolvePath(m.files, name);
     if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     if (size <= max) continue;
@@ -186,7 +186,7 @@ void TrimLogFiles(Monitor& m) {
   for (int n = 1; n <= count; ++n) {
     SharedFile f;
     const std::string& name = m.cfg.logFiles[static_cast<size_t>(n - 1)];
-    const std::string path = ResolvePath(m, name);
+    const std::string path = ResolvePath(m.files, name);
     if (!OpenForCut(m, path, f)) continue;
     const int64_t size = f.Size();
     const int64_t records = size / static_cast<int64_t>(kLogRecordSize);

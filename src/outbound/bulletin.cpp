@@ -5,7 +5,7 @@
 
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "outbound/last_callers.h"
 
@@ -20,12 +20,12 @@ struct BulletinLine {
 
 // Appends text (whole lines, the last one without its line end) in one open.
 void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text) {
-  const std::string path = ResolvePath(m, dosPath);
+  const std::string path = ResolvePath(m.files, dosPath);
   int err = 0;
-  if (!path.empty() && AppendTextLine(path, text, RetryFor(m), &err) == kDosOk) return;
+  if (!path.empty() && AppendTextLine(path, text, RetryFor(m.files), &err) == kDosOk) return;
   // A bulletin that is refused for writing is left alone; the monitor goes on.
-  if (!path.empty() && RefusedFile(m, path, err)) return;
-  NoteNamedFileFailure(m, dosPath, path, err);
+  if (!path.empty() && RefusedFile(m.files, path, err)) return;
+  NoteNamedFileFailure(m.files, dosPath, path, err);
   FatalError(8);
 }
 

@@ -9,7 +9,7 @@
 #include "common/host_records.h"
 #include "common/lecodec.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "outbound/startup_checks.h"
@@ -52,19 +52,19 @@ int32_t FindFile(Monitor& m, const std::string& name) {
   const uint16_t h = FileNameHash(wanted);
   UpdateFileIndex(m);
   SharedFile index, dir;
-  if (!OpenDataFile(m, kFileFileIndex, false, index)) FatalError(2);
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileFileIndex, false, index);
+  OpenDataFileOrFail(m.files, kFileFildir, false, dir);
   std::array<uint8_t, kBlockRecords * kFileIndexRecordSize> block{};
   std::array<uint8_t, FileRecord::kSize> rec{};
   int32_t found = -1;
   for (int64_t first = 0; found == -1; first += kBlockRecords) {
     int64_t got = index.ReadRecords(first, kFileIndexRecordSize, kBlockRecords, block.data());
-    if (got < 0) FatalFileError(m, index);
+    if (got < 0) FatalFileError(m.files, index);
     if (got == 0) break;
     // The whole block is examined, so the last match in it wins.
     for (int64_t i = 0; i < got; ++i) {
       if (GetU16(block.data(), static_cast<size_t>(i) * kFileIndexRecordSize) != h) continue;
-      if (dir.ReadRecords(first + i, FileRecord::kSize, 1, rec.data()) != 1) FatalFileError(m, dir);
+      if (dir.ReadRecords(first + i, FileRecord::kSize, 1, rec.data()) != 1) FatalFileError(m.files, dir);
       if (GetShortString(rec.data(), 0, 12) == wanted) found = static_cast<int32_t>(first + i);
     }
     if (got < kBlockRecords) break;
@@ -101,7 +101,7 @@ std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node,
 
 void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText) {
   SharedFile dir;
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileFildir, false, dir);
   std::array<uint8_t, FileRecord::kSize> rec{};
   bool ok = r >= 0 && dir.ReadRecords(r, FileRecord::kSize, 1, rec.data()) == 1;
   dir.Close();
@@ -109,7 +109,7 @@ void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText) {
     if (node == 0) {
       ShowError(m, "File not found");
     } else {
-      ShowError(m, "Cannot open file #" + IntToStr(m.core.lastFileNumber) + " (internal error)");
+      ShowError(m, "Cannot open file #" + IntToStr(m.files.lastFileNumber) + " (internal error)");
     }
     return;
   }

@@ -9,7 +9,7 @@
 #include "common/datetime.h"
 #include "common/lecodec.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
 

@@ -8,7 +8,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -28,7 +28,7 @@ bool ValidNode(const Monitor& m, int node) { return node >= 1 && node <= m.nodes
 
 // A text file that opened but cannot be read: fatal error 8, naming it.
 [[noreturn]] void Unreadable(Monitor& m, const std::string& name, const SharedFile& file) {
-  NoteNamedFileFailure(m, name, DataFilePath(m, kFileText), file.Error());
+  NoteNamedFileFailure(m.files, name, DataFilePath(m.files, kFileText), file.Error());
   FatalError(8);
 }
 
@@ -71,13 +71,10 @@ void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& by
   rec.text = Cut(bytes, 72);
   std::array<uint8_t, QueueRecord::kSize> buf{};
   rec.Store(buf.data());
-  SetDataFileName(m, kFileQueue, QueueFileName(m, node));
+  SetDataFileName(m.files, kFileQueue, QueueFileName(m, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f)) {
-    if (RefusedDataFile(m)) return;
-    FatalError(2);
-  }
-  if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m, f);
+  if (!OpenDataFileForWriting(m.files, kFileQueue, f)) return;
+  if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m.files, f);
   f.Close();
 }
 
@@ -111,9 +108,9 @@ void SendTextFile(Monitor& m, const std::string& fileName, int node) {
   std::string f = fileName;
   const bool slash = !f.empty() && f[0] == '/';
   if (slash) Delete(f, 1, 1);
-  SetDataFileName(m, kFileText, f);
+  SetDataFileName(m.files, kFileText, f);
   SharedFile file;
-  if (!OpenDataFile(m, kFileText, false, file)) {
+  if (!OpenDataFile(m.files, kFileText, false, file)) {
     ShowError(m, "Cannot open file " + f + "!");
     return;
   }

@@ -13,7 +13,7 @@
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
 #include "hostdata/users.h"
@@ -38,21 +38,17 @@ void CheckLine(Monitor& m, bool good, const std::string& text) {
 // Opens a file that must be there and gives its record count.
 int64_t CountRecords(Monitor& m, int fileNo) {
   SharedFile f;
-  if (!OpenDataFile(m, fileNo, false, f)) FatalError(2);
-  int64_t n = f.RecordCount(static_cast<size_t>(DataFileRecordSize(fileNo)));
-  if (n < 0) FatalFileError(m, f);
+  OpenDataFileOrFail(m.files, fileNo, false, f);
+  int64_t n = RecordCountOrFail(m.files, f, static_cast<size_t>(DataFileRecordSize(fileNo)));
   return n;
 }
 
 void CheckHostConfig(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileHostConfig, false, f)) FatalError(2);
-  if (f.ReadRecords(0, HostConfigRecord::kSize, 1, m.hostCfg.Data()) != 1) {
-    NoteShortFile(m, f, 0, 1, HostConfigRecord::kSize);
-    FatalFileError(m, f);
-  }
+  OpenDataFileOrFail(m.files, kFileHostConfig, false, f);
+  ReadRecordsOrFail(m.files, f, 0, HostConfigRecord::kSize, 1, m.hostCfg.Data());
   if (m.hostCfg.FormatMark() != 'B') {
-    NoteFileCause(m, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
+    NoteFileCause(m.files, "its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)");
     FatalError(2);
   }
   f.Close();
@@ -61,7 +57,7 @@ void CheckHostConfig(Monitor& m) {
 
 void CheckUserIndex(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileUserIndex, false, f);
   f.Close();
   CheckLine(m, true, "User index file OK.");
   LoadUserIndex(m);
@@ -71,12 +67,12 @@ void CheckUserIndex(Monitor& m) {
 // number of records.
 std::string CheckUserFile(Monitor& m, int64_t& count) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(2);
+  OpenDataFileOrFail(m.files, kFileUsers, false, f);
   count = f.RecordCount(UserRecord::kSize);
   std::array<uint8_t, UserRecord::kSize> raw{};
   if (count < 1 || f.ReadRecords(0, UserRecord::kSize, 1, raw.data()) != 1) {
-    NoteShortFile(m, f, 0, 1, UserRecord::kSize);
-    FatalFileError(m, f);
+    NoteShortFile(m.files, f, 0, 1, UserRecord::kSize);
+    FatalFileError(m.files, f);
   }
   UserRecord rec;
   rec.Load(raw.data());
@@ -104,22 +100,21 @@ void CheckNodesFile(Monitor& m) {
   const int64_t want = m.nodes.nodeCount;
   SharedFile f;
   bool forced = false;
-  if (!OpenDataFile(m, kFileNodes, true, f)) {
-    if (RefusedDataFile(m)) return;
-    if (!CreateDataFile(m, kFileNodes, f)) {
-      if (RefusedDataFile(m)) return;
+  if (!OpenDataFile(m.files, kFileNodes, true, f)) {
+    if (RefusedDataFile(m.files)) return;
+    if (!CreateDataFile(m.files, kFileNodes, f)) {
+      if (RefusedDataFile(m.files)) return;
       FatalError(2);
     }
     for (int64_t n = 0; n < want; ++n) {
-      if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
+      if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m.files, f);
     }
     forced = true;
   }
-  int64_t have = f.RecordCount(HostNodeRecord::kSize);
-  if (have < 0) FatalFileError(m, f);
+  int64_t have = RecordCountOrFail(m.files, f, HostNodeRecord::kSize);
   CheckLine(m, !(have < want || forced), have < want || forced ? "Forced to create missing Nodes records." : "Nodes file OK.");
   for (; have < want; ++have) {
-    if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m, f);
+    if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m.files, f);
   }
 }
 
@@ -127,16 +122,16 @@ void CheckNodesFile(Monitor& m) {
 bool CheckQueues(Monitor& m) {
   bool repaired = false;
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    SetDataFileName(m, kFileQueue, StartupQueueName(m, n));
+    SetDataFileName(m.files, kFileQueue, StartupQueueName(m, n));
     SharedFile f;
-    bool open = OpenDataFile(m, kFileQueue, true, f);
-    if (!open && RefusedDataFile(m)) continue;
+    bool open = OpenDataFile(m.files, kFileQueue, true, f);
+    if (!open && RefusedDataFile(m.files)) continue;
     if (n == m.nodes.ownNode) {
       // The monitor's own queue starts empty at every start.
-      if (!open && !CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(2);
-      if (open && !f.Truncate(0)) FatalFileError(m, f);
+      if (!open && !CreateDataFile(m.files, kFileQueue, f) && !RefusedDataFile(m.files)) FatalError(2);
+      if (open && !f.Truncate(0)) FatalFileError(m.files, f);
     } else if (!open) {
-      if (!CreateDataFile(m, kFileQueue, f) && !RefusedDataFile(m)) FatalError(2);
+      if (!CreateDataFile(m.files, kFileQueue, f) && !RefusedDataFile(m.files)) FatalError(2);
       repaired = true;
     }
   }
@@ -145,16 +140,15 @@ bool CheckQueues(Monitor& m) {
 
 void CheckLogs(Monitor& m) {
   for (int n = 1; n <= m.nodes.nodeCount && n <= 20; ++n) {
-    SetDataFileName(m, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(n - 1)]);
+    SetDataFileName(m.files, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(n - 1)]);
     SharedFile f;
-    bool open = OpenDataFile(m, kFileNodeLog, false, f);
+    bool open = OpenDataFile(m.files, kFileNodeLog, false, f);
     if (n == m.nodes.ownNode) {
       m.logmon.positions[static_cast<size_t>(n)] = 0;
       continue;
     }
     if (!open) FatalError(2);
-    int64_t size = f.RecordCount(kLogRecordSize);
-    if (size < 0) FatalFileError(m, f);
+    int64_t size = RecordCountOrFail(m.files, f, kLogRecordSize);
     m.logmon.positions[static_cast<size_t>(n)] = static_cast<int32_t>(size);
   }
   CheckLine(m, true, "All log files OK.");
@@ -222,7 +216,7 @@ void AppendIndex(Monitor& m, SharedFile& dir, std::string& index, int64_t from, 
   index.reserve(static_cast<size_t>(end) * kFileIndexRecordSize);
   for (int64_t first = from; first < end; first += kBlock) {
     int64_t want = std::min(kBlock, end - first);
-    if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalFileError(m, dir);
+    if (dir.ReadRecords(first, FileRecord::kSize, want, in.data()) != want) FatalFileError(m.files, dir);
     for (int64_t i = 0; i < want; ++i) {
       auto r = FileIndexRecord(in.data() + static_cast<size_t>(i) * FileRecord::kSize);
       index.append(reinterpret_cast<const char*>(r.data()), r.size());
@@ -234,14 +228,13 @@ void AppendIndex(Monitor& m, SharedFile& dir, std::string& index, int64_t from, 
 // The whole records of TW_FIL as they stand ("" when there is none yet).
 std::string ReadIndex(Monitor& m) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileFileIndex, false, f)) {
-    if (FileExists(DataFilePath(m, kFileFileIndex))) FatalError(2);
+  if (!OpenDataFile(m.files, kFileFileIndex, false, f)) {
+    if (FileExists(DataFilePath(m.files, kFileFileIndex))) FatalError(2);
     return {};
   }
-  const int64_t have = f.RecordCount(kFileIndexRecordSize);
-  if (have < 0) FatalFileError(m, f);
+  const int64_t have = RecordCountOrFail(m.files, f, kFileIndexRecordSize);
   std::string bytes(static_cast<size_t>(have) * kFileIndexRecordSize, '\0');
-  if (f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m, f);
+  if (f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m.files, f);
   return bytes;
 }
 
@@ -250,10 +243,9 @@ std::string ReadIndex(Monitor& m) {
 void UpdateFileIndex(Monitor& m) {
   const int64_t users = CountRecords(m, kFileUsers);
   SharedFile dir;
-  if (!OpenDataFile(m, kFileFildir, false, dir)) FatalError(2);
-  const int64_t files = dir.RecordCount(FileRecord::kSize);
-  if (files < 0) FatalFileError(m, dir);
-  const bool existed = FileExists(DataFilePath(m, kFileFileIndex));
+  OpenDataFileOrFail(m.files, kFileFildir, false, dir);
+  const int64_t files = RecordCountOrFail(m.files, dir, FileRecord::kSize);
+  const bool existed = FileExists(DataFilePath(m.files, kFileFileIndex));
   std::string index = ReadIndex(m);
   const std::string before = index;
   const int64_t have = static_cast<int64_t>(index.size() / kFileIndexRecordSize);
@@ -327,7 +319,7 @@ std::string SavedBytes(const Monitor& m, const std::array<int32_t, 21>& places) 
 
 std::string SavedStateRecord(Monitor& m) {
   SharedFile users;
-  if (OpenDataFile(m, kFileUsers, false, users)) {
+  if (OpenDataFile(m.files, kFileUsers, false, users)) {
     int64_t n = users.RecordCount(UserRecord::kSize);
     if (n >= 0) m.outbound.savedUserCount = static_cast<int32_t>(n);
   }

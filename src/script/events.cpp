@@ -1,7 +1,7 @@
 #include "script/events.h"
 
 #include "common/bytestr.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "script/monitor_host.h"
 #include "script/script_engine.h"
@@ -35,8 +35,8 @@ void StopScriptKeyChain(Monitor& m) {
 void LoadMonitorScript(Monitor& m, const std::string& fileName) {
   MonitorScriptHost host(m);
   std::vector<std::string> lines;
-  std::string path = ResolvePath(m, fileName);
-  bool opened = !path.empty() && ReadScriptFile(path, RetryFor(m), lines);
+  std::string path = ResolvePath(m.files, fileName);
+  bool opened = !path.empty() && ReadScriptFile(path, RetryFor(m.files), lines);
   LoadScript(m.script, host, opened, lines);
 }
 

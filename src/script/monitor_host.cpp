@@ -5,7 +5,7 @@
 #include "console/output.h"
 #include "console/prompt.h"
 #include "console/sounds.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
@@ -29,11 +29,11 @@ int MonitorScriptHost::RunProgram(const std::string& program, const ParamText& p
 }
 
 int MonitorScriptHost::AppendLineToFile(const std::string& dosName, const std::string& line) {
-  std::string path = ResolvePath(m_, dosName);
+  std::string path = ResolvePath(m_.files, dosName);
   if (path.empty()) return kDosPathNotFound;
   int err = 0;
-  const int r = AppendTextLine(path, line, RetryFor(m_), &err);
-  if (r != kDosOk) RefusedFile(m_, path, err);
+  const int r = AppendTextLine(path, line, RetryFor(m_.files), &err);
+  if (r != kDosOk) RefusedFile(m_.files, path, err);
   return r;
 }
 
@@ -76,7 +76,7 @@ std::string MonitorScriptHost::UserInfoField(int node, int field) {
 
 bool MonitorScriptHost::ReadWorkCopy(int32_t user) {
   SharedFile f;
-  if (!OpenDataFile(m_, kFileUsers, false, f)) FatalError(2);
+  OpenDataFileOrFail(m_.files, kFileUsers, false, f);
   int64_t count = f.RecordCount(UserRecord::kSize);
   f.Close();
   if (user < 0 || user >= count) return false;

@@ -9,7 +9,7 @@
 #include "common/datetime.h"
 #include "common/lecodec.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/node_table.h"
 #include "core/own_files.h"
@@ -106,7 +106,7 @@ void RollAsAtStart(Monitor& m) {
   const int64_t at = CalendarSecond(now);
   SharedFile f;
   uint8_t mark[kRollSize];
-  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(m)) == kDosOk &&
+  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(m.files)) == kDosOk &&
       f.ReadAt(0, mark, kRollSize) == static_cast<int64_t>(kRollSize) && GetU64(mark, 8) == RecordCheck(s))
     ClearPassed(s, static_cast<int64_t>(GetU64(mark, 0)), at, now);
   NoteRoll(s, at, TimerNow(m.clock));

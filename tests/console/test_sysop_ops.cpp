@@ -152,7 +152,7 @@ TEST_F(SysOpOps, AWantedUsersFileThatCannotBeWrittenIsFatal) {
   std::filesystem::create_directory("TW_WAN");  // nothing can replace a folder
   Ext(kF1 + 2);
   EXPECT_EQ(ExitCode([&] { Press("w1\rkari holm\r"); }), 2);
-  EXPECT_EQ(M().core.lastFileNumber, 13);
+  EXPECT_EQ(M().files.lastFileNumber, 13);
 }
 
 TEST_F(SysOpOps, AccessChangeKeepsWhatTheHostWroteMeanwhile) {

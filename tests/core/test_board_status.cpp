@@ -8,7 +8,7 @@
 
 #include "common/lecodec.h"
 #include "core/board_status.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"
 #include "stats/stats.h"
@@ -193,7 +193,7 @@ TEST_F(BoardStatusTest, JsonTodayIsRolledToNowAsAStartWould) {
       test::HeadlessPlatform hp;
       hp.clock.Set(*c.saved);
       Monitor m(hp.platform);
-      SetDataFileName(m, kFileStats, "TW_STA");
+      SetDataFileName(m.files, kFileStats, "TW_STA");
       std::copy(sta.begin(), sta.end(), m.stats.record.begin());
       RollStats(m);
       SaveStats(m);

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/node_fixture.h"
 #include "nodeevents/trim.h"

@@ -9,7 +9,7 @@
 
 #include "common/bytestr.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"
 #include "hostdata/users.h"
@@ -86,10 +86,10 @@ TEST_F(FileErrorTest, TheLineBelowNamesFilePathReasonAndSetting) {
     Monitor m(platform);
     m.cfg.nodeCount = 4;
     m.cfg.logFiles[2] = "C:\\BBS\\NOLOGS\\CALLERS3";
-    SetDataFileName(m, c.file, c.name);
-    m.core.lastFileNumber = c.file;
-    NoteFileFailure(m, c.path, c.err);
-    EXPECT_EQ(FileErrorDetail(m), c.want);
+    SetDataFileName(m.files, c.file, c.name);
+    m.files.lastFileNumber = c.file;
+    NoteFileFailure(m.files, c.path, c.err);
+    EXPECT_EQ(FileErrorDetail(m.files), c.want);
   }
 }
 
@@ -101,22 +101,22 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   ASSERT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), -1);
   UserRecord rec;
   EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m, 5, rec); }), 2);
-  EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
+  EXPECT_EQ(FileErrorDetail(m.files), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
                                     "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
   // A read of the last record that failed for another reason keeps the
   // system's reason; one of the record after it, in part there, does not.
   std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
   SharedFile users;
-  ASSERT_TRUE(OpenDataFile(m, kFileUsers, false, users));
+  ASSERT_TRUE(OpenDataFile(m.files, kFileUsers, false, users));
   for (auto [record, cause] :
        {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
-    NoteFileCause(m, "");
-    NoteShortFile(m, users, record, 1, UserRecord::kSize);
-    EXPECT_EQ(m.core.lastFileCause, cause) << "record " << record;
+    NoteFileCause(m.files, "");
+    NoteShortFile(m.files, users, record, 1, UserRecord::kSize);
+    EXPECT_EQ(m.files.lastFileCause, cause) << "record " << record;
   }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
   EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
-  EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
+  EXPECT_EQ(FileErrorDetail(m.files), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
                                     ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);
 }
@@ -166,7 +166,7 @@ TEST_F(FileErrorTest, ANodeLogThatIsAFifoIsNamedAsNoRegularFile) {
 TEST_F(FileErrorTest, ALogThatCannotBeWrittenOutsideAFatalErrorSaysWhyAndEndsWithNinetyNine) {
   std::filesystem::create_directory("TW_LOG.TXT");
   Monitor m(platform);
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m, "x"); }), 99);
   EXPECT_NE(ScreenText(m.Screen()).find("TW_LOG.TXT, mapped to"), std::string::npos);
 }

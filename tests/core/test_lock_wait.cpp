@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "nodeevents/intake.h"
 #include "script/events.h"

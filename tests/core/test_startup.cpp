@@ -11,7 +11,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"
 #include "support/monitor_fixture.h"
@@ -305,7 +305,7 @@ TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) 
 TEST(FatalErrorText, Table) {
   test::HeadlessPlatform hp;
   Monitor m(hp.platform);
-  m.core.lastFileNumber = 18;
+  m.files.lastFileNumber = 18;
   m.core.args = {"my.scr"};
   m.core.scriptLineCount = 40;
   EXPECT_EQ(FatalErrorText(m, 1), "Error #1!  Programming logic error");
@@ -320,10 +320,10 @@ TEST(OpenDataFileNumbers, OutsideTheTableIsALogicError) {
   test::TempDir dir;
   test::HeadlessPlatform hp;
   Monitor m(hp.platform);
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   SharedFile f;
   try {
-    OpenDataFile(m, 22, false, f);
+    OpenDataFile(m.files, 22, false, f);
     FAIL();
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 1);

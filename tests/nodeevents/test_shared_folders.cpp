@@ -66,7 +66,7 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
       } else {
         ASSERT_EQ(mkfifo(c.path.c_str(), 0644), 0);
       }
-      M().core.refusedFilesNoticed.clear();
+      M().files.refusedFilesNoticed.clear();
       Mark();
       EXPECT_EQ(ExitCode(c.write), -1) << "the monitor goes on";
       EXPECT_EQ(test::ReadFileBytes(Victim()), log) << "nothing went through";

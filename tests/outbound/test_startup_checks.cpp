@@ -12,7 +12,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "outbound/startup_checks.h"
 #include "outbound_fixture.h"
 #include "stats/stats.h"
@@ -148,7 +148,7 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
-    const std::string detail = FileErrorDetail(fresh);
+    const std::string detail = FileErrorDetail(fresh.files);
     if (!c.cause.empty()) {
       EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
       EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);

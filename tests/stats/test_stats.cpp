@@ -9,7 +9,7 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "console/output.h"
-#include "core/datafiles.h"
+#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"
 #include "stats/stats.h"
@@ -302,7 +302,7 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
 void SaveStatsAt(test::HeadlessPlatform& hp, const std::string& record, const LocalTime& t) {
   hp.clock.Set(t);
   Monitor m(hp.platform);
-  SetDataFileName(m, kFileStats, "TW_STA");
+  SetDataFileName(m.files, kFileStats, "TW_STA");
   std::copy(record.begin(), record.end(), m.stats.record.begin());
   RollStats(m);
   SaveStats(m);
