@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/output.h"
+#include "console/saver.h"
+#include "services/event_window.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::Run([&] {
     // The saver's counter just before its cookie pictures.
     m.screen.saver.counter = 10;
-    m.core.globalTimers[0].elapsed = m.cfg.screenSaverSeconds + 1;
+    m.screen.saver.idle.elapsed = m.cfg.screenSaverSeconds + 1;
     tw::GlobalTimerCheck(m);
     tw::WakeUp(m);
     tw::DispatchQueueText(m, "JOKE", 1);

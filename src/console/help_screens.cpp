@@ -5,7 +5,7 @@
 
 #include "common/bytestr.h"
 #include "console/menus.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "stats/stats.h"
 
@@ -38,12 +38,12 @@ std::string HelpLine(const std::vector<HelpPair>& pairs) {
 }
 
 void Title(Monitor& m, const std::string& title) {
-  ShowLine(m, Chr(14) + title);
-  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size()))));
+  ShowLine(m.window, Chr(14) + title);
+  ShowLine(m.window, Frame(Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size()))));
 }
 
 void Block(Monitor& m, const Lines& lines) {
-  for (const auto& l : lines) ShowLine(m, HelpLine(l));
+  for (const auto& l : lines) ShowLine(m.window, HelpLine(l));
 }
 
 const Lines kGlobalKeys = {
@@ -95,18 +95,18 @@ const HelpScreen kScreens[5] = {
 
 void ShowMenuHelp(Monitor& m, int menu) {
   if (menu < 0 || menu > 4) return;
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
   if (menu == 0) {
     Title(m, "Tarnwick global function keys:");
     Block(m, kGlobalKeys);
-    ShowLine(m, Chr(14));
+    ShowLine(m.window, Chr(14));
   }
   Title(m, kScreens[menu].title);
   Block(m, kScreens[menu].lines);
   if (menu == 1)
-    ShowLine(m, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m) + Chr(10) + " at " + Chr(15) +
+    ShowLine(m.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m) + Chr(10) + " at " + Chr(15) +
                     ResetTimeText(m) + Chr(10) + ".");
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
   MenuBarRedraw(m);
 }
 
@@ -116,11 +116,11 @@ void ShowStatsLegend(Monitor& m) {
       {{"O", "pen doors"}, {"W", "ritten msgs"}, {"R", "ead msgs"}, {"H", "ack attempts"}},
       {{"T", "otal time"}, {"F", "ile time"}},
   };
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
   for (const auto& l : kLegend) {
     std::string line = Chr(15);
     for (const HelpPair& e : l) line += Chr(10) + "[" + e.label + "]" + Chr(15) + PadRight(e.text, 16);
-    ShowLine(m, line);
+    ShowLine(m.window, line);
   }
 }
 

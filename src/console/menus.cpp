@@ -2,7 +2,7 @@
 
 #include "common/bytestr.h"
 #include "console/help_screens.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
@@ -54,9 +54,9 @@ void MenuBarRedraw(Monitor& m) {
   for (int i = 1; i <= 11; ++i) {
     char c = l[static_cast<size_t>(i - 1)];
     if (c == ' ')
-      WriteAt(m, 78, i, "\x0E   ");
+      WriteAt(m.window, 78, i, "\x0E   ");
     else
-      WriteAt(m, 78, i, std::string("\x0E[") + "\x0A" + c + "\x0E]");
+      WriteAt(m.window, 78, i, std::string("\x0E[") + "\x0A" + c + "\x0E]");
   }
 }
 
@@ -86,18 +86,18 @@ void ToggleSysOpIn(Monitor& m) {
   NodeTable& t = m.nodes;
   t.sysOpIn = !t.sysOpIn;
   if (t.sysOpIn) {
-    PublishOwnNode(m, 1, static_cast<int16_t>(t.ownNode), true);
-    ShowStatus(m, "SysOp now marked as IN");
+    PublishOwnNode(m.nodeRecords, 1, static_cast<int16_t>(t.ownNode), true);
+    ShowStatus(m.window, "SysOp now marked as IN");
   } else {
-    PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), false);
-    ShowStatus(m, "SysOp now marked as OUT");
+    PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(t.ownNode), false);
+    ShowStatus(m.window, "SysOp now marked as OUT");
   }
   DrawHeader(m);
 }
 
 void ToggleSounds(Monitor& m) {
   m.screen.soundsOn = !m.screen.soundsOn;
-  ShowStatus(m, m.screen.soundsOn ? "Sounds ON" : "Sounds OFF");
+  ShowStatus(m.window, m.screen.soundsOn ? "Sounds ON" : "Sounds OFF");
   DrawHeader(m);
 }
 
@@ -108,7 +108,7 @@ void MainMenuKey(Monitor& m, char key) {
     case 'D': StartPrompt(m, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
     case 'I':
       if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m, m.nodes.Host(node).userName, false))
-        ShowError(m, "Invalid user name");
+        ShowError(m.window, "Invalid user name");
       return;
     case 'L': ShowLastCallers(m); return;
     case 'N': ShowNodeLog(m, node, 4); return;
@@ -164,7 +164,7 @@ void MessageMenuKey(Monitor& m, char key) {
     case 'O': UserPrompt(m, 19, "Send a one line message to which user: "); return;
     case 'R':
       ResetMessagePointer(m);
-      ShowStatus(m, "Pointer set to last message written on the system");
+      ShowStatus(m.window, "Pointer set to last message written on the system");
       return;
     default: return;
   }
@@ -176,7 +176,7 @@ void OtherMenuKey(Monitor& m, char key) {
     case 'R': {
       const int node = m.nodes.currentNode;
       if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, TimerNow(m.clock));
-      ShowStatus(m, "LSC field reset to zero");
+      ShowStatus(m.window, "LSC field reset to zero");
       return;
     }
     case 'S': StartPrompt(m, 23, "Script: " + kUpperCaseMark, 40, ""); return;
@@ -198,11 +198,11 @@ void HandleExtendedKey(Monitor& m, int code) {
       MenuKey(m, code - 59);
       return;
     case 71: ToggleSysOpIn(m); return;  // Home
-    case 72: ScrollUpLine(m); return;
-    case 73: ScrollPageUp(m); return;
-    case 80: ScrollDownLine(m); return;
-    case 81: ScrollPageDown(m); return;
-    case 79: EndScrollBack(m); return;
+    case 72: ScrollUpLine(m.window); return;
+    case 73: ScrollPageUp(m.window); return;
+    case 80: ScrollDownLine(m.window); return;
+    case 81: ScrollPageDown(m.window); return;
+    case 79: EndScrollBack(m.window); return;
     case 82: StartPrompt(m, 1, "Msg: ", 72, ""); return;  // Ins
     case 83: ToggleSounds(m); return;                     // Del
     case 34: case 37: case 94: return;

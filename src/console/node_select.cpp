@@ -1,7 +1,7 @@
 // Choosing the current node and editing the wanted users.
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
@@ -29,7 +29,7 @@ void MakeCurrentNode(Monitor& m, int node) {
 void SelectNode(Monitor& m, int32_t node) {
   NodeTable& t = m.nodes;
   if (node < 1 || node > t.nodeCount || node == t.ownNode) {
-    ShowError(m, "Invalid node reference");
+    ShowError(m.window, "Invalid node reference");
     return;
   }
   if (!t.Shown(node)) {
@@ -54,7 +54,7 @@ void EditWantedUser(Monitor& m, int k, const std::string& name) {
   std::string& entry = m.nodes.wanted.names[static_cast<size_t>(k - 1)];
   if (name.empty()) {
     entry.clear();
-    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is cleared");
+    ShowStatus(m.window, "Wanted user #" + IntToStr(k) + " is cleared");
   } else {
     m.prompt.input = name;
     const int32_t n = FindUser(m, name, true);
@@ -63,7 +63,7 @@ void EditWantedUser(Monitor& m, int k, const std::string& name) {
       ReopenPrompt(m, m.prompt.input);
       return;
     }
-    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is now " + entry);
+    ShowStatus(m.window, "Wanted user #" + IntToStr(k) + " is now " + entry);
   }
   SaveWantedUsers(m);
 }

@@ -6,7 +6,7 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -25,12 +25,12 @@ int PanelRow(const Monitor& m, int node) {
 
 void DrawHeader(Monitor& m) {
   const bool in = m.nodes.sysOpIn;
-  SetBackground(m, 5);
-  WriteAt(m, 1, m.nodes.eventBottom + 1,
+  SetBackground(m.window, 5);
+  WriteAt(m.window, 1, m.nodes.eventBottom + 1,
           Chr(15) + "At  #  Speed  Name         " + Chr(14) + "[" + (m.screen.soundsOn ? "S" : " ") + "]" + Chr(15) +
               Repeat(' ', 10) + "A Status" + Repeat(' ', 10) + Chr(14) + (in ? "[IN]" : "[OUT]") + Chr(15) +
               (in ? "           LSC:LAC" : "          LSC:LAC"));
-  SetBackground(m, 0);
+  SetBackground(m.window, 0);
 }
 
 namespace {
@@ -44,7 +44,7 @@ void DrawOne(Monitor& m, int n) {
   const int row = PanelRow(m, n);
   if (row == 0) return;
   const std::string mark = n == m.nodes.currentNode ? kHLine + "> " : "   ";
-  WriteAt(m, 1, row, Frame(Chr(9) + mark) + NodeLineText(m, n));
+  WriteAt(m.window, 1, row, Frame(Chr(9) + mark) + NodeLineText(m, n));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void DrawTimerColumns(Monitor& m) {
     // Capped so that both columns stay within the screen's last 7 columns.
     const int lsc = std::min(s.lsc.elapsed / 60, 999);
     const int lac = std::min(s.lac.elapsed / 60, 9999);
-    WriteAt(m, 74, row, Chr(3) + PadRight(IntToStr(lsc), 3) + IntToStrWidth(lac, 4));
+    WriteAt(m.window, 74, row, Chr(3) + PadRight(IntToStr(lsc), 3) + IntToStrWidth(lac, 4));
   }
 }
 
@@ -84,25 +84,25 @@ void HangCheck(Monitor& m) {
     if (n == m.nodes.ownNode) continue;
     const NodeState& s = m.nodes.State(n);
     if (m.nodes.Host(n).speed == 0 || !s.userOn || s.lsc.elapsed <= 3600) continue;
-    ShowLine(m, Chr(14));
-    ShowLine(m, Chr(15) + "[HANG WARNING] [HANG WARNING] [HANG WARNING] [HANG WARNING]");
-    ShowLine(m, Chr(13) + "Node #" + IntToStr(n) + " has not changed status the last hour!");
-    ShowLine(m, Chr(13) + "(Select the hanging node as current, enter the \"Other menu\" (F5), then");
-    ShowLine(m, Chr(13) + " hit " + Chr(14) + "[" + Chr(10) + "R" + Chr(14) + "]" + Chr(13) +
+    ShowLine(m.window, Chr(14));
+    ShowLine(m.window, Chr(15) + "[HANG WARNING] [HANG WARNING] [HANG WARNING] [HANG WARNING]");
+    ShowLine(m.window, Chr(13) + "Node #" + IntToStr(n) + " has not changed status the last hour!");
+    ShowLine(m.window, Chr(13) + "(Select the hanging node as current, enter the \"Other menu\" (F5), then");
+    ShowLine(m.window, Chr(13) + " hit " + Chr(14) + "[" + Chr(10) + "R" + Chr(14) + "]" + Chr(13) +
                     " to Reset timers if the node is not hanging)");
-    ShowLine(m, Chr(14));
-    if (!SaverShowing(m)) m.Screen().Write("\a");
+    ShowLine(m.window, Chr(14));
+    if (!SaverShowing(m.window)) m.Screen().Write("\a");
   }
 }
 
 void DrawClockLine(Monitor& m, const std::string& menuTitle) {
   const std::string bar = Chr(179);
-  SetBackground(m, 1);
+  SetBackground(m.window, 1);
   WriteAt(
-      m, 1, 24,
+      m.window, 1, 24,
       Frame(Chr(14) + Chr(221) + " " + TimeText(m.clock.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " "));
-  WriteAt(m, 79, 24, Frame(Chr(14) + " " + Chr(222)));
-  SetBackground(m, 0);
+  WriteAt(m.window, 79, 24, Frame(Chr(14) + " " + Chr(222)));
+  SetBackground(m.window, 0);
 }
 
 }  // namespace tw

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/sysop_ops.h"
 #include "core/monitor.h"
 #include "hostdata/message_reader.h"
@@ -25,7 +25,7 @@ constexpr int kRow = 25;
 
 // Writes at the prompt row without disturbing the event window's cursor.
 void PromptWrite(Monitor& m, int col, int colour, const std::string& s) {
-  WriteAt(m, col, kRow, static_cast<char>(colour) + s);
+  WriteAt(m.window, col, kRow, static_cast<char>(colour) + s);
 }
 
 void ClearRow(Monitor& m, int fromCol) {
@@ -160,14 +160,14 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
   // overwrites with its near match; the displays want the name as typed.
   const std::string text = answer;
   if (text.empty() && kind != 13) {
-    ShowLine(m, "\x04" "Action: \x0CInput canceled");
+    ShowLine(m.window, "\x04" "Action: \x0CInput canceled");
     return;
   }
   int32_t number = 0;
   if (NeedsNumber(kind)) {
     auto n = ParseInt32(text);
     if (!n || *n < 0) {
-      ShowError(m, "Numeric input expected");
+      ShowError(m.window, "Numeric input expected");
       return;
     }
     number = *n;
@@ -175,7 +175,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
   const int current = m.nodes.currentNode;
   switch (kind) {
     case 1:
-      ShowLine(m, Chr(13) + ">" + Chr(15) + PadRight(IntToStr(current), 3) + Chr(15) + text);
+      ShowLine(m.window, Chr(13) + ">" + Chr(15) + PadRight(IntToStr(current), 3) + Chr(15) + text);
       SendToNode(m, current, 255, text);
       if (current >= 1 && current <= m.nodes.nodeCount) m.nodes.State(current).sysOpMessaged = true;
       return;
@@ -218,7 +218,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
     case 11: ShowResume(m, text); return;
     case 12:
       if (number < 1 || number > 10) {
-        ShowError(m, "Invalid selection");
+        ShowError(m.window, "Invalid selection");
         return;
       }
       m.prompt.chainWanted = number;
@@ -235,7 +235,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
     case 21: ShowFileInfo(m, FindFile(m, text), 0, ""); return;
     case kPromptScriptInput: ScriptInputAnswered(m, text); return;
     case 23:
-      ShowLine(m, Chr(13) + "Scr: " + Chr(15) + text);
+      ShowLine(m.window, Chr(13) + "Scr: " + Chr(15) + text);
       RaiseEvent(m, "#LOCAL", text, "SYSOP", m.nodes.ownNode, 0, 0);
       return;
     case 24: SendTextFile(m, text, current); return;

@@ -5,7 +5,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
 #include "services/data_files.h"
@@ -94,12 +94,12 @@ void AccessForUser(Monitor& m, const std::string& name) {
 
 void AccessInConference(Monitor& m, int32_t conference) {
   if (conference == 999) {
-    for (const std::string& l : ConferenceListLines(m.hostCfg)) ShowLine(m, l);
+    for (const std::string& l : ConferenceListLines(m.hostCfg)) ShowLine(m.window, l);
     OpenConferencePrompt(m);
     return;
   }
   if (conference > HighestConference(m.hostCfg)) {
-    ShowError(m, "Invalid conference selection");
+    ShowError(m.window, "Invalid conference selection");
     return;
   }
   m.prompt.chainConference = conference;
@@ -111,7 +111,7 @@ void AccessInConference(Monitor& m, int32_t conference) {
 void SetNewAccess(Monitor& m, const std::string& letters) {
   for (char c : letters) {
     if (Pos(std::string(1, c), "RWUDOSZ") == 0) {
-      ShowError(m, "Invaild access type: " + std::string(1, c));
+      ShowError(m.window, "Invaild access type: " + std::string(1, c));
       return;
     }
   }
@@ -124,7 +124,7 @@ void SetNewAccess(Monitor& m, const std::string& letters) {
   u.SetConference(c, u.Membership(c), set);
   if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable)) return;
   NotifyNodes(m, u.name);
-  ShowStatus(m, "Access changed for " + u.name);
+  ShowStatus(m.window, "Access changed for " + u.name);
 }
 
 void FileTimeForUser(Monitor& m, const std::string& name) {
@@ -140,7 +140,7 @@ void SetNewFileTime(Monitor& m, int32_t minutes) {
   u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
   if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit)) return;
   NotifyNodes(m, u.name);
-  ShowStatus(m, "File time limit changed for " + u.name);
+  ShowStatus(m.window, "File time limit changed for " + u.name);
 }
 
 void OneLineMessageForUser(Monitor& m, const std::string& name) {
@@ -155,7 +155,7 @@ void SendOneLineMessage(Monitor& m, const std::string& text) {
   SetDataFileName(m.files, kFileText, name);
   SharedFile f;
   if (OpenDataFile(m.files, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
-    ShowError(m, "One line message file is too big for more messages");
+    ShowError(m.window, "One line message file is too big for more messages");
     return;
   }
   f.Close();
@@ -163,10 +163,10 @@ void SendOneLineMessage(Monitor& m, const std::string& text) {
   int err = 0;
   if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m.files), &err) != kDosOk) {
     RefusedFile(m.files, path, err);
-    ShowError(m, "Cannot write one line message file " + name);
+    ShowError(m.window, "Cannot write one line message file " + name);
     return;
   }
-  ShowStatus(m, "One line message sent");
+  ShowStatus(m.window, "One line message sent");
 }
 
 }  // namespace tw

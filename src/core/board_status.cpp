@@ -61,14 +61,14 @@ void ReadBoard(Monitor& m) {
   m.nodes.state.assign(n, NodeState{});
   m.nodes.view.assign(n, NodeUserView{});
   m.nodes.user.assign(n, UserRecord{});
-  SetUpNodeMap(m);
+  SetUpNodeTable(m);
   m.nodes.chatRequestNode = m.nodes.ownNode;
   BindDataFileNames(m.files);
   for (int node = 1; node <= m.nodes.nodeCount; ++node) {
     ClearUserView(m, node);
-    InitNodeState(m, node);
+    InitNodeState(m.nodes, m.clock, node);
   }
-  ReloadHostTable(m);
+  ReloadHostTable(m.nodeRecords);
   LoadUserIndex(m);
   for (int node = 1; node <= m.nodes.nodeCount; ++node)
     if (node != m.nodes.ownNode) DispatchQueueText(m, StartupLoginText(), node);

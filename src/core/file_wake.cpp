@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -53,7 +53,7 @@ void SetUpFileWatches(Monitor& m) {
   w.lockFile = w.watcher.Watch(kMonitorLockFile);
   w.on = w.watcher.Fd() >= 0;
   if (!all)
-    ShowLine(m, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
+    ShowLine(m.window, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
 }
 
 namespace {
@@ -94,7 +94,7 @@ void HandleFileChanges(Monitor& m) {
   FollowChangedLogs(m);
   if (w.nodesChanged || w.queueChanged) {
     w.nodesChanged = false;
-    ReloadHostTable(m);
+    ReloadHostTable(m.nodeRecords);
     PollStatusChanges(m);
   }
   if (w.queueChanged) {

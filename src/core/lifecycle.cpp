@@ -10,9 +10,10 @@
 #include "common/bytestr.h"
 #include "common/version.h"
 #include "console/menus.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "console/prompt.h"
+#include "console/saver.h"
 #include "services/data_files.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
@@ -102,11 +103,11 @@ void LoadConfiguration(Monitor& m) {
 
   for (TickerEntry& e : m.screen.ticker.entries) e = TickerEntry{};
   const int64_t now = TimerNow(m.clock);
-  for (ElapsedTimer& t : m.core.globalTimers) {
-    StartTimer(t, now);
-    t.active = false;
+  for (ElapsedTimer* t : {&m.screen.saver.idle, &m.screen.scroll.timer}) {
+    StartTimer(*t, now);
+    t->active = false;
   }
-  m.core.saverShown = false;
+  m.screen.saver.shown = false;
 
   m.screen.soundsOn = true;
   m.events.noAnswer = false;
@@ -124,27 +125,27 @@ void LoadConfiguration(Monitor& m) {
   m.nodes.currentNode = 1;
   m.screen.statsBoxOpen = false;
   m.events.chatNode = 0;
-  SetUpNodeMap(m);
+  SetUpNodeTable(m);
   m.nodes.chatRequestNode = m.nodes.ownNode;
 }
 
-void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
+void CheckLine(Monitor& m, const std::string& text) { ShowLine(m.window, "\x03" + Chr(254) + " \x0A" + text); }
 
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
-  ShowLine(m, "\x0B");
-  ShowLine(m, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
-  ShowLine(m, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
+  ShowLine(m.window, "\x0B");
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
                     "\x0B" + Chr(179)));
-  ShowLine(m, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
 void Checkpoints(Monitor& m) {
   ScreenModel& s = m.Screen();
   m.core.savedAttr = s.TextAttr();
   s.FullWindow();
-  SetBackground(m, 0);
+  SetBackground(m.window, 0);
   s.ClrScr();
   s.GotoXY(1, m.nodes.eventBottom);
   // The event window's bottom row stays empty: a terminal of 24 rows
@@ -153,9 +154,9 @@ void Checkpoints(Monitor& m) {
 
   Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
-  ShowLine(m, "\x0B");
-  ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
-  ShowLine(m, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
+  ShowLine(m.window, "\x0B");
+  ShowLine(m.window, "\x0DTarnwick Startup Checkpoints:");
+  ShowLine(m.window, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
   m.hostData.ring.slots = {};
 
   if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
@@ -167,27 +168,27 @@ void Checkpoints(Monitor& m) {
   StartWebMirror(m);
   StartLive(m);
   // Last of the checkpoints, so that it stays in view above the banner.
-  if (!m.platform.codePage.problem.empty()) ShowProblemLines(m, m.platform.codePage.problem);
+  if (!m.platform.codePage.problem.empty()) ShowProblemLines(m.window, m.platform.codePage.problem);
   Banner(m);
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
-  ShowLine(m, "\x0E");
+  ShowLine(m.window, "\x0E");
   UpdateFileIndex(m);
 
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     ClearUserView(m, n);
     m.nodes.Host(n) = ClearedHostRecord();
-    InitNodeState(m, n);
+    InitNodeState(m.nodes, m.clock, n);
   }
   if (m.nodes.sysOpIn)
-    PublishOwnNode(m, 10, 0, true);
+    PublishOwnNode(m.nodeRecords, 10, 0, true);
   else
-    PublishOwnNode(m, 10, static_cast<int16_t>(m.nodes.ownNode), false);
-  ReloadHostTable(m);
+    PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(m.nodes.ownNode), false);
+  ReloadHostTable(m.nodeRecords);
   DrawTimerColumns(m);
   MenuBarRedraw(m);
-  ShowLine(m, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
-  ShowLine(m, "\x0E");
+  ShowLine(m.window, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
+  ShowLine(m.window, "\x0E");
   for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m, StartupLoginText(), n);
   DrawNodeLine(m, 0);
 }
@@ -261,13 +262,13 @@ void Restore(Monitor& m, const StopFailure& f) {
 // that error, so that nothing is drawn over the panel.
 void ShowStopError(Monitor& m, const std::string& text, const std::string& detail) {
   if (!m.core.fatalShown) {
-    ShowLine(m, Chr(13) + text);
+    ShowLine(m.window, Chr(13) + text);
     // Broken at blanks, so that the reason at its end is seen whole.
-    if (!detail.empty()) ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
+    if (!detail.empty()) ShowWrappedLines(m.window, Chr(13), Chr(13), detail, 76);
     return;
   }
   ScreenModel& s = m.Screen();
-  SetColour(m, 13);
+  SetColour(m.window, 13);
   WriteLinesAtBottom(s, text);
   WriteLinesAtBottom(s, detail);
   s.WriteLn("");
@@ -293,8 +294,8 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
     ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
-    TryLogToFile(m, text, true);
-    if (!detail.empty()) TryLogToFile(m, detail, false);
+    TryLogToFile(m.window, text, true);
+    if (!detail.empty()) TryLogToFile(m.window, detail, false);
   }
   if (failed.empty()) return 0;
   Restore(m, failed.back());
@@ -379,6 +380,20 @@ void TakeFolderLock(Monitor& m) {
 
 }  // namespace
 
+void SetUpNodeTable(Monitor& m) {
+  const std::string problem = SetUpNodeMap(m.nodes, m.cfg);
+  if (problem.empty()) return;
+  m.core.configProblem = problem;
+  FatalError(4);
+}
+
+void UpdateTimers(Monitor& m) {
+  const int64_t now = TimerNow(m.clock);
+  UpdateNodeTimers(m.nodes, now);
+  BringTimer(m.screen.saver.idle, now);
+  BringTimer(m.screen.scroll.timer, now);
+}
+
 std::string FatalErrorText(const Monitor& m, int n) {
   n &= 0xFF;
   if (n >= 16 || kFatalTexts[n] == nullptr) return "Unknown (probably file) error";
@@ -461,11 +476,11 @@ void StartCycle(Monitor& m) {
     if (i < m.core.args.size()) text += m.core.args[i];
   }
   RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
-  PublishOwnNode(m, 10, 3, false);
-  ShowTicker(m, "Tarnwick startup OK", 255);
+  PublishOwnNode(m.nodeRecords, 10, 3, false);
+  ShowTicker(m.window, "Tarnwick startup OK", 255);
   // Readers that came while the monitor started hear its start.
   ServeLive(m);
-  ReportEvent(m, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
+  ReportEvent(m.liveOutputs, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
 }
 
 void Pass(Monitor& m) {
@@ -475,7 +490,7 @@ void Pass(Monitor& m) {
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
-  ReloadHostTable(m);
+  ReloadHostTable(m.nodeRecords);
   PollStatusChanges(m);
   QueueIntakePass(m);
   UpdateTimers(m);
@@ -499,7 +514,7 @@ void Pass(Monitor& m) {
     WaitSlice(m, 1);
   } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
-      TickerStep(m);
+      TickerStep(m.window);
       WaitSlice(m, 5);
     }
   } else {
@@ -535,7 +550,7 @@ void KeepFolderLock(Monitor& m) {
       m.core.folderLock->Keep(pid, err) != FolderLockResult::Busy)
     return;
   m.core.folderLockLost = true;
-  ShowError(m, "TW_LCK was removed, and another monitor" +
+  ShowError(m.window, "TW_LCK was removed, and another monitor" +
                    (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
                    " took it: end one of the two");
 }
@@ -545,10 +560,10 @@ void HonourStopRequest(Monitor& m) {
 }
 
 void DispatchKey(Monitor& m, int key, bool queued) {
-  if (m.core.saverShown)
+  if (m.screen.saver.shown)
     WakeUp(m);
   else
-    StartTimer(m.core.globalTimers[0], TimerNow(m.clock));
+    StartTimer(m.screen.saver.idle, TimerNow(m.clock));
   if (m.prompt.open) {
     bool extended = false;
     if (key == 0) {
@@ -588,7 +603,7 @@ void Terminate(Monitor& m, int code) {
   std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
-  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(LastFailure(m, 2));
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m.nodeRecords, 5, 0, false)) failed.push_back(LastFailure(m, 2));
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
   if (writeFiles) RaiseTerminateEvent(m, code, failed);
@@ -613,13 +628,13 @@ namespace {
   s.SetTextBackground(0);
   // The lines scroll the whole screen up; a short terminal loses the top.
   s.SetSpareRow(0);
-  SetColour(m, 13);
+  SetColour(m.window, 13);
   s.GotoXY(1, 25);
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
   m.core.fatalShown = true;
-  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, msg);
+  ReportEvent(m.liveOutputs, EventKind::Error, 0, "", kTopLevel, msg);
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
@@ -628,8 +643,8 @@ namespace {
   m.platform.console.Delay(2000);
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
-    WriteLinesAtBottom(s, LogFailureText(m));
+  if (!TryLogToFile(m.window, msg, true) || (!detail.empty() && !TryLogToFile(m.window, detail, false)))
+    WriteLinesAtBottom(s, LogFailureText(m.window));
   s.WriteLn("");
   Terminate(m, n);
 }

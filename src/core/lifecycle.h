@@ -20,6 +20,13 @@ void StartMonitor(Monitor& m);
 void BeginCycle(Monitor& m);
 // One pass of the main cycle.
 void RunPass(Monitor& m);
+// Brings every active per-node timer (own node excepted), the saver's idle
+// timer and the scroll-back timer up to date.
+void UpdateTimers(Monitor& m);
+// Sets up the node table from the configuration (SetUpNodeMap); fatal
+// error 4, with the failed check as its detail line, when the
+// configuration fails a start-up check.
+void SetUpNodeTable(Monitor& m);
 // Dispatches one key, typed or queued.
 void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;

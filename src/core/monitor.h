@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "common/host_config.h"
+#include "board/node_table.h"
 #include "config/record/config_record.h"
-#include "console/prompt_state.h"
-#include "console/screen_state.h"
-#include "core/node_table.h"
+#include "services/prompt_state.h"
+#include "services/screen_state.h"
 #include "core/watch_state.h"
 #include "hostdata/hostdata_state.h"
+#include "live/live_outputs.h"
 #include "live/live_state.h"
 #include "logmon/logmon_state.h"
 #include "nodeevents/nodeevents_state.h"
@@ -24,6 +25,8 @@
 #include "platform/dospath.h"
 #include "platform/platform.h"
 #include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/node_records.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
 #include "web/web_state.h"
@@ -48,11 +51,8 @@ struct CoreState {
   int keyChainPasses = 0;         // passes in a row that ended with queued keys that queued keys pressed
   bool startupFlag = true;
   bool cycleStarted = false;
-  std::array<ElapsedTimer, 4> globalTimers{};  // 1 idle, 2 scroll-back, 3 and 4 unused
-  bool saverShown = false;                     // the flag byte of global timer 1
   uint8_t savedAttr = 0x07;
   std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
-  int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
   int ioError = 0;  // a file error nobody cleared ends the cycle
   int stopDepth = 0;             // Terminate calls under way
   int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
@@ -67,12 +67,13 @@ struct CoreState {
 struct Monitor;
 
 // What the services ask of the monitor as a whole; core carries it out.
-class MonitorCalls final : public DataFileNotices {
+class MonitorCalls final : public DataFileNotices, public EventWindowCalls {
  public:
   explicit MonitorCalls(Monitor& m) : m_(m) {}
   void Line(const std::string& colouredText, bool now) override;
   void Refused(const std::string& text) override;
   bool StopEndsWait() override;
+  void ScrollModeChanged() override;
 
  private:
   Monitor& m_;
@@ -103,6 +104,9 @@ struct Monitor {
 
   MonitorCalls calls{*this};
   DataFiles files{platform, cfg};
+  LiveOutputs liveOutputs{live, clock, platform.codePage.page};
+  EventWindow window{screen, platform.console, cfg, nodes, clock, files, liveOutputs, &calls};
+  NodeRecords nodeRecords{nodes, files, cfg};
 
   ScreenModel& Screen() { return platform.console.Screen(); }
 };

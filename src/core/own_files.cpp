@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "platform/files.h"
@@ -83,7 +83,7 @@ OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {
   // for a look by hand, and go on with a fresh file.
   const std::string aside = SetAsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) != 0) return OwnFileRead::Failed;
-  ShowLine(m, Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.");
+  ShowLine(m.window, Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.");
   return OwnFileRead::SetAside;
 }
 

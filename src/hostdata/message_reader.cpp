@@ -13,7 +13,7 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/prompt.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
@@ -120,17 +120,17 @@ void ShowHeader(Monitor& m, int c, const MessageHeader& h) {
   const std::string to = toAll ? "All" : names[1];
   const std::string state = toAll ? "-" : h.readFlag != 0 ? "read" : "unread";
   const auto& w = h.written;
-  ShowLine(m, Chr(10));
-  ShowLine(m, Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) +
+  ShowLine(m.window, Chr(10));
+  ShowLine(m.window, Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) +
                   " [" + state + "]");
-  ShowLine(m, Chr(10) + "Conf   : " + Chr(11) + PlainText(m.hostCfg.ConferenceName(c)));
-  ShowLine(m, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
-  ShowLine(m, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) + " - Written " +
+  ShowLine(m.window, Chr(10) + "Conf   : " + Chr(11) + PlainText(m.hostCfg.ConferenceName(c)));
+  ShowLine(m.window, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
+  ShowLine(m.window, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) + " - Written " +
                   DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
-  ShowLine(m, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
+  ShowLine(m.window, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
                     " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " + LinkText(h.firstReply) +
                     " " + kBar + " Lines = " + IntToStr(h.lines)));
-  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
+  ShowLine(m.window, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
 }
 
 // Where the text starts in mtext, or -1 when the header's position is not
@@ -146,23 +146,23 @@ bool ReadText(Monitor& m, int c, const MessageHeader& h, std::vector<uint8_t>& t
   NameConferenceFile(m, kFileMsgTexts, "mtext.", c);
   SharedFile f;
   if (!OpenDataFile(m.files, kFileMsgTexts, false, f)) {
-    ShowError(m, "Conference #" + IntToStr(c) + " has invalid message headers");
+    ShowError(m.window, "Conference #" + IntToStr(c) + " has invalid message headers");
     return false;
   }
   const std::string invalid = "Conference #" + IntToStr(c) + " has invalid message text";
   const int64_t at = TextPosition(h);
   if (h.textLength < 0 || at < 0) {
-    ShowError(m, invalid);
+    ShowError(m.window, invalid);
     return false;
   }
   try {
     text.resize(static_cast<size_t>(h.textLength));
   } catch (const std::bad_alloc&) {
-    ShowError(m, "Not enough memory to load message text");
+    ShowError(m.window, "Not enough memory to load message text");
     return false;
   }
   if (h.textLength > 0 && f.ReadAt(at, text.data(), text.size()) != h.textLength) {
-    ShowError(m, invalid);
+    ShowError(m.window, invalid);
     return false;
   }
   return true;
@@ -188,7 +188,7 @@ void ShowText(Monitor& m, const std::vector<uint8_t>& text) {
   }
   for (size_t k = 0; k < lines.size(); ++k) {
     char colour = k + 1 == lines.size() ? 10 : LineColour(lines[k]);
-    ShowLine(m, Chr(colour) + PlainText(lines[k]));
+    ShowLine(m.window, Chr(colour) + PlainText(lines[k]));
   }
 }
 
@@ -200,7 +200,7 @@ void ShowReadSlot(Monitor& m) {
   if (s.number != 0) {
     ShowMessage(m, s.conference, s.number);
   } else {
-    ShowError(m, "No more messages saved");
+    ShowError(m.window, "No more messages saved");
     r.read = r.write;
   }
 }
@@ -210,25 +210,25 @@ void ShowReadSlot(Monitor& m) {
 void ShowMessage(Monitor& m, int conference, int32_t number) {
   const int c = conference;
   if (c < 0) {
-    ShowError(m, NotValid(c));
+    ShowError(m.window, NotValid(c));
     return;
   }
   int64_t record = 0;
   switch (FindIndexRecord(m, c, number, record)) {
     case IndexResult::Found: break;
-    case IndexResult::NoMemory: ShowError(m, "Not enough memory to read messages"); return;
-    case IndexResult::NoIndex: ShowError(m, NotValid(c)); return;
-    case IndexResult::NotFound: ShowError(m, "Message not found"); return;
+    case IndexResult::NoMemory: ShowError(m.window, "Not enough memory to read messages"); return;
+    case IndexResult::NoIndex: ShowError(m.window, NotValid(c)); return;
+    case IndexResult::NotFound: ShowError(m.window, "Message not found"); return;
   }
   NameConferenceFile(m, kFileMsgHeaders, "message.", c);
   SharedFile f;
   if (!OpenDataFile(m.files, kFileMsgHeaders, false, f)) {
-    ShowError(m, NotValid(c));
+    ShowError(m.window, NotValid(c));
     return;
   }
   uint8_t raw[MessageHeader::kSize];
   if (f.ReadRecords(record, MessageHeader::kSize, 1, raw) != 1) {
-    ShowError(m, "Invalid message number in conference");
+    ShowError(m.window, "Invalid message number in conference");
     return;
   }
   f.Close();
@@ -244,8 +244,8 @@ void ShowMessage(Monitor& m, int conference, int32_t number) {
   ShowHeader(m, c, h);
   std::vector<uint8_t> text;
   if (ReadText(m, c, h, text)) ShowText(m, text);
-  ShowSeparator(m);
-  ShowLine(m, Chr(10));
+  ShowSeparator(m.window);
+  ShowLine(m.window, Chr(10));
 }
 
 void ShowNextSavedMessage(Monitor& m) {
@@ -265,7 +265,7 @@ void ShowPreviousSavedMessage(Monitor& m) {
 void ShowCurrentMessageAgain(Monitor& m) {
   const MessageRing& r = m.hostData.ring;
   if (r.currentNumber == 0)
-    ShowError(m, "There is no current message");
+    ShowError(m.window, "There is no current message");
   else
     ShowMessage(m, r.currentConference, r.currentNumber);
 }
@@ -273,7 +273,7 @@ void ShowCurrentMessageAgain(Monitor& m) {
 void ShowReferencedMessage(Monitor& m) {
   const MessageRing& r = m.hostData.ring;
   if (r.currentNumber == 0 || r.currentReplyTo == 0)
-    ShowError(m, "Message is not a reply");
+    ShowError(m.window, "Message is not a reply");
   else
     ShowMessage(m, r.currentConference, r.currentReplyTo);
 }
@@ -281,7 +281,7 @@ void ShowReferencedMessage(Monitor& m) {
 void ShowReplyMessage(Monitor& m) {
   const MessageRing& r = m.hostData.ring;
   if (r.currentNumber == 0 || r.currentFirstReply == 0)
-    ShowError(m, "There are no replies");
+    ShowError(m.window, "There are no replies");
   else
     ShowMessage(m, r.currentConference, r.currentFirstReply);
 }
@@ -301,9 +301,9 @@ void ShowResume(Monitor& m, const std::string& name) {
     ShowMessage(m, m.cfg.resumeConference, u.resumeNumber);
     return;
   }
-  ShowLine(m, Chr(12));
-  ShowLine(m, Chr(14) + PlainText(name) + Chr(12) + " has not left a resum" + Chr(138));
-  ShowLine(m, Chr(12));
+  ShowLine(m.window, Chr(12));
+  ShowLine(m.window, Chr(14) + PlainText(name) + Chr(12) + " has not left a resum" + Chr(138));
+  ShowLine(m.window, Chr(12));
 }
 
 }  // namespace tw

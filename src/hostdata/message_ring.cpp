@@ -1,6 +1,6 @@
 #include "hostdata/message_ring.h"
 
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 
 namespace tw {
@@ -10,7 +10,7 @@ void RememberWrittenMessage(Monitor& m, const std::string& conferenceName, uint1
   SavedMessage& slot = ring.slots[static_cast<size_t>(ring.write - 1)];
   int c = m.hostCfg.FindConference(conferenceName);
   if (c < 0) {
-    ShowError(m, "Log error (confnames), contact programmer");
+    ShowError(m.window, "Log error (confnames), contact programmer");
     slot.conference = 999;
   } else {
     slot.conference = static_cast<uint16_t>(c);

@@ -2,7 +2,7 @@
 // list of conferences the user belongs to.
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 
@@ -11,12 +11,12 @@ namespace tw {
 namespace {
 
 void Labelled(Monitor& m, const std::string& label, const std::string& value) {
-  ShowLine(m, Chr(10) + label + Chr(11) + value);
+  ShowLine(m.window, Chr(10) + label + Chr(11) + value);
 }
 
 std::string Bracket(const std::string& x) { return Chr(3) + "[ " + PadRight(x, 26) + "  ]"; }
 
-void Rule(Monitor& m) { ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 3))); }
+void Rule(Monitor& m) { ShowLine(m.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 3))); }
 
 std::string LanguageName(uint8_t key) {
   switch (key) {
@@ -40,9 +40,9 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
   const char highest = HighestAccessLetter(u);
   const std::string e = Chr(138);
 
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "User name       :" + Chr(255) + PlainText(u.name));
-  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 18 + static_cast<int>(u.name.size()))));
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "User name       :" + Chr(255) + PlainText(u.name));
+  ShowLine(m.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 18 + static_cast<int>(u.name.size()))));
   Labelled(m, "Address         : ", PlainText(u.address1 + ", " + u.address2));
   Labelled(m, "Phone numbers   : ", PlainText(u.phone1 + " / " + u.phone2));
   Labelled(m, "Alias           : ", PlainText(u.alias));
@@ -75,25 +75,25 @@ bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose) {
   for (int c = 0; c < UserRecord::kConferences; ++c)
     if (Member(u, c) && (u.Access(c) & kAccessR)) ++member;
   Labelled(m, "Member of       : ", IntToStr(member) + " conferences");
-  ShowSeparator(m);
-  ShowLine(m, Chr(14));
+  ShowSeparator(m.window);
+  ShowLine(m.window, Chr(14));
   return true;
 }
 
 void ShowConferenceList(Monitor& m, const UserRecord& rec) {
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + PlainText(rec.name) + " is a member of the following conferences:");
-  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 42 + static_cast<int>(rec.name.size()))));
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + PlainText(rec.name) + " is a member of the following conferences:");
+  ShowLine(m.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 42 + static_cast<int>(rec.name.size()))));
   int listed = 0;
   for (int c = 0; c < UserRecord::kConferences; ++c) {
     if (!Member(rec, c) || rec.Access(c) == 0) continue;
-    ShowLine(m, Chr(10) + PadRight(PlainText(m.hostCfg.ConferenceName(c)), 31) + Chr(12) + "- " + Chr(14) + AccessText(rec, c));
+    ShowLine(m.window, Chr(10) + PadRight(PlainText(m.hostCfg.ConferenceName(c)), 31) + Chr(12) + "- " + Chr(14) + AccessText(rec, c));
     ++listed;
   }
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(11) + "(Total = " + IntToStr(listed) + " conferences)");
-  ShowSeparator(m);
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(11) + "(Total = " + IntToStr(listed) + " conferences)");
+  ShowSeparator(m.window);
+  ShowLine(m.window, Chr(14));
 }
 
 }  // namespace tw

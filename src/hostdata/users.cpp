@@ -10,7 +10,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 
@@ -108,7 +108,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
   }
   if (pastEnd && !m.hostData.indexPastEndShown) {
     m.hostData.indexPastEndShown = true;
-    ShowLine(m, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
+    ShowLine(m.window, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
   }
 }
 
@@ -146,10 +146,10 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
     // Shown once the file is closed again.
     for (const std::string& found : near) {
       if (!anyNear) {
-        ShowLine(m, Chr(14));
-        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
+        ShowLine(m.window, Chr(14));
+        ShowLine(m.window, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
       } else {
-        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
+        ShowLine(m.window, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
       }
       anyNear = true;
       m.prompt.input = UpCaseNational(found);

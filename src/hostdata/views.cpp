@@ -10,7 +10,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/prompt.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
@@ -28,7 +28,7 @@ constexpr int64_t kIndexBlock = 200;    // TW_FIL records per read
 constexpr int kMaxListed = 180;
 constexpr char kHorizontal = static_cast<char>(196);
 
-void Rule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat(kHorizontal, length))); }
+void Rule(Monitor& m, int length) { ShowLine(m.window, Frame(Chr(13) + Repeat(kHorizontal, length))); }
 
 // Reads up to count records of file fileNo from first in one open; the
 // number read. A file that does not open or read stops the monitor.
@@ -57,7 +57,7 @@ std::string RecordText(const std::vector<uint8_t>& buf, int64_t i, size_t length
 // terminal of 24 rows leaves that row out, so until the search ends
 // (EndSearching) it leaves out the prompt row instead, empty meanwhile.
 void ShowSearching(Monitor& m) {
-  if (SaverShowing(m) || m.screen.scroll.mode) return;
+  if (SaverShowing(m.window) || m.screen.scroll.mode) return;
   ScreenModel& s = m.Screen();
   if (!m.prompt.open) s.SetSpareRow(kScreenRows);
   s.GotoXY(1, s.CursorRow() - s.WinTop() + 1);
@@ -81,35 +81,35 @@ struct UploadTotals {
 };
 
 void ShowUploadSummary(Monitor& m, const std::string& name, const UploadTotals& t) {
-  if (t.files == 0) ShowLine(m, Chr(12) + "No files found...");
+  if (t.files == 0) ShowLine(m.window, Chr(12) + "No files found...");
   // Exactly 180 files are all on the screen, so only more are "too many".
-  if (t.files > kMaxListed) ShowError(m, "Too many files found to display all");
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "Actual stats for " + name + " read from FILDIR:");
+  if (t.files > kMaxListed) ShowError(m.window, "Too many files found to display all");
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "Actual stats for " + name + " read from FILDIR:");
   Rule(m, 35 + static_cast<int>(name.size()));
-  ShowLine(m, Chr(10) + "Total files still in FILDIR : " + Chr(11) + IntToStr(t.files));
-  ShowLine(m, Chr(10) + "Total bytes in these files  : " + Chr(11) + IntToStr(t.bytes));
-  ShowLine(m, Chr(10) + "Downloaded by other users   : " + Chr(11) + IntToStr(t.downloads) + " times");
-  ShowLine(m, Chr(10) + "Killed files from this user : " + Chr(11) + IntToStr(t.killed));
-  ShowLine(m, Chr(10));
+  ShowLine(m.window, Chr(10) + "Total files still in FILDIR : " + Chr(11) + IntToStr(t.files));
+  ShowLine(m.window, Chr(10) + "Total bytes in these files  : " + Chr(11) + IntToStr(t.bytes));
+  ShowLine(m.window, Chr(10) + "Downloaded by other users   : " + Chr(11) + IntToStr(t.downloads) + " times");
+  ShowLine(m.window, Chr(10) + "Killed files from this user : " + Chr(11) + IntToStr(t.killed));
+  ShowLine(m.window, Chr(10));
 }
 
 }  // namespace
 
 void ShowToSysOpMessages(Monitor& m) {
   const int64_t count = CountOf(m, kFileToSysOp, kLineRecordSize);
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "Brelm to SysOp messages:");
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "Brelm to SysOp messages:");
   Rule(m, 23);
-  if (count == 0) ShowLine(m, Chr(10) + "No new messages to SysOp");
+  if (count == 0) ShowLine(m.window, Chr(10) + "No new messages to SysOp");
   std::vector<uint8_t> buf;
   for (int64_t first = 0; first < count;) {
     int64_t got = ReadBlock(m, kFileToSysOp, first, kLineRecordSize, std::min(kLineBlock, count - first), buf);
     if (got == 0) break;  // the host shortened the file meanwhile
-    for (int64_t i = 0; i < got; ++i) ShowLine(m, Chr(10) + RecordText(buf, i, kLineRecordSize));
+    for (int64_t i = 0; i < got; ++i) ShowLine(m.window, Chr(10) + RecordText(buf, i, kLineRecordSize));
     first += got;
   }
-  ShowLine(m, Chr(10));
+  ShowLine(m.window, Chr(10));
 }
 
 void ShowUploads(Monitor& m, const std::string& name) {
@@ -124,13 +124,13 @@ void ShowUploads(Monitor& m, const std::string& name) {
     index.reserve(static_cast<size_t>(kIndexBlock) * kFileIndexRecordSize);
     record.reserve(FileRecord::kSize);
   } catch (const std::bad_alloc&) {
-    ShowError(m, "Sorry, not enough memory for uploaded file scan");
+    ShowError(m.window, "Sorry, not enough memory for uploaded file scan");
     return;
   }
   const std::string shownName = PlainText(name);
   const int64_t count = CountOf(m, kFileFileIndex, kFileIndexRecordSize);
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "Locating files uploaded by " + shownName + ":");
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "Locating files uploaded by " + shownName + ":");
   Rule(m, 27 + static_cast<int>(name.size()));
   ShowSearching(m);
 
@@ -152,7 +152,7 @@ void ShowUploads(Monitor& m, const std::string& name) {
         continue;
       }
       if (t.files < kMaxListed) {
-        ShowLine(m, Chr(14) + PadRight(FileFlags(f), 4) + Chr(10) + PadRight(PlainText(f.name), 13) + Chr(12) +
+        ShowLine(m.window, Chr(14) + PadRight(FileFlags(f), 4) + Chr(10) + PadRight(PlainText(f.name), 13) + Chr(12) +
                         IntToStrWidth(f.size, 9) + Chr(11) + IntToStrWidth(f.downloads, 5) + Chr(7) + " " +
                         PlainText(f.description));
       }
@@ -169,8 +169,8 @@ void ShowUploads(Monitor& m, const std::string& name) {
 
 void ShowNodeLog(Monitor& m, int node, int logins) {
   if (node < 1 || node > static_cast<int>(m.cfg.logFiles.size())) return;
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "User log for node " + IntToStr(node) + ":");
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "User log for node " + IntToStr(node) + ":");
   Rule(m, 20);
   SetDataFileName(m.files, kFileNodeLog, m.cfg.logFiles[static_cast<size_t>(node - 1)]);
   int64_t p = CountOf(m, kFileNodeLog, kLineRecordSize);
@@ -187,11 +187,11 @@ void ShowNodeLog(Monitor& m, int node, int logins) {
         if (bufCount != p - bufFirst + 1) FatalError(2);
       }
       std::string line = RecordText(buf, p - bufFirst, 70);
-      ShowLine(m, Chr(3) + line);
+      ShowLine(m.window, Chr(3) + line);
       login = Pos("Login:", line) > 0;
     }
   }
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
 }
 
 }  // namespace tw

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/board_status.h"
 #include "core/monitor.h"
 #include "platform/clock.h"
@@ -19,11 +19,11 @@ void StartLive(Monitor& m) {
   std::string error;
   if (!l.socket.Open(kLiveSocketName, error)) {
     const std::string text = "Live status and event feed off: " + error + ".";
-    ShowProblemLines(m, text);
-    TryLogToFile(m, text, false);
+    ShowProblemLines(m.window, text);
+    TryLogToFile(m.window, text, false);
   }
   const SyslogSetting s = ParseSyslogSetting(m.platform.env("TW_SYSLOG"));
-  if (!s.problem.empty()) ShowProblemLines(m, s.problem + ".");
+  if (!s.problem.empty()) ShowProblemLines(m.window, s.problem + ".");
   if (s.on && !l.syslog.IsOpen()) l.syslog.Open(s.facility);
 }
 
@@ -38,33 +38,11 @@ int LiveDescriptor(const Monitor& m) { return m.live.socket.Descriptor(); }
 
 int LiveWaitLimit(Monitor& m) { return m.live.socket.WaitLimit(m.platform.clock.SteadyHundredths()); }
 
-void ReportEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& shown) {
-  LiveState& l = m.live;
-  EventRecord e;
-  e.time = m.clock.Now();
-  e.zoneMinutes = ZoneOffsetMinutes(e.time);
-  e.kind = kind;
-  e.node = node;
-  e.user = user;
-  e.shown = shown;
-  e.level = level;
-  const CodePage& page = m.platform.codePage.page;
-  l.feed.Publish(EventJsonLine(e, page), IsoTime(e.time, e.zoneMinutes));
-  ++l.counts.events[static_cast<size_t>(kind)];
-  if (kind == EventKind::Login) ++l.counts.logins;
-  l.syslog.Send(e, page);
-}
-
-void ShowNodeEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& text) {
-  ShowNodeLine(m, node, text);
-  ReportEvent(m, kind, node, user, level, text);
-}
-
 void FinishLive(Monitor& m, int code) {
   LiveState& l = m.live;
   if (l.stopped) return;
   l.stopped = true;
-  ReportEvent(m, EventKind::Stop, m.nodes.ownNode, "", kTopLevel, "Tarnwick stopped, exit code " + IntToStr(code));
+  ReportEvent(m.liveOutputs, EventKind::Stop, m.nodes.ownNode, "", kTopLevel, "Tarnwick stopped, exit code " + IntToStr(code));
   ServeLive(m);
   l.socket.Close();
   l.syslog.Close();

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "live/event_record.h"
+#include "live/live_outputs.h"
 
 namespace tw {
 
@@ -23,11 +23,6 @@ void ServeLive(Monitor& m);
 int LiveDescriptor(const Monitor& m);
 // Hundredths until a client's deadline, -1 for none.
 int LiveWaitLimit(Monitor& m);
-// An event as the event window shows it (shown: the line with its colour
-// codes, without a node tag), for the feed, the counts and the system log.
-void ReportEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& shown);
-// ShowNodeLine of text, and the event it shows.
-void ShowNodeEvent(Monitor& m, EventKind kind, int node, const std::string& user, int level, const std::string& text);
 // The stop with its exit code: the stop event, one last send to the
 // readers that take it at once, and the socket closed, its name removed.
 void FinishLive(Monitor& m, int code);

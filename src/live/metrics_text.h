@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "live/event_record.h"
 
 namespace tw {

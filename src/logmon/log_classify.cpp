@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
 #include "live/live_monitor.h"
@@ -136,7 +136,7 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
   if (ValidNode(m, node))
-    ReportEvent(m, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
+    ReportEvent(m.liveOutputs, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
 }
 
 void Download(Monitor& m, sv e, int node) {
@@ -367,7 +367,7 @@ const Rule kRules[] = {
      }},
     {"ad name i", Where::At, 2, nullptr,
      [](Line& l) {
-       ShowNodeLine(l.m, l.node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(l.e, 18)));
+       ShowNodeLine(l.m.window, l.node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(l.e, 18)));
        return Classified{};
      }},
     {"yped fro", Where::At, 2, nullptr, [](Line& l) { return Text("Typed from HOLD: " + Str(Rest(l.e, 18)), 1); }},

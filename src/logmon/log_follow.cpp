@@ -15,7 +15,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/sounds.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
@@ -75,7 +75,7 @@ void ShowClassified(Monitor& m, int node, const Classified& c) {
   if (c.display.empty() || c.level < m.cfg.outputFilter || !HasNode(m, node)) return;
   StartTimer(m.nodes.State(node).lsc, TimerNow(m.clock));
   const std::string& user = m.nodes.Host(node).userName;
-  ShowNodeEvent(m, c.kind, node, user, c.level,
+  ShowNodeEvent(m.window, c.kind, node, user, c.level,
                 Chr(14) + PadCut(PlainText(user), 25) + Chr(13) + " - " + Chr(10) + c.display);
 }
 

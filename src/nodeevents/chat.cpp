@@ -6,7 +6,7 @@
 
 #include "common/bytestr.h"
 #include "console/menus.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "services/data_files.h"
 #include "core/file_wake.h"
@@ -75,7 +75,7 @@ int WriteHalf(Monitor& m, int top, int bottom, int column, int colour, std::stri
   ScreenModel& s = m.Screen();
   s.Window(kLeft, top, kRight, bottom);
   s.GotoXY(column, bottom - top + 1);
-  SetColour(m, colour);
+  SetColour(m.window, colour);
   for (char c : text) WriteChatByte(s, line, static_cast<unsigned char>(c));
   return s.WhereX();
 }
@@ -104,11 +104,11 @@ int WindowBottom(const Monitor& m) {
 void RequestChat(Monitor& m, int node) {
   NodeTable& t = m.nodes;
   if (node < 1 || node > t.nodeCount || node == t.ownNode || !CanBeInvited(t.Host(node).status)) {
-    ShowError(m, "Node #" + IntToStr(node) + " is not available for chat requests");
+    ShowError(m.window, "Node #" + IntToStr(node) + " is not available for chat requests");
     return;
   }
-  ShowStatus(m, "Sending chat request to node #" + IntToStr(node));
-  PublishOwnNode(m, 10, static_cast<int16_t>(node), t.sysOpIn);
+  ShowStatus(m.window, "Sending chat request to node #" + IntToStr(node));
+  PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(node), t.sysOpIn);
   t.chatRequestNode = node;
   SendToNode(m, node, 255, "/");
   SendToNode(m, node, 255, ".F/SysOp is requesting a node chat with you!");
@@ -121,10 +121,10 @@ void OpenChat(Monitor& m, int node) {
   if (m.screen.statsBoxOpen) CloseStatsBox(m);
   const HostNodeRecord& h = m.nodes.Host(node);
   e.chatBottom = WindowBottom(m);
-  OpenSideBox(m, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
-  WriteAt(m, kLeft, kSeparatorRow, Frame(Chr(13) + Repeat(static_cast<char>(196), kWidth)));
+  OpenSideBox(m.window, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
+  WriteAt(m.window, kLeft, kSeparatorRow, Frame(Chr(13) + Repeat(static_cast<char>(196), kWidth)));
   if (h.ansi == 0)
-    WriteAt(m, 8, kSeparatorRow,
+    WriteAt(m.window, 8, kSeparatorRow,
             Frame(Chr(13) + Chr(180) + " Do not type at the same time, remote user is not using ANSI " + Chr(195)));
   e.chatNode = node;
   e.chatInColumn = e.chatOutColumn = 1;
@@ -180,9 +180,9 @@ void CloseChat(Monitor& m) {
   NodeEventsState& e = m.events;
   NodeTable& t = m.nodes;
   if (e.chatNode == 0) return;
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(12) + "Waiting for Brelm node to exit chat session...");
-  PublishOwnNode(m, 9, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(12) + "Waiting for Brelm node to exit chat session...");
+  PublishOwnNode(m.nodeRecords, 9, static_cast<int16_t>(t.ownNode), t.sysOpIn);
   // The main cycle does not run meanwhile, so the wait reads the node
   // records itself; keys typed now would only confuse the menus, and what
   // the queue brings (a logout notice, more chat text) waits for the next
@@ -190,18 +190,18 @@ void CloseChat(Monitor& m) {
   const FileChangesHeld held(m);
   Console& con = m.platform.console;
   for (int i = 0; i < 51 - m.cfg.speedIndex; ++i) {
-    ReloadHostTable(m);
+    ReloadHostTable(m.nodeRecords);
     if (!StillChatting(m, e.chatNode)) break;
     WaitSlice(m, 50);
     while (con.KeyPressed()) con.ReadKey();
   }
-  PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
-  ShowLine(m, Chr(10) + "Ok, chat session is now successfully ended");
-  ShowLine(m, Chr(14));
+  PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+  ShowLine(m.window, Chr(10) + "Ok, chat session is now successfully ended");
+  ShowLine(m.window, Chr(14));
   e.chatNode = 0;
   e.chatIn.clear();
   e.chatOut.clear();
-  CloseSideBox(m);
+  CloseSideBox(m.window);
   DrawHeader(m);
   DrawNodeLine(m, 0);
   MenuBarRedraw(m);
@@ -212,19 +212,19 @@ void ShowChatFile(Monitor& m, int node) {
   const std::string path = DataFilePath(m.files, kFileChat);
   std::vector<std::string> lines;
   if (path.empty() || !ReadTextLines(path, RetryFor(m.files), lines)) {
-    ShowError(m, "Chat file not present for this node");
+    ShowError(m.window, "Chat file not present for this node");
     return;
   }
   if (lines.empty()) {
-    ShowError(m, "Chat file is empty");
+    ShowError(m.window, "Chat file is empty");
     return;
   }
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
-  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 26)));
-  for (const auto& l : lines) ShowLine(m, Chr(3) + PlainText(Cut(l, 84)));
-  ShowSeparator(m);
-  ShowLine(m, Chr(14));
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "SysOp chat log for node " + IntToStr(node) + ":");
+  ShowLine(m.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 26)));
+  for (const auto& l : lines) ShowLine(m.window, Chr(3) + PlainText(Cut(l, 84)));
+  ShowSeparator(m.window);
+  ShowLine(m.window, Chr(14));
 }
 
 }  // namespace tw

@@ -10,12 +10,12 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/sounds.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "live/live_monitor.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
@@ -86,24 +86,24 @@ void HandleMessageNotice(Monitor& m, const std::string& text, int node) {
   std::string line = "    ";
   for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
   const std::string shown = Chr(7) + PlainText(Cut(line, 80));
-  ShowLine(m, shown);
-  ReportEvent(m, EventKind::Message, node >= 1 && node <= m.nodes.nodeCount ? node : 0, "", kTopLevel, shown);
+  ShowLine(m.window, shown);
+  ReportEvent(m.liveOutputs, EventKind::Message, node >= 1 && node <= m.nodes.nodeCount ? node : 0, "", kTopLevel, shown);
 }
 
 void HandleEjected(Monitor& m, int node) {
-  ShowNodeEvent(m, EventKind::Ejected, node, m.nodes.Host(node).userName, kTopLevel,
+  ShowNodeEvent(m.window, EventKind::Ejected, node, m.nodes.Host(node).userName, kTopLevel,
                 Chr(15) + "Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
-  LogToFile(m, "Tarnwick ejected by " + m.nodes.Host(node).userName);
+  LogToFile(m.window, "Tarnwick ejected by " + m.nodes.Host(node).userName);
   SendToNode(m, node, 255, ".FBIBI");
   Terminate(m, 100);
 }
 
 void HandleChatRequest(Monitor& m, int node) {
   const HostNodeRecord& h = m.nodes.Host(node);
-  ShowNodeEvent(m, EventKind::ChatRequest, node, h.userName, kTopLevel,
+  ShowNodeEvent(m.window, EventKind::ChatRequest, node, h.userName, kTopLevel,
                 Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) +
                     " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
-  ShowTicker(m, "Chat request from node #" + IntToStr(node) + "!", 50);
+  ShowTicker(m.window, "Chat request from node #" + IntToStr(node) + "!", 50);
   PlaySound(m, 3);
   RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
 }
@@ -125,7 +125,7 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
       HandleMessageNotice(m, text, node);
       return;
     case Kind::UnknownFunction:
-      ShowError(m, "Unknown function type in MSGQ received: " + PlainText(text));
+      ShowError(m.window, "Unknown function type in MSGQ received: " + PlainText(text));
       return;
     default:
       break;
@@ -133,7 +133,7 @@ void DispatchQueueText(Monitor& m, const std::string& text, int node) {
   // Everything else acts on the sender's node; a sender outside the node
   // table (a stray utility) has no node to act on.
   if (!known) {
-    ShowError(m, "Message from unknown node #" + IntToStr(node) + " ignored");
+    ShowError(m.window, "Message from unknown node #" + IntToStr(node) + " ignored");
     return;
   }
   switch (kind) {
@@ -191,7 +191,7 @@ void QueueIntakePass(Monitor& m) {
   // A node writes its status before its notice, and the pass read the
   // status before it took the queue (which a node may have held for
   // seconds): the notices are judged by the status as it is now.
-  ReloadHostTable(m);
+  ReloadHostTable(m.nodeRecords);
   PollStatusChanges(m);
   for (int64_t i = 0; i < read; ++i) {
     QueueRecord rec;

@@ -1,8 +1,9 @@
 // A user's login on a node: the node table, the login lines, the greeting,
 // the bulletin, the wanted-user alert.
+#include "console/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "console/sounds.h"
 #include "core/monitor.h"
@@ -48,8 +49,8 @@ bool CheckWanted(Monitor& m, int node) {
     if (name.empty() || UpCaseNational(name) != user) continue;
     const std::string line =
         Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]";
-    ShowLine(m, line);
-    ReportEvent(m, EventKind::Wanted, node, m.nodes.Host(node).userName, kTopLevel, line);
+    ShowLine(m.window, line);
+    ReportEvent(m.liveOutputs, EventKind::Wanted, node, m.nodes.Host(node).userName, kTopLevel, line);
     if (!matched) PlaySound(m, 4);
     matched = true;
   }
@@ -61,14 +62,14 @@ bool CheckWanted(Monitor& m, int node) {
 void HandleLogin(Monitor& m, const std::string& text, int node) {
   NodeTable& t = m.nodes;
   const HostNodeRecord& h = t.Host(node);
-  if (SaverShowing(m)) WakeUp(m);
+  if (SaverShowing(m.window)) WakeUp(m);
   if (!t.State(t.currentNode).userOn && t.Shown(node) && !NodeIdle(h.status)) {
     const int old = t.currentNode;
     t.currentNode = node;
     DrawNodeLine(m, node);
     DrawNodeLine(m, old);
   }
-  InitNodeState(m, node);
+  InitNodeState(m.nodes, m.clock, node);
   ClearUserView(m, node);
   NodeState& s = t.State(node);
   // The logout that follows is this caller's, however little of him the
@@ -82,7 +83,7 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   s.userNumber = FindUser(m, h.userName, false);
   if (s.userNumber < 0) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
-    ShowLine(m, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
+    ShowLine(m.window, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
     return;
   }
   ReadUserRecord(m, s.userNumber, t.User(node));
@@ -98,16 +99,16 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
                            Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +
                            "]";
-  ShowLine(m, Chr(14));
-  ShowNodeLine(m, node, line);
+  ShowLine(m.window, Chr(14));
+  ShowNodeLine(m.window, node, line);
   // Users found online at the start were not seen logging in.
-  if (!synthetic) ReportEvent(m, EventKind::Login, node, h.userName, kTopLevel, line);
-  ShowLine(m, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
+  if (!synthetic) ReportEvent(m.liveOutputs, EventKind::Login, node, h.userName, kTopLevel, line);
+  ShowLine(m.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
   s.userOn = true;
 
   if (!synthetic) {
-    ShowTicker(m, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
+    ShowTicker(m.window, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
                       v.TimesOn() + ".",
                40);
     if (h.speed != 0) Greet(m, node, v);

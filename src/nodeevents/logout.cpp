@@ -1,9 +1,10 @@
 // A user's logout from a node: the time used, the session summary, the
 // last-callers entry and the emptied queue of the departed node.
+#include "console/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/program_exit.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
@@ -54,9 +55,9 @@ void TellLogout(Monitor& m, int node) {
 
   const int64_t now = TimerNow(m.clock);
   // The saver must not keep its picture once text is written again.
-  if (SaverShowing(m)) WakeUp(m);
-  StartTimer(m.core.globalTimers[0], now);
-  m.core.saverShown = false;
+  if (SaverShowing(m.window)) WakeUp(m);
+  StartTimer(m.screen.saver.idle, now);
+  m.screen.saver.shown = false;
 
   s.userOn = false;
   // Only the starts move: the session timer's elapsed seconds are the time used.
@@ -65,10 +66,10 @@ void TellLogout(Monitor& m, int node) {
   if (node == t.currentNode) MoveCurrentNode(m);
 
   const std::string used = TimeUsed(s.lac.elapsed);
-  ShowNodeEvent(m, EventKind::Logout, node, s.userName, kTopLevel,
+  ShowNodeEvent(m.window, EventKind::Logout, node, s.userName, kTopLevel,
                 Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(m.clock.Now()));
-  ShowTicker(m, s.userName + " left the system. Time used = " + used, 255);
-  ShowLine(m, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
+  ShowTicker(m.window, s.userName + " left the system. Time used = " + used, 255);
+  ShowLine(m.window, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
                   " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
                   "Time used: " + used);
   AddLastCaller(m, (s.speed == 0 ? ":" : "") + s.userName);
@@ -86,7 +87,7 @@ void HandleLogout(Monitor& m, int node) {
   s.loginHandled = false;
   if (node == t.chatRequestNode) {
     t.chatRequestNode = t.ownNode;
-    PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
+    PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(t.ownNode), t.sysOpIn);
   }
   for (auto& job : s.jobs)
     if (job.active != 0) job = RemoteJob{0, 0, 0};

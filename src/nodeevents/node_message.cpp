@@ -1,7 +1,7 @@
 // Node messages typed by BBS users to the monitor's node, and the
 // take-over of status changes from the host's node-status records.
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/sounds.h"
 #include "console/panel.h"
 #include "core/monitor.h"
@@ -22,9 +22,9 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
   NodeState& s = m.nodes.State(node);
   RaiseEvent(m, "#NODEMSG", t, h.userName, node, 0, s.userNumber);
   if (!m.events.noDisplay) {
-    ShowLine(m, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
-    ReportEvent(m, EventKind::NodeMessage, node, h.userName, kTopLevel, t);
-    ShowTicker(m, "Msg from #" + IntToStr(node) + ": \"" + t + "\"", 50);
+    ShowLine(m.window, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
+    ReportEvent(m.liveOutputs, EventKind::NodeMessage, node, h.userName, kTopLevel, t);
+    ShowTicker(m.window, "Msg from #" + IntToStr(node) + ": \"" + t + "\"", 50);
   }
   // Nobody on the node could read the automatic reply.
   if (!m.events.noAnswer && !s.sysOpMessaged && s.userOn) {
@@ -59,7 +59,7 @@ void PollStatusChanges(Monitor& m) {
     // from the screen wants to hear of.
     const EventKind kind = h.status == 4 && h.argument == 0 ? EventKind::ToSysOp : EventKind::Status;
     if (t.Shown(n))
-      ShowNodeEvent(m, kind, n, h.userName, kTopLevel,
+      ShowNodeEvent(m.window, kind, n, h.userName, kTopLevel,
                     Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(13) + " - " + Chr(10) + s.statusText);
     RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
     // The invited user has entered the host's chat with the monitor's node.

@@ -6,7 +6,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/sounds.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
@@ -36,7 +36,7 @@ void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 2
 // The line of a request, and its event: the caller's words of a SEEK are
 // in it as text, a CALL's password never is.
 void Note(Monitor& m, int node, EventKind kind, const std::string& text) {
-  ShowNodeEvent(m, kind, node, m.nodes.Host(node).userName, kTopLevel, Chr(10) + text);
+  ShowNodeEvent(m.window, kind, node, m.nodes.Host(node).userName, kTopLevel, Chr(10) + text);
 }
 
 // "TW_HELP." and the user's language key; the default language (a blank
@@ -53,12 +53,12 @@ std::string HelpFile(Monitor& m, const std::string& stem, int node) {
 // reason to stop.
 std::string CookieUnavailable(Monitor& m, int node, const std::string& what, bool opened) {
   const std::string text = "JOKE on node #" + IntToStr(node) + ": " + what;
-  ShowError(m, text);
-  TryLogToFile(m, text, true);
+  ShowError(m.window, text);
+  TryLogToFile(m.window, text, true);
   if (!opened) {
     const std::string detail = FileErrorDetail(m.files);
-    ShowLine(m, Chr(12) + Cut(detail, 76));
-    TryLogToFile(m, detail, false);
+    ShowLine(m.window, Chr(12) + Cut(detail, 76));
+    TryLogToFile(m.window, detail, false);
   }
   return kCookieError;
 }
@@ -122,7 +122,7 @@ void Joke(Monitor& m, int node) {
     return;
   }
   // The cookie goes to the caller only; the feed still hears of the request.
-  ReportEvent(m, EventKind::Joke, node, m.nodes.Host(node).userName, kTopLevel, "Sent a cookie");
+  ReportEvent(m.liveOutputs, EventKind::Joke, node, m.nodes.Host(node).userName, kTopLevel, "Sent a cookie");
   Tell(m, node, ",/" + Cookie(m, node));
 }
 
@@ -155,10 +155,10 @@ bool Call(Monitor& m, const std::string& t, int node) {
     return true;
   }
   Tell(m, node, ".D/Tarnpost: Calling for SysOp... please hold.");
-  ShowLine(m, Chr(15) + "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]");
+  ShowLine(m.window, Chr(15) + "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]");
   const std::string calling = "User on node #" + IntToStr(node) + " is calling for you!";
-  ShowStatus(m, calling);
-  ReportEvent(m, EventKind::Call, node, m.nodes.Host(node).userName, kTopLevel, calling);
+  ShowStatus(m.window, calling);
+  ReportEvent(m.liveOutputs, EventKind::Call, node, m.nodes.Host(node).userName, kTopLevel, calling);
   PlaySound(m, 6);
   return true;
 }

@@ -7,7 +7,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "nodeevents/remote.h"
@@ -33,7 +33,7 @@ std::string SeekOutPath(Monitor& m, int node) {
 
 // Ends the node's search after a file failed; the SysOp sees why.
 void SeekUnavailable(Monitor& m, int node, const std::string& why) {
-  ShowError(m, why);
+  ShowError(m.window, why);
   Tell(m, node, ",.E/Tarnwick: Sorry, the message search is not available now.");
   NodeState& s = m.nodes.State(node);
   s.SeekJob() = RemoteJob{0, 0, 0};

@@ -18,7 +18,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
@@ -142,18 +142,18 @@ bool FinishInterruptedTrim(Monitor& m) {
                                           [&m](const HeadCut& c) { return IsTrimmedFile(m, c); });
   if (end == PendingCut::None) return true;
   if (end == PendingCut::Refused) {
-    ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
+    ShowProblemLines(m.window, std::string(kTempFile) + " named " + cut.path +
                             ", which is no chat file or node log of this board: not cut, and " + kTempFile +
                             " deleted");
     return true;
   }
   if (end == PendingCut::Failed) {
-    ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
+    ShowError(m.window, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
                      " cannot be finished: " + FileErrorReason(err.err));
     return false;
   }
   // Marked as the start-up checkpoints are, among which it is mostly seen.
-  ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+  ShowLine(m.window, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
   // A log that was cut already has been read as it is now.
   if (end == PendingCut::Finished) Follow(m, cut);
   return true;
@@ -171,10 +171,10 @@ void TrimChatFiles(Monitor& m) {
     if (size <= max) continue;
     std::string kept;
     if (!TakeBuffer(kept, max)) {
-      ShowError(m, "Not enough memory to trim chat files");
+      ShowError(m.window, "Not enough memory to trim chat files");
       return;
     }
-    ShowStatus(m, "Trimming chat file for node #" + IntToStr(n));
+    ShowStatus(m.window, "Trimming chat file for node #" + IntToStr(n));
     CutHead(m, f, name, path, n, kChatCut, size - max, kept, kChatBlock);
   }
 }
@@ -191,11 +191,11 @@ void TrimLogFiles(Monitor& m) {
     const int64_t size = f.Size();
     const int64_t records = size / static_cast<int64_t>(kLogRecordSize);
     if (size < 0 || records <= max) continue;
-    ShowStatus(m, "Trimming Brelm log file for node #" + IntToStr(n));
+    ShowStatus(m.window, "Trimming Brelm log file for node #" + IntToStr(n));
     const int64_t keepFrom = (records - max) * static_cast<int64_t>(kLogRecordSize);
     std::string kept;
     if (!TakeBuffer(kept, size - keepFrom)) {
-      ShowError(m, "Not enough memory to trim log files");
+      ShowError(m.window, "Not enough memory to trim log files");
       return;
     }
     CutHead(m, f, name, path, n, kLogCut, keepFrom, kept, kLogBlock);

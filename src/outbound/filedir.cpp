@@ -8,7 +8,7 @@
 #include "common/datetime.h"
 #include "common/host_records.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
@@ -107,15 +107,15 @@ void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText) {
   dir.Close();
   if (!ok) {
     if (node == 0) {
-      ShowError(m, "File not found");
+      ShowError(m.window, "File not found");
     } else {
-      ShowError(m, "Cannot open file #" + IntToStr(m.files.lastFileNumber) + " (internal error)");
+      ShowError(m.window, "Cannot open file #" + IntToStr(m.files.lastFileNumber) + " (internal error)");
     }
     return;
   }
   FileRecord f;
   f.Load(rec.data());
-  for (const ScreenText& line : FileInfoLines(m, f, node, logText)) ShowLine(m, line);
+  for (const ScreenText& line : FileInfoLines(m, f, node, logText)) ShowLine(m.window, line);
 }
 
 }  // namespace tw

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/host_records.h"
-#include "console/screen_text.h"
+#include "services/screen_text.h"
 
 namespace tw {
 

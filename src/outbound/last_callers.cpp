@@ -8,7 +8,7 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
@@ -121,10 +121,10 @@ std::string EntryPart(const std::string& entry) {
 
 void ShowLastCallers(Monitor& m) {
   const LastCallers& lc = m.outbound.lastCallers;
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
-  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
-  if (lc.count == 0) ShowLine(m, Chr(12) + "No users in list");
+  ShowLine(m.window, Chr(14));
+  ShowLine(m.window, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
+  ShowLine(m.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
+  if (lc.count == 0) ShowLine(m.window, Chr(12) + "No users in list");
   std::string line;
   for (int k = 1; k <= lc.count; ++k) {
     const std::string& e = lc.entries[static_cast<size_t>(k - 1)];
@@ -133,12 +133,12 @@ void ShowLastCallers(Monitor& m) {
     } else {
       const std::string part = Cut(EntryPart(e), 41);
       line.replace(37, part.size(), part);
-      ShowLine(m, line);
+      ShowLine(m.window, line);
       line.clear();
     }
   }
-  if (!line.empty()) ShowLine(m, line);
-  ShowLine(m, Chr(14));
+  if (!line.empty()) ShowLine(m.window, line);
+  ShowLine(m.window, Chr(14));
 }
 
 }  // namespace tw

@@ -7,7 +7,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 
@@ -81,7 +81,7 @@ void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& by
 void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text) {
   if (text.empty() || node == m.nodes.ownNode) return;
   if (node != 0 && (!ValidNode(m, node) || !m.nodes.State(node).userOn)) {
-    ShowError(m, "Message to inactive node #" + IntToStr(node) + " terminated");
+    ShowError(m.window, "Message to inactive node #" + IntToStr(node) + " terminated");
     return;
   }
   // During a chat the texts to the partner are the chat's own lines and go
@@ -102,7 +102,7 @@ void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text) {
 
 void SendTextFile(Monitor& m, const std::string& fileName, int node) {
   if (!ValidNode(m, node) || !m.nodes.State(node).userOn) {
-    ShowError(m, "Cannot send text file to inactive node #" + IntToStr(node));
+    ShowError(m.window, "Cannot send text file to inactive node #" + IntToStr(node));
     return;
   }
   std::string f = fileName;
@@ -111,14 +111,14 @@ void SendTextFile(Monitor& m, const std::string& fileName, int node) {
   SetDataFileName(m.files, kFileText, f);
   SharedFile file;
   if (!OpenDataFile(m.files, kFileText, false, file)) {
-    ShowError(m, "Cannot open file " + f + "!");
+    ShowError(m.window, "Cannot open file " + f + "!");
     return;
   }
   const int64_t size = file.Size();
   if (size < 0) Unreadable(m, f, file);
   if (size > 2048) {
     file.Close();
-    ShowError(m, "File " + f + " is too large, max 2KB");
+    ShowError(m.window, "File " + f + " is too large, max 2KB");
     return;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
@@ -134,7 +134,7 @@ void SendTextFile(Monitor& m, const std::string& fileName, int node) {
     }
   }
   if (!line.empty()) SendToNode(m, node, 255, lead + line);
-  ShowStatus(m, "File " + f + " transfered ok");
+  ShowStatus(m.window, "File " + f + " transfered ok");
 }
 
 }  // namespace tw

@@ -12,7 +12,7 @@
 #include "common/host_records.h"
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/own_files.h"
@@ -31,7 +31,7 @@ constexpr size_t kSavedSize = 330;
 constexpr size_t kSavedUsersAt = 80;
 
 void CheckLine(Monitor& m, bool good, const std::string& text) {
-  ShowLine(m, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);
+  ShowLine(m.window, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);
   m.platform.console.PresentIfDue();  // each checkpoint is seen as it passes
 }
 
@@ -203,10 +203,10 @@ void CheckSavedState(Monitor& m, bool saved, int64_t userCount) {
 void WarnMissingHoldFolders(Monitor& m) {
   // Each on as many lines as it needs, the later ones indented, so that no path is cut.
   for (const std::string& w : HoldFolderWarnings(m.cfg, m.platform.env))
-    ShowWrappedLines(m, Chr(12), Chr(12) + "  ", w, 74);
+    ShowWrappedLines(m.window, Chr(12), Chr(12) + "  ", w, 74);
 }
 
-void ShowRule(Monitor& m, int length) { ShowLine(m, Frame(Chr(13) + Repeat('\xC4', length))); }
+void ShowRule(Monitor& m, int length) { ShowLine(m.window, Frame(Chr(13) + Repeat('\xC4', length))); }
 
 // Appends the index records of fildir records from..end to index, reading
 // the directory in blocks.
@@ -251,11 +251,11 @@ void UpdateFileIndex(Monitor& m) {
   const int64_t have = static_cast<int64_t>(index.size() / kFileIndexRecordSize);
   if (have < files) {
     if (have + 50 < files) {
-      ShowLine(m, Chr(14));
+      ShowLine(m.window, Chr(14));
       ShowRule(m, 47);
-      ShowLine(m, Chr(14) + "Updating FILDIR dependant files, please wait...");
+      ShowLine(m.window, Chr(14) + "Updating FILDIR dependant files, please wait...");
       ShowRule(m, 47);
-      ShowLine(m, Chr(14));
+      ShowLine(m.window, Chr(14));
     }
     AppendIndex(m, dir, index, have, files);
   }
@@ -263,16 +263,16 @@ void UpdateFileIndex(Monitor& m) {
   if (compressed) {
     // Records were removed from one of the files, so record numbers moved.
     m.outbound.savedUserCount = static_cast<int32_t>(users);
-    ShowLine(m, Chr(14));
+    ShowLine(m.window, Chr(14));
     ShowRule(m, 64);
-    ShowLine(m, Chr(14) + "FILDIR/USERS.DAT has been compressed, updating dependant files..");
+    ShowLine(m.window, Chr(14) + "FILDIR/USERS.DAT has been compressed, updating dependant files..");
     index.clear();
     AppendIndex(m, dir, index, 0, files);
   }
   dir.Close();
   if ((!existed || index != before) && !WriteOwnFile(m, kFileFileIndex, index)) FatalError(2);
   if (compressed) {
-    ShowLine(m, Chr(10) + "Update complete!");
+    ShowLine(m.window, Chr(10) + "Update complete!");
     ShowRule(m, 55);
   }
 }

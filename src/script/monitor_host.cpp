@@ -2,7 +2,7 @@
 #include "script/monitor_host.h"
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/prompt.h"
 #include "console/sounds.h"
 #include "services/data_files.h"
@@ -13,7 +13,7 @@
 
 namespace tw {
 
-void MonitorScriptHost::ShowLine(const std::string& colouredText) { tw::ShowLine(m_, colouredText); }
+void MonitorScriptHost::ShowLine(const std::string& colouredText) { tw::ShowLine(m_.window, colouredText); }
 
 void MonitorScriptHost::Fatal(int code) { FatalError(code); }
 

@@ -8,10 +8,10 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "core/own_files.h"
 #include "platform/files.h"
 
@@ -148,7 +148,7 @@ std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.reco
 
 void SaveStats(Monitor& m) {
   if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) {
-    ShowError(m, "Could not save statistics to file");
+    ShowError(m.window, "Could not save statistics to file");
     return;
   }
   SaveRollMark(m);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "outbound/queue_writer.h"
 #include "stats/stats.h"
@@ -176,7 +176,7 @@ bool UserAnsi(Monitor& m, int target) {
 void Emit(Monitor& m, int target, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
     if (target == 0) {
-      ShowLine(m, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
+      ShowLine(m.window, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
     } else {
       SendToNode(m, target, kUserKind, l);
     }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
 #include "web/access_key.h"
@@ -36,15 +36,15 @@ namespace tw {
 
 namespace {
 
-void Started(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + PlainText(text)); }
+void Started(Monitor& m, const std::string& text) { ShowLine(m.window, "\x03" + Chr(254) + " \x0A" + PlainText(text)); }
 
 // Why the mirror did not start, whole: a path and the command that mends
 // it must not be cut at the screen's edge, and the log keeps it for a SysOp
 // who was not watching.
 void NotStarted(Monitor& m, const std::string& why) {
   const std::string text = "Web mirror not started: " + why;
-  ShowProblemLines(m, text);
-  TryLogToFile(m, text, false);
+  ShowProblemLines(m.window, text);
+  TryLogToFile(m.window, text, false);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 
 #include <filesystem>
 
+#include "console/saver.h"
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"
 #include "support/monitor_fixture.h"
@@ -38,7 +39,7 @@ class SaverTest : public ::testing::Test {
 
 TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
   Idle();
-  EXPECT_TRUE(SaverShowing(m));
+  EXPECT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
   EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
   // 24 characters: the start column is 38 - 12, character 1 stands one further.
@@ -71,13 +72,13 @@ TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
 }
 
 TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
-  ShowLine(m, "\x0A" "before");
+  ShowLine(m.window, "\x0A" "before");
   Idle();
-  ShowLine(m, "\x0A" "during");
+  ShowLine(m.window, "\x0A" "during");
   EXPECT_EQ(ScreenText().find("during"), std::string::npos);
   hp.console.PushKeys("a");
   RunPass(m);
-  EXPECT_FALSE(SaverShowing(m));
+  EXPECT_FALSE(SaverShowing(m.window));
   EXPECT_NE(ScreenText().find("during"), std::string::npos);
   EXPECT_NE(ScreenText().find("before"), std::string::npos);
 }
@@ -89,7 +90,7 @@ TEST_F(SaverTest, TheRowAShortTerminalLeavesOutIsAlwaysEmpty) {
   EXPECT_EQ(m.Screen().LeftOutRow(), h);
   EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(h)), "");
   Idle();
-  ASSERT_TRUE(SaverShowing(m));
+  ASSERT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.Screen().LeftOutRow(), 25);
   EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(25)), "");
   hp.console.PushKeys("a");
@@ -101,14 +102,14 @@ TEST_F(SaverTest, TheRowAShortTerminalLeavesOutIsAlwaysEmpty) {
 TEST_F(SaverTest, NoSaverWhileAUserIsOn) {
   m.nodes.State(1).userOn = true;
   Idle();
-  EXPECT_FALSE(SaverShowing(m));
+  EXPECT_FALSE(SaverShowing(m.window));
 }
 
 TEST_F(SaverTest, ALogFileThatCannotBeWrittenEndsWithNinetyNine) {
   std::filesystem::remove("TW_LOG.TXT");
   std::filesystem::create_directory("TW_LOG.TXT");
   try {
-    LogToFile(m, "x");
+    LogToFile(m.window, "x");
     FAIL();
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 99);

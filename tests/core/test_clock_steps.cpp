@@ -7,7 +7,7 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
@@ -66,7 +66,7 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("John Smith")});
     BeginCycle(M());
     WriteNodeRecord(1, "John Smith", 1, 14400);
-    ReloadHostTable(M());
+    ReloadHostTable(M().nodeRecords);
     DispatchQueueText(M(), std::string("617\x03", 4), 1);
     Passes(20);
     hp.clock.Set(c.stepTo);
@@ -91,9 +91,9 @@ TEST_F(ClockStepTest, TheScreenSaverWaitsItsIdleTimeWhenTheClockIsSetBack) {
   Passes(5);
   hp.clock.Set(Date(2026, 12, 31, 11, 0, 5));
   Passes(10);
-  EXPECT_FALSE(SaverShowing(M()));
+  EXPECT_FALSE(SaverShowing(M().window));
   Passes(990);
-  EXPECT_TRUE(SaverShowing(M())) << "its own idle time still starts it";
+  EXPECT_TRUE(SaverShowing(M().window)) << "its own idle time still starts it";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"
@@ -115,7 +115,7 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
     EXPECT_EQ(m.files.lastFileCause, cause) << "record " << record;
   }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
-  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
+  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m.nodeRecords); }); }), 2);
   EXPECT_EQ(FileErrorDetail(m.files), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
                                     ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(FileErrorTest, ALogThatCannotBeWrittenOutsideAFatalErrorSaysWhyAndEndsWit
   std::filesystem::create_directory("TW_LOG.TXT");
   Monitor m(platform);
   SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
-  EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m, "x"); }), 99);
+  EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m.window, "x"); }), 99);
   EXPECT_NE(ScreenText(m.Screen()).find("TW_LOG.TXT, mapped to"), std::string::npos);
 }
 

@@ -125,7 +125,7 @@ TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
   StartWatching();
   PassTheTicker();
   WriteNode(1, "Ola Dunk", 1);
-  ReloadHostTable(M());
+  ReloadHostTable(M().nodeRecords);
   DispatchQueueText(M(), "617\x03", 1);
   ASSERT_TRUE(M().nodes.State(1).userOn);
   Mark();
@@ -161,7 +161,7 @@ TEST_F(FileWakeTest, ATuneAndTheEndOfAChatHoldTheQueueForTheNextPass) {
 
   // The same for the wait at the end of a chat.
   WriteNode(1, "Ola Dunk", 6);
-  ReloadHostTable(M());
+  ReloadHostTable(M().nodeRecords);
   M().nodes.Host(1).argument = 3;
   M().nodes.chatRequestNode = 1;
   OpenChat(M(), 1);

@@ -10,7 +10,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"

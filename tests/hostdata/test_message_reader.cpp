@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/prompt.h"
 #include "hostdata/message_ring.h"
 #include "hostdata/reader_fixture.h"

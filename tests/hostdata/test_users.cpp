@@ -9,7 +9,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "hostdata/users.h"
 #include "nodeevents/node_fixture.h"
 

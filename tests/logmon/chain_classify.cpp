@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
 #include "live/live_monitor.h"
@@ -125,7 +125,7 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
   if (ValidNode(m, node))
-    ReportEvent(m, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
+    ReportEvent(m.liveOutputs, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
 }
 
 void Download(Monitor& m, sv e, int node) {
@@ -319,7 +319,7 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
     return {};
   }
   if (At(e, "ad name i", 2)) {
-    ShowNodeLine(m, node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(e, 18)));
+    ShowNodeLine(m.window, node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(e, 18)));
     return {};
   }
   if (At(e, "yped fro", 2)) return Text("Typed from HOLD: " + Str(Rest(e, 18)), 1);

@@ -66,7 +66,7 @@ class RemoteFixture : public NodesFixture {
     all.replace(static_cast<size_t>(n - 1) * HostNodeRecord::kSize, HostNodeRecord::kSize,
                 reinterpret_cast<const char*>(b), sizeof b);
     WriteFileBytes(cfg.nodesFilePath, all);
-    ReloadHostTable(M());
+    ReloadHostTable(M().nodeRecords);
   }
 
   void EmptyQueue(int n) { WriteFileBytes(QueuePath(n), ""); }

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "console/panel.h"
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "outbound/last_callers.h"
@@ -157,8 +157,8 @@ TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
   Dispatch("hi\x07 there", 1);
   Dispatch("X\x07" + kEtx, 1);
   Dispatch("Y\x07" + kEtx, 1);
-  ShowTicker(M(), "an old \x07 text", 255);
-  for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
+  ShowTicker(M().window, "an old \x07 text", 255);
+  for (int i = 0; i < 400; ++i) TickerStep(M().window);  // every message scrolls through
   EXPECT_EQ(M().Screen().TakeBells(), 0);
   EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(7); }), 7);
   EXPECT_EQ(M().Screen().TakeBells(), 1);

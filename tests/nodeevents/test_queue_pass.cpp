@@ -11,7 +11,7 @@
 
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 
@@ -81,7 +81,7 @@ TEST_F(QueuePassTest, OddRecords) {
 // The notice is judged by the status as it is once the queue is taken.
 TEST_F(QueuePassTest, ALoginIsJudgedByTheStatusReadAfterTheQueueWasTaken) {
   WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
-  ReloadHostTable(M());  // node 2 idle, as read before the wait
+  ReloadHostTable(M().nodeRecords);  // node 2 idle, as read before the wait
   HostLogin(2, "Kari Holm");
   QueueIntakePass(M());
   const auto lines = Lines();

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/remote_fixture.h"
@@ -46,7 +46,7 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
       {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M(), 1); }},
       {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M(), "seek modem", 1); }},
       {"queue", QueuePath(2), [&] { SendToNode(M(), 2, 255, "hello"); }},
-      {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M(), 1, 0, true); }},
+      {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M().nodeRecords, 1, 0, true); }},
       {"node log", cfg.logFiles[0],
        [&] {
          M().cfg.logMaxLines = 10;

@@ -243,7 +243,7 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
     rec[68] = 1;  // a modem
     nodes.replace(0, rec.size(), rec);
     test::WriteFileBytes(cfg.nodesFilePath, nodes);
-    ReloadHostTable(M());
+    ReloadHostTable(M().nodeRecords);
     Mark();
     DispatchQueueText(M(), std::string("617\x03", 4), 1);
     const auto lines = Lines();

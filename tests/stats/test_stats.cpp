@@ -8,7 +8,7 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "common/program_exit.h"

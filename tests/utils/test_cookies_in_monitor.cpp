@@ -1,9 +1,10 @@
 // The cookies CRUMBLER writes are the ones the monitor's screen saver shows.
 #include <gtest/gtest.h>
 
-#include "console/output.h"
+#include "console/saver.h"
+#include "services/event_window.h"
 #include "core/lifecycle.h"
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "support/monitor_fixture.h"
 #include "utils/crumbler/crumbler.h"
 
@@ -25,7 +26,7 @@ TEST(CookiesInMonitor, TheSaverShowsACookieThatCrumblerWrote) {
     UpdateTimers(m);
     GlobalTimerCheck(m);
   }
-  ASSERT_TRUE(SaverShowing(m));
+  ASSERT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Caf\x82 au lait keeps the SysOp awake.");
 }
 

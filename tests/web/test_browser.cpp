@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/lifecycle.h"
 #include "platform/cp437.h"
 #include "web/web_fixture.h"
@@ -95,7 +95,7 @@ class BrowserTest : public test::WebFixture {
     for (int i = 0; i < 40 && mon->screen.ticker.active; ++i) RunPass(*mon);
     mon->screen.ticker.active = false;
     const std::string mark = "Screen still " + std::to_string(++marks);
-    ShowLine(*mon, "\x0E" + mark);
+    ShowLine(mon->window, "\x0E" + mark);
     return mark;
   }
   bool Start(Probe& p, const std::vector<std::string>& texts) {

@@ -14,7 +14,7 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
+#include "services/event_window.h"
 #include "core/file_wake.h"
 #include "core/lifecycle.h"
 #include "web/access_key.h"
@@ -185,7 +185,7 @@ TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
   ReadSome(reader, seen);
   bool dropped = false;
   for (int i = 0; i < 4000 && !dropped; ++i) {
-    ShowLine(*mon, "\x0E" "Line " + std::to_string(i) + " pushes the event window up");
+    ShowLine(mon->window, "\x0E" "Line " + std::to_string(i) + " pushes the event window up");
     ServeWeb(*mon);
     if (i % 8 == 0) {
       seen.clear();
@@ -221,7 +221,7 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   for (int fd : pages) ::close(fd);
   // A resting stream hears of its close when it next has rows to send.
   for (int i = 0; i < 100 && WebConnections(*mon) > 0; ++i) {
-    ShowLine(*mon, "\x0E" "The screen changes " + std::to_string(i));
+    ShowLine(mon->window, "\x0E" "The screen changes " + std::to_string(i));
     ServeWeb(*mon);
     ::usleep(1000);
   }

@@ -1,4 +1,4 @@
-#include "console/screen_text.h"
+#include "services/screen_text.h"
 
 namespace tw {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "board/elapsed_timer.h"
+
 namespace tw {
 
 struct SideBox {
@@ -22,6 +24,7 @@ struct ScrollBack {
   bool mode = false;
   bool lastMoveUp = false;
   bool recording = true;
+  ElapsedTimer timer;  // since the last scroll key: the mode ends after a while
 };
 
 struct TickerEntry {
@@ -37,6 +40,8 @@ struct Ticker {
 };
 
 struct SaverState {
+  ElapsedTimer idle;   // since the last key, or a logout: the saver starts after a while
+  bool shown = false;  // the picture is showing
   int counter = 0;
   bool reopenStatsBox = false;
   std::string text;

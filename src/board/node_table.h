@@ -8,19 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "board/elapsed_timer.h"
 #include "common/host_records.h"
 
 namespace tw {
 
-struct Monitor;
-
-// Counts on the steady clock, so that a step of the time of day (an NTP
-// correction, a daylight-saving change) neither stretches nor shrinks it.
-struct ElapsedTimer {
-  bool active = false;
-  int64_t start = 0;    // seconds on the steady clock (TimerNow)
-  int32_t elapsed = 0;  // seconds
-};
+class Clock;
+struct ConfigRecord;
 
 struct RemoteJob {
   int32_t a = -1;
@@ -100,26 +94,17 @@ struct NodeTable {
 
 // The status text of a status code and its argument (cut to 30).
 std::string StatusText(uint8_t status, int16_t argument);
-// Starts a timer at nowSeconds (TimerNow).
-void StartTimer(ElapsedTimer& t, int64_t nowSeconds);
-// Brings every active per-node timer (own node excepted) and the four
-// global timers up to date.
-void UpdateTimers(Monitor& m);
+// Brings every active per-node timer (own node excepted) up to nowSeconds.
+void UpdateNodeTimers(NodeTable& t, int64_t nowSeconds);
 // Re-initialises a node's state (at start-up and at each login).
-void InitNodeState(Monitor& m, int node);
+void InitNodeState(NodeTable& t, Clock& clock, int node);
 // The cleared host record used before the first reload.
 HostNodeRecord ClearedHostRecord();
-// Reads every node's record of the node-status file; fatal error 2 when
-// the file does not open or is short.
-void ReloadHostTable(Monitor& m);
-// Writes the own node's record with the status, argument and IN/OUT mark.
-void PublishOwnNode(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
-// The same, false when the node-status file could not be written (for the
-// stop, which goes on with its other files).
-bool WriteOwnNodeRecord(Monitor& m, uint8_t status, int16_t argument, bool sysOpIn);
 // Sets up the node map, shown count, event-window bottom row and the
-// replacement node from the configuration; fatal error 4, with the failed
-// check as its detail line, when the configuration fails a start-up check.
-void SetUpNodeMap(Monitor& m);
+// replacement node from the configuration (and its constant view from the
+// node map). Returns the first start-up check of the configuration that
+// failed, as the line below its fatal error 4; "" when all passed, the
+// only case in which the table is set up.
+std::string SetUpNodeMap(NodeTable& t, ConfigRecord& cfg);
 
 }  // namespace tw

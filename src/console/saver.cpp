@@ -1,0 +1,162 @@
+#include "console/saver.h"
+
+#include <random>
+
+#include "common/bytestr.h"
+#include "common/lecodec.h"
+#include "console/menus.h"
+#include "console/panel.h"
+#include "core/monitor.h"
+#include "services/event_window.h"
+#include "stats/stats.h"
+
+namespace tw {
+
+namespace {
+
+// Reads a random cookie; false when none can be read. A record of length
+// 0 is a cookie too (an empty line of the cookie text).
+bool CookieText(Monitor& m, std::mt19937& rng, std::string& text) {
+  SharedFile f;
+  // A missing cookie file is treated like an unreadable record: the saver
+  // must not stop the monitor of a SysOp who has made no cookies yet.
+  if (!OpenDataFile(m.files, kFileCookies, false, f)) return false;
+  int64_t count = f.RecordCount(73);
+  if (count <= 0) return false;
+  std::uniform_int_distribution<int64_t> pick(0, count - 1);
+  uint8_t rec[73];
+  if (f.ReadRecords(pick(rng), 73, 1, rec) != 1) return false;
+  text = GetShortString(rec, 0, 72);
+  return true;
+}
+
+bool OnScreen(int col, int row) { return col >= 1 && col <= 79 && row >= 1 && row <= 24; }
+
+// One saver picture: a text whose letters fly in from the border.
+void SaverPicture(Monitor& m) {
+  ScreenModel& s = m.Screen();
+  SaverState& sv = m.screen.saver;
+  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.clock.Now())));
+  s.FullWindow();
+  ++sv.counter;
+  if (sv.counter >= 1 && sv.counter <= 10) {
+    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(m, sv.counter - 1));
+  } else {
+    if (!CookieText(m, rng, sv.text)) {
+      sv.text = "Error in cookie file, cookie not available!";
+      sv.counter = 0;
+    }
+  }
+  if (sv.counter > 12) sv.counter = 0;
+  // A cookie comes from a file; its control bytes would ring or move the
+  // cursor when its letters are written one by one.
+  sv.text = PlainText(Cut(sv.text, 72));
+  s.SetTextBackground(0);
+  s.ClrScr();
+  // The letters fly over rows 1 to 24 and may land on the event window's
+  // bottom row; the prompt row stays empty meanwhile.
+  s.SetSpareRow(kScreenRows);
+  const size_t n = sv.text.size();
+  sv.col.assign(n, 0);
+  sv.row.assign(n, 0);
+  auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (size_t i = 0; i < n; ++i) {
+    if (rnd(0, 1) == 0) {
+      sv.row[i] = rnd(0, 1) ? 24 : 0;
+      sv.col[i] = rnd(1, 79);
+    } else {
+      sv.col[i] = rnd(0, 1) ? 79 : 0;
+      sv.row[i] = rnd(1, 24);
+    }
+  }
+  int colour = rnd(10, 15);
+  int targetRow = rnd(5, 19);
+  int startCol = 38 - static_cast<int>(n) / 2;
+  // Character k (from 1) of the text goes to column startCol + k.
+  auto targetCol = [&](size_t i) { return startCol + static_cast<int>(i) + 1; };
+  SetColour(m.window, colour);
+  Console& con = m.platform.console;
+  for (;;) {
+    if (con.WaitForKey(3)) return;
+    bool allThere = true;
+    for (size_t i = 0; i < n; ++i) {
+      int tc = targetCol(i);
+      if (sv.col[i] != tc || sv.row[i] != targetRow) allThere = false;
+    }
+    if (allThere) break;
+    // Blanks first, letters after: a letter leaving a place must not wipe
+    // out another that has already arrived there.
+    std::vector<int> nc(n), nr(n);
+    for (size_t i = 0; i < n; ++i) {
+      int tc = targetCol(i);
+      int pc = sv.col[i], pr = sv.row[i];
+      int dx = tc - pc;
+      if (dx > 4) pc += 4;
+      else if (dx < -4) pc -= 4;
+      else if (dx > 0) pc += 1;
+      else if (dx < 0) pc -= 1;
+      if (pr < targetRow) ++pr;
+      else if (pr > targetRow) --pr;
+      nc[i] = pc;
+      nr[i] = pr;
+      bool prevWasTarget = sv.col[i] == tc && sv.row[i] == targetRow;
+      if (OnScreen(sv.col[i], sv.row[i]) && !prevWasTarget && (sv.col[i] != pc || sv.row[i] != pr)) {
+        s.GotoXY(sv.col[i], sv.row[i]);
+        s.Write(" ");
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      sv.col[i] = nc[i];
+      sv.row[i] = nr[i];
+      if (OnScreen(nc[i], nr[i])) {
+        s.GotoXY(nc[i], nr[i]);
+        s.Write(std::string(1, sv.text[i]));
+      }
+    }
+  }
+  if (!con.KeyPressed()) con.WaitForKey(300);
+}
+
+}  // namespace
+
+void GlobalTimerCheck(Monitor& m) {
+  ElapsedTimer& idle = m.screen.saver.idle;
+  if (idle.elapsed > m.cfg.screenSaverSeconds) {
+    bool someoneOn = false;
+    for (int n = 1; n <= m.nodes.nodeCount; ++n)
+      if (n != m.nodes.ownNode && m.nodes.State(n).userOn) someoneOn = true;
+    if (someoneOn || m.prompt.open) {
+      StartTimer(idle, TimerNow(m.clock));
+    } else {
+      if (m.screen.statsBoxOpen) {
+        CloseStatsBox(m);
+        m.screen.saver.reopenStatsBox = true;
+      }
+      SaverPicture(m);
+      m.screen.saver.shown = true;
+    }
+  } else if (m.screen.saver.shown) {
+    WakeUp(m);
+  }
+  if (m.screen.scroll.mode && m.screen.scroll.timer.elapsed > m.cfg.scrollbackTimeout) EndScrollBack(m.window);
+}
+
+void WakeUp(Monitor& m) {
+  StartTimer(m.screen.saver.idle, TimerNow(m.clock));
+  m.screen.saver.shown = false;
+  ScreenModel& s = m.Screen();
+  s.FullWindow();
+  SetBackground(m.window, 0);
+  s.ClrScr();
+  s.SetSpareRow(m.nodes.eventBottom);
+  DrawNodeLine(m, 0);
+  ShowTicker(m.window, " ", 1);
+  DrawTimerColumns(m);
+  TickerStep(m.window);
+  MenuBarRedraw(m);
+  DrawHeader(m);
+  EndScrollBack(m.window);
+  if (m.screen.saver.reopenStatsBox) OpenStatsBox(m);
+}
+
+}  // namespace tw
