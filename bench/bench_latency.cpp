@@ -223,9 +223,9 @@ void RunLatency(benchmark::State& state, bool logins) {
       if (web) {
         std::string token;
         std::getline(std::ifstream("TW_HTTP.KEY"), token);
-        if (WebPort(m) == 0) state.SkipWithError("the web mirror did not start");
+        if (WebPort(m.web) == 0) state.SkipWithError("the web mirror did not start");
         load = fork();
-        if (load == 0) WebLoad(WebPort(m), token);
+        if (load == 0) WebLoad(WebPort(m.web), token);
       }
       const pid_t child = fork();
       if (child == 0) Writer(tree, *s, logins);

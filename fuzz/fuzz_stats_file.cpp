@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write("TW_STA", data, size);
   tw::fuzz::Run([&] {
     tw::LoadStats(m);
-    tw::ResetDateText(m);
-    tw::ResetTimeText(m);
+    tw::ResetDateText(m.stats);
+    tw::ResetTimeText(m.stats);
     tw::ShowTodayStats(m, 0);
     tw::ShowWeekTotals(m, 1);
     // One counter's charts per input (the drawing, not the file, is what

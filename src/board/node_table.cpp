@@ -1,14 +1,10 @@
-#include "common/program_exit.h"
 #include "board/node_table.h"
-
-#include <algorithm>
-#include <climits>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "config/record/config_check.h"
-#include "services/data_files.h"
-#include "core/monitor.h"
+#include "config/record/config_record.h"
+#include "platform/clock.h"
 
 namespace tw {
 

@@ -88,6 +88,10 @@ struct NodeTable {
   NodeState& State(int n) { return state[static_cast<size_t>(n - 1)]; }
   NodeUserView& View(int n) { return view[static_cast<size_t>(n - 1)]; }
   UserRecord& User(int n) { return user[static_cast<size_t>(n - 1)]; }
+  const HostNodeRecord& Host(int n) const { return host[static_cast<size_t>(n - 1)]; }
+  const NodeState& State(int n) const { return state[static_cast<size_t>(n - 1)]; }
+  const NodeUserView& View(int n) const { return view[static_cast<size_t>(n - 1)]; }
+  const UserRecord& User(int n) const { return user[static_cast<size_t>(n - 1)]; }
   // Whether node n has a constant line in the panel.
   bool Shown(int n) const { return n >= 1 && n <= 20 && nodeMap[static_cast<size_t>(n - 1)] != '0'; }
 };

@@ -104,8 +104,8 @@ void ShowMenuHelp(Monitor& m, int menu) {
   Title(m, kScreens[menu].title);
   Block(m, kScreens[menu].lines);
   if (menu == 1)
-    ShowLine(m.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m) + Chr(10) + " at " + Chr(15) +
-                    ResetTimeText(m) + Chr(10) + ".");
+    ShowLine(m.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m.stats) + Chr(10) + " at " + Chr(15) +
+                    ResetTimeText(m.stats) + Chr(10) + ".");
   ShowLine(m.window, Chr(14));
   MenuBarRedraw(m);
 }

@@ -36,7 +36,7 @@ void RefreshStatsBox(Monitor& m) {
   for (int c : kCounters) {
     WriteAt(m.window, 50, row++,
             Chr(10) + PadRight(CounterName(c) + " ", 17) + Chr(13) + ": " + Chr(15) +
-                PadRight(IntToStr(TodayValue(m, c)), 7));
+                PadRight(IntToStr(TodayValue(m.stats, m.clock, c)), 7));
   }
 }
 

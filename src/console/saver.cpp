@@ -40,7 +40,7 @@ void SaverPicture(Monitor& m) {
   s.FullWindow();
   ++sv.counter;
   if (sv.counter >= 1 && sv.counter <= 10) {
-    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(m, sv.counter - 1));
+    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(m.stats, m.clock, sv.counter - 1));
   } else {
     if (!CookieText(m, rng, sv.text)) {
       sv.text = "Error in cookie file, cookie not available!";

@@ -128,7 +128,7 @@ int RunBoardStatus(bool json, Clock& clock, const EnvLookup& env, const FileRetr
     err += ErrorLines(m, e.code);
     return e.code;
   }
-  out = json ? StatusJson(m, true) : NodeStatusLines(m);
+  out = json ? StatusJson(m.webView.status, true) : NodeStatusLines(m);
   return 0;
 }
 

@@ -108,7 +108,7 @@ std::vector<int> WaitDescriptors(const Monitor& m) {
   // A held wait leaves the file changes for later; the web mirror is
   // served all the same, as it changes nothing.
   if (m.watch.on && !m.watch.held) fds.push_back(m.watch.watcher.Fd());
-  if (const int web = WebDescriptor(m); web >= 0) fds.push_back(web);
+  if (const int web = WebDescriptor(m.web); web >= 0) fds.push_back(web);
   if (const int live = LiveDescriptor(m); live >= 0) fds.push_back(live);
   return fds;
 }

@@ -131,6 +131,19 @@ void LoadConfiguration(Monitor& m) {
 
 void CheckLine(Monitor& m, const std::string& text) { ShowLine(m.window, "\x03" + Chr(254) + " \x0A" + text); }
 
+// Where the web mirror listens, as a checkpoint; why it did not start,
+// whole (a path and the command that mends it must not be cut at the
+// screen's edge), and in the log for a SysOp who was not watching.
+void ShowWebStart(Monitor& m, const WebStartNote& note) {
+  if (note.text.empty()) return;
+  if (!note.problem) {
+    CheckLine(m, PlainText(note.text));
+    return;
+  }
+  ShowProblemLines(m.window, note.text);
+  TryLogToFile(m.window, note.text, false);
+}
+
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
@@ -165,7 +178,8 @@ void Checkpoints(Monitor& m) {
 
   RunStartupChecks(m);
   SetUpFileWatches(m);
-  StartWebMirror(m);
+  m.core.startedAt = TimerNow(m.clock);
+  ShowWebStart(m, StartWebMirror(m.web, m.webView, m.platform.env));
   StartLive(m);
   // Last of the checkpoints, so that it stays in view above the banner.
   if (!m.platform.codePage.problem.empty()) ShowProblemLines(m.window, m.platform.codePage.problem);
@@ -282,7 +296,7 @@ void ShowStopError(Monitor& m, const std::string& text, const std::string& detai
 int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
   if (writeOwnFiles) {
     for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m)},
-                                 {kFileStats, StatsRecordBytes(m)},
+                                 {kFileStats, StatsRecordBytes(m.stats)},
                                  {kFileSaved, SavedStateRecord(m)}})
       if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
     SaveRollMark(m);
@@ -425,10 +439,10 @@ void WaitSlice(Monitor& m, int hundredths) {
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
-    ServeWeb(m);
+    ServeWeb(m.web);
     ServeLive(m);
     int slice = left;
-    for (const int limit : {WebWaitLimit(m), LiveWaitLimit(m)})
+    for (const int limit : {WebWaitLimit(m.web), LiveWaitLimit(m)})
       if (limit >= 0 && limit < slice) slice = std::max(limit, 1);
     const std::vector<int> fds = WaitDescriptors(m);
     const auto waitStart = std::chrono::steady_clock::now();
@@ -669,7 +683,7 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   } catch (const ProgramExit& e) {
     // The feed's readers learn of every end, whichever way it came.
     FinishLive(m, e.code);
-    ServeWeb(m);
+    ServeWeb(m.web);
     return e.code;
   }
 }

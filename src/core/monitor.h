@@ -29,6 +29,7 @@
 #include "services/node_records.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
+#include "web/web_mirror.h"
 #include "web/web_state.h"
 
 namespace tw {
@@ -60,6 +61,7 @@ struct CoreState {
   bool fatalShown = false;        // a fatal error was shown on the whole screen
   int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
   std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
+  int64_t startedAt = 0;         // seconds on the steady clock (TimerNow) at the start, for the uptime
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
   bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
 };
@@ -107,6 +109,9 @@ struct Monitor {
   LiveOutputs liveOutputs{live, clock, platform.codePage.page};
   EventWindow window{screen, platform.console, cfg, nodes, clock, files, liveOutputs, &calls};
   NodeRecords nodeRecords{nodes, files, cfg};
+  WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
+                  platform.console.Screen(),
+                  live};
 
   ScreenModel& Screen() { return platform.console.Screen(); }
 };

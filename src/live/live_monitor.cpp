@@ -7,9 +7,7 @@
 #include "core/board_status.h"
 #include "core/monitor.h"
 #include "platform/clock.h"
-#include "stats/stats.h"
 #include "web/status_json.h"
-#include "web/web_mirror.h"
 
 namespace tw {
 
@@ -48,18 +46,7 @@ void FinishLive(Monitor& m, int code) {
   l.syslog.Close();
 }
 
-std::string LiveStatus(Monitor& m, bool json) { return json ? LiveStatusJson(m) : NodeStatusLines(m); }
-
-std::string LiveMetrics(Monitor& m) {
-  std::array<uint16_t, 10> today{};
-  for (int c = 0; c < 10; ++c) today[static_cast<size_t>(c)] = TodayValue(m, c);
-  const int64_t up = TimerNow(m.clock) - m.web.startedAt;
-  MetricsView v{m.nodes, today, m.live.counts, m.live.passes};
-  v.uptimeSeconds = up > 0 ? up : 0;
-  v.sounds = m.screen.soundsOn;
-  v.feedReaders = m.live.socket.Readers() + static_cast<size_t>(WebFeedReaders(m));
-  return MetricsText(v);
-}
+std::string LiveStatus(Monitor& m, bool json) { return json ? LiveStatusJson(m.webView.status) : NodeStatusLines(m); }
 
 void PassBegins(Monitor& m) {
   m.live.passStart = std::chrono::steady_clock::now();

@@ -29,8 +29,6 @@ void FinishLive(Monitor& m, int code);
 // The socket's answer to a status request: the document of /status with
 // "monitorRunning", or the lines of Tarnwick --status.
 std::string LiveStatus(Monitor& m, bool json);
-// The web mirror's /metrics.
-std::string LiveMetrics(Monitor& m);
 // The timing of a pass for the metrics: its start, each wait within it,
 // its end.
 void PassBegins(Monitor& m);

@@ -87,7 +87,7 @@ bool Stat(Monitor& m, const std::string& t, int node) {
   }
   if (t == "STAT") {
     Note(m, node, EventKind::Stat, "Requesting statistics help file");
-    Tell(m, node, ",.E/Note: Statistics were last reset " + ResetDateText(m) + " at " + ResetTimeText(m) + ".");
+    Tell(m, node, ",.E/Note: Statistics were last reset " + ResetDateText(m.stats) + " at " + ResetTimeText(m.stats) + ".");
     Tell(m, node, ".A/ ");
     SendTextFile(m, HelpFile(m, "TW_STAT", node), node);
     return true;

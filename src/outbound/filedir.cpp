@@ -1,4 +1,3 @@
-#include "common/program_exit.h"
 #include "outbound/filedir.h"
 
 #include <array>
@@ -8,6 +7,7 @@
 #include "common/datetime.h"
 #include "common/host_records.h"
 #include "common/lecodec.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"

@@ -1,7 +1,7 @@
-#include "common/program_exit.h"
 #include "script/monitor_host.h"
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "console/prompt.h"
 #include "console/sounds.h"

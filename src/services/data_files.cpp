@@ -1,4 +1,3 @@
-#include "common/program_exit.h"
 #include "services/data_files.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-#include "common/program_exit.h"
 #include "stats/stats.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
@@ -79,14 +79,14 @@ void AddAt(StatsState& s, size_t off, uint16_t amount) {
 
 std::string CounterName(int c) { return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : ""; }
 
-uint16_t HourValue(const Monitor& m, int c, int hour) {
+uint16_t HourValue(const StatsState& s, int c, int hour) {
   if (c < 0 || c >= kRows || hour < 0 || hour > 23) return 0;
-  return GetU16(m.stats.record.data(), HourAt(c, hour));
+  return GetU16(s.record.data(), HourAt(c, hour));
 }
 
-uint16_t DayValue(const Monitor& m, int c, int day) {
+uint16_t DayValue(const StatsState& s, int c, int day) {
   if (c < 0 || c >= kRows || day < 0 || day > 6) return 0;
-  return GetU16(m.stats.record.data(), DayAt(c, day));
+  return GetU16(s.record.data(), DayAt(c, day));
 }
 
 void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
@@ -142,12 +142,12 @@ void CountStat(Monitor& m, int c, uint16_t amount) {
   AddAt(m.stats, DayAt(c, w), amount);
 }
 
-uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.clock.Now().weekday); }
+uint16_t TodayValue(const StatsState& s, Clock& clock, int c) { return DayValue(s, c, clock.Now().weekday); }
 
-std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.record.begin(), m.stats.record.end()); }
+std::string StatsRecordBytes(const StatsState& s) { return std::string(s.record.begin(), s.record.end()); }
 
 void SaveStats(Monitor& m) {
-  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) {
+  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m.stats))) {
     ShowError(m.window, "Could not save statistics to file");
     return;
   }
@@ -181,14 +181,14 @@ void LoadStats(Monitor& m) {
   if (r != OwnFileRead::Read) {
     m.stats.record.fill(0);
     ClearStatsRecord(m);
-    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(2);
+    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m.stats))) FatalError(2);
   }
   // The days the monitor was away, before the catch-up counts into them.
   RollAsAtStart(m);
   m.stats.loaded = true;
 }
 
-std::string ResetDateText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetDateAt, 12); }
-std::string ResetTimeText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetTimeAt, 5); }
+std::string ResetDateText(const StatsState& s) { return GetShortString(s.record.data(), kResetDateAt, 12); }
+std::string ResetTimeText(const StatsState& s) { return GetShortString(s.record.data(), kResetTimeAt, 5); }
 
 }  // namespace tw

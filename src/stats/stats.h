@@ -10,6 +10,7 @@
 
 namespace tw {
 
+class Clock;
 struct Monitor;
 
 // The name of counter c (0..9), "" for other numbers.
@@ -34,20 +35,20 @@ void RollStats(Monitor& m);
 // rolls what it passes.
 void RollAsAtStart(Monitor& m);
 // Today's value of counter c (its column of today's weekday).
-uint16_t TodayValue(Monitor& m, int c);
+uint16_t TodayValue(const StatsState& s, Clock& clock, int c);
 // Hour column (0..23) and day column (0 = Sunday..6) of counter c.
-uint16_t HourValue(const Monitor& m, int c, int hour);
-uint16_t DayValue(const Monitor& m, int c, int day);
+uint16_t HourValue(const StatsState& s, int c, int hour);
+uint16_t DayValue(const StatsState& s, int c, int day);
 // Date ("Ddd DD.MM.YY") and time ("HH:MM") of the last reset.
-std::string ResetDateText(const Monitor& m);
-std::string ResetTimeText(const Monitor& m);
+std::string ResetDateText(const StatsState& s);
+std::string ResetTimeText(const StatsState& s);
 // Writes TW_STA, and TW_ROL beside it.
 void SaveStats(Monitor& m);
 // Writes TW_ROL for the record as it stands; a failure only costs the next
 // start its roll, so it is not reported.
 void SaveRollMark(Monitor& m);
 // TW_STA's bytes: the statistics record as it stands.
-std::string StatsRecordBytes(const Monitor& m);
+std::string StatsRecordBytes(const StatsState& s);
 void ResetStats(Monitor& m);
 // Loads TW_STA or creates and resets it (start-up), and rolls it up to now.
 void LoadStats(Monitor& m);

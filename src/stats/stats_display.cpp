@@ -34,9 +34,9 @@ std::vector<std::string> ListLines(const Monitor& m, const ListShape& s, bool us
   std::vector<std::string> out;
   int today = m.platform.clock.Now().weekday;
   auto figure = [&](int c) -> int64_t {
-    if (!s.week) return DayValue(m, c, today);
+    if (!s.week) return DayValue(m.stats, c, today);
     uint32_t sum = 0;
-    for (int d = 0; d < 7; ++d) sum += DayValue(m, c, d);
+    for (int d = 0; d < 7; ++d) sum += DayValue(m.stats, c, d);
     return sum;
   };
   if (!user) {
@@ -195,13 +195,13 @@ std::vector<std::string> WeekTotalsLines(const Monitor& m, bool user, bool ansi)
 
 std::vector<std::string> HourChartLines(const Monitor& m, int counter, bool user) {
   std::vector<uint16_t> v(24);
-  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(m, counter, h);
+  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(m.stats, counter, h);
   return ChartLines(v, CounterName(counter), kHourShape, user);
 }
 
 std::vector<std::string> DayChartLines(const Monitor& m, int counter, bool user) {
   std::vector<uint16_t> v(7);
-  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(m, counter, d);
+  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(m.stats, counter, d);
   return ChartLines(v, CounterName(counter), kDayShape, user);
 }
 

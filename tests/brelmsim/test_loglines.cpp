@@ -138,12 +138,12 @@ class LogLines : public test::LogMonFixture {
     const Rule& want = RuleMeant(rule);
     m.logmon.lastLoginNode = 9;
     uint16_t before[10];
-    for (int c = 0; c < 10; ++c) before[c] = TodayValue(m, c);
+    for (int c = 0; c < 10; ++c) before[c] = TodayValue(m.stats, m.clock, c);
     const int mark = Mark();
     const Classified r = ClassifyLogLine(m, text, "10:00 " + text, 2, false);
     std::set<int> counted;
     for (int c = 0; c < 10; ++c)
-      if (TodayValue(m, c) != before[c]) counted.insert(c);
+      if (TodayValue(m.stats, m.clock, c) != before[c]) counted.insert(c);
     const std::vector<std::string> atOnce = Since(mark);
     const std::string shows = want.shows ? want.shows : text;
     auto fail = [&]() { return ::testing::AssertionFailure() << "\"" << text << "\" is not rule " << rule << ": "; };

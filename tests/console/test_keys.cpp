@@ -67,7 +67,7 @@ TEST_F(Keys, HelpScreensHoldTheirPairsInThreeColumnsAndTheirColours) {
   Ext(kF1 + 1);
   lines = Lines();
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[8], "Statistics were last reset " + ResetDateText(M()) + " at " + ResetTimeText(M()) + ".");
+  EXPECT_EQ(lines[8], "Statistics were last reset " + ResetDateText(M().stats) + " at " + ResetTimeText(M().stats) + ".");
 
   Ext(kF1 + 2);
   Mark();

@@ -111,14 +111,14 @@ TEST_F(ClassifyTest, EveryRuleGivesItsTextLevelSoundAndCount) {
   for (const Case& c : Cases()) {
     m.logmon.lastLoginNode = 0;
     std::array<uint16_t, 10> before{};
-    for (int k = 0; k < 10; ++k) before[static_cast<size_t>(k)] = TodayValue(m, k);
+    for (int k = 0; k < 10; ++k) before[static_cast<size_t>(k)] = TodayValue(m.stats, m.clock, k);
     Classified r = ClassifyLogLine(m, c.entry, "10:00 " + c.entry, 1, false);
     EXPECT_EQ(Plain(r.display), c.display) << c.entry;
     EXPECT_EQ(r.level, c.level) << c.entry;
     EXPECT_EQ(r.sound, c.sound) << c.entry;
     for (int k = 0; k < 10; ++k) {
       int want = before[static_cast<size_t>(k)] + (k == c.counter ? c.amount : 0) + (k == c.counter2 ? c.amount2 : 0);
-      EXPECT_EQ(TodayValue(m, k), want) << c.entry << " counter " << k;
+      EXPECT_EQ(TodayValue(m.stats, m.clock, k), want) << c.entry << " counter " << k;
     }
   }
 }
@@ -167,25 +167,25 @@ TEST_F(ClassifyTest, PerLoginCountersOfTheNode) {
 
 TEST_F(ClassifyTest, UncountedDownloadIsShownButNotCounted) {
   m.cfg.uncountedFileName = "FILES.ZIP";
-  uint16_t before = TodayValue(m, 2);
+  uint16_t before = TodayValue(m.stats, m.clock, 2);
   Classified r = ClassifyLogLine(m, P("DownLoad", 12) + "files.zip", "", 1, false);
   EXPECT_EQ(r.display, "DL File: files.zip");
-  EXPECT_EQ(TodayValue(m, 2), before);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 2), before);
   EXPECT_EQ(m.nodes.State(1).downloads, 0);
 }
 
 TEST_F(ClassifyTest, VisitorsCountOncePerNodeInARow) {
-  uint16_t v = TodayValue(m, 0);
+  uint16_t v = TodayValue(m.stats, m.clock, 0);
   ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
   ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 1);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 1);
   ClassifyLogLine(m, "Login: MARY ANN from X", "", 2, false);
   ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 3);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 3);
   ClassifyLogLine(m, "Logout: JOHN DOE", "", 4, false);  // any node's logout clears the last login node
   EXPECT_EQ(m.logmon.lastLoginNode, 0);
   ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 4);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 4);
 }
 
 TEST_F(ClassifyTest, LocalLoginNeedsExactlyThreeCharactersAfterLoc) {

@@ -117,12 +117,12 @@ TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
   hp.clock.Set(LocalTime{2026, 12, 31, 4, 10, 20, 30, 0});
   const int64_t started = TimerNow(m.clock) - 100;
   m.nodes.State(1).lsc = ElapsedTimer{true, started, 50};
-  uint16_t hacks = TodayValue(m, 7);
+  uint16_t hacks = TodayValue(m.stats, m.clock, 7);
   Append(1, {P("10:00 Possible hack", 24) + "pw"});
   int mark = Mark();
   FollowNodeLogs(m, false);
   EXPECT_TRUE(Since(mark).empty());
-  EXPECT_EQ(TodayValue(m, 7), hacks + 1);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 7), hacks + 1);
   EXPECT_EQ(m.nodes.State(1).lsc.start, started);
   Append(1, {"10:00 Entered file area 2"});
   FollowNodeLogs(m, false);
@@ -181,10 +181,10 @@ TEST_F(FollowTest, CatchUpShowsNothingAndCountsIntoTheLinesHours) {
   int mark = Mark();
   FollowNodeLogs(m, true);
   EXPECT_TRUE(Since(mark).empty());
-  EXPECT_EQ(HourValue(m, 8, 23), 7);
-  EXPECT_EQ(DayValue(m, 8, 3), 7);  // yesterday, Wednesday
-  EXPECT_EQ(HourValue(m, 8, 0), 3);
-  EXPECT_EQ(DayValue(m, 8, 4), 3);
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 7);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 7);  // yesterday, Wednesday
+  EXPECT_EQ(HourValue(m.stats, 8, 0), 3);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 3);
   EXPECT_EQ(m.logmon.logHour, "00");
   EXPECT_EQ(m.logmon.prevLogHour, "23");
 }

@@ -121,8 +121,8 @@ TEST_F(RemoteTest, StatAnswers) {
   EXPECT_TRUE(Ask("STAT"));
   auto q = QueueTexts(1);
   ASSERT_EQ(q.size(), 3u);
-  EXPECT_EQ(q[0], TranslateQueueText(",.E/Note: Statistics were last reset " + ResetDateText(M()) + " at " +
-                                         ResetTimeText(M()) + ".",
+  EXPECT_EQ(q[0], TranslateQueueText(",.E/Note: Statistics were last reset " + ResetDateText(M().stats) + " at " +
+                                         ResetTimeText(M().stats) + ".",
                                      true));
   EXPECT_EQ(q[1], TranslateQueueText(".A/ ", true));
   EXPECT_EQ(q[2], TranslateQueueText("How to read STAT", true));

@@ -270,7 +270,7 @@ TEST_F(TrimKill, AStartAfterAKillAtAnyStepOfALogCutReadsEachLineOnce) {
       EXPECT_EQ(l.find("truncated"), std::string::npos) << test::Visible(l);
     EXPECT_TRUE(ReadFileBytes(log) == Hacks(301, 1000) + caller + Hacks(1301, 1)) << "the newest 1000 once";
     EXPECT_FALSE(FileExists("TW_$$$"));
-    EXPECT_EQ(TodayValue(again, 7), 101) << "the 100 lines not read before the kill, and the one after it";
+    EXPECT_EQ(TodayValue(again.stats, again.clock, 7), 101) << "the 100 lines not read before the kill, and the one after it";
     const std::string bulletin = ReadFileBytes(cfg.bulletinPath);
     EXPECT_NE(bulletin.find("Kari Holm"), std::string::npos);
     EXPECT_EQ(bulletin.find("Kari Holm"), bulletin.rfind("Kari Holm")) << "one bulletin line";

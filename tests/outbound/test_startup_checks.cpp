@@ -218,7 +218,7 @@ TEST_F(StartupChecksTest, FirstStartSavesTheCurrentSizesAndCountsNothing) {
   AppendLog(1, {"03:00 Login: JOHN DOE from X", "03:10 Logout: JOHN DOE"});
   AppendLog(4, {"03:00 Opening DOOR 1"});
   ASSERT_EQ(Start(), -1);
-  for (int c = 0; c < 10; ++c) EXPECT_EQ(TodayValue(m, c), 0) << c;
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(TodayValue(m.stats, m.clock, c), 0) << c;
   std::string b = test::ReadFileBytes("TW_SAV");
   ASSERT_EQ(b.size(), 330u);
   auto* p = reinterpret_cast<const uint8_t*>(b.data());
@@ -266,11 +266,11 @@ TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutSho
   AppendLog(2, {"03:20 Login: MARY ANN (local)", "03:30 Opening DOOR 2", "03:40 Logout: MARY ANN"});
   AppendLog(4, {"03:50 Login: Sam Sysop from HOME", "03:55 Entered file area 1"});
   ASSERT_EQ(Start(), -1);
-  EXPECT_EQ(TodayValue(m, 0), 2);  // the SysOp is not a visitor
-  EXPECT_EQ(TodayValue(m, 1), 1);
-  EXPECT_EQ(TodayValue(m, 4), 1);
-  EXPECT_EQ(HourValue(m, 0, 3), 2);
-  EXPECT_EQ(HourValue(m, 0, 1), 0);  // read before the stop
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), 2);  // the SysOp is not a visitor
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 1), 1);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 4), 1);
+  EXPECT_EQ(HourValue(m.stats, 0, 3), 2);
+  EXPECT_EQ(HourValue(m.stats, 0, 1), 0);  // read before the stop
   EXPECT_EQ(m.logmon.positions[1], 4);
   EXPECT_EQ(m.logmon.positions[2], 3);
   EXPECT_EQ(m.logmon.positions[4], 2);
@@ -315,7 +315,7 @@ TEST_F(StartupChecksTest, TruncatedLogIsReportedAndFollowedFromItsEnd) {
   EXPECT_NE(std::find(c.begin(), c.end(), "Brelm log file has been truncated! Statistics might suffer!"), c.end());
   EXPECT_EQ(ColourOf("Brelm log file has been truncated!"), 12);
   EXPECT_EQ(m.logmon.positions[2], 1);
-  EXPECT_EQ(TodayValue(m, 4), 0);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 4), 0);
 }
 
 TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
@@ -327,7 +327,7 @@ TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
     Monitor fresh(hp.platform);
     ASSERT_EQ(test::StartCode(fresh), -1) << bad;
     EXPECT_EQ(fresh.logmon.positions[2], 2) << bad;
-    EXPECT_EQ(TodayValue(fresh, 4), 0) << bad;
+    EXPECT_EQ(TodayValue(fresh.stats, fresh.clock, 4), 0) << bad;
     auto lines = test::LinesSince(fresh, 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "\xFE TW_SAV holds no valid place in node 2's log; reading on from its end."),

@@ -258,7 +258,7 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
       EXPECT_EQ(texts.back(), std::string("speed ") + c.shown);
     }
 #if TW_HAVE_WEB
-    EXPECT_NE(StatusJson(M()).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
+    EXPECT_NE(StatusJson(M().webView.status).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
 #endif
     EXPECT_EQ(test::ReadFileBytes(cfg.nodesFilePath).substr(0, rec.size()), rec) << "the host's bytes stay";
     DispatchQueueText(M(), std::string("618\x03", 4), 1);

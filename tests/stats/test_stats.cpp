@@ -38,9 +38,9 @@ TEST_F(CountTest, NormalCountGoesToTheCurrentHourAndDay) {
   hp.clock.Set(At(4, 31, 23, 30));  // Thursday
   CountStat(m, 0, 2);
   CountStat(m, 5, 1);
-  EXPECT_EQ(HourValue(m, 0, 23), 2);
-  EXPECT_EQ(DayValue(m, 0, 4), 2);
-  EXPECT_EQ(HourValue(m, 5, 23), 1);
+  EXPECT_EQ(HourValue(m.stats, 0, 23), 2);
+  EXPECT_EQ(DayValue(m.stats, 0, 4), 2);
+  EXPECT_EQ(HourValue(m.stats, 5, 23), 1);
 }
 
 TEST_F(CountTest, CatchUpAcrossMidnight) {
@@ -49,19 +49,19 @@ TEST_F(CountTest, CatchUpAcrossMidnight) {
   PutU16(m.stats.record.data(), 23 + 62 * 8, 60);               // hour 0's old count
   CatchUp("23", "23");
   CountStat(m, 8, 5);
-  EXPECT_EQ(HourValue(m, 8, 23), 5);
-  EXPECT_EQ(DayValue(m, 8, 3), 5);   // yesterday
-  EXPECT_EQ(DayValue(m, 8, 4), 50);  // same hour: nothing cleared
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 5);   // yesterday
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 50);  // same hour: nothing cleared
   CatchUp("23", "00");
   CountStat(m, 8, 2);
-  EXPECT_EQ(DayValue(m, 8, 4), 2);
-  EXPECT_EQ(HourValue(m, 8, 0), 2);
-  EXPECT_EQ(HourValue(m, 8, 23), 5);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 2);
+  EXPECT_EQ(HourValue(m.stats, 8, 0), 2);
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
   CatchUp("00", "01");  // the current hour is today's
   CountStat(m, 8, 1);
-  EXPECT_EQ(DayValue(m, 8, 4), 3);
-  EXPECT_EQ(DayValue(m, 8, 3), 5);
-  EXPECT_EQ(HourValue(m, 8, 1), 1);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 3);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 5);
+  EXPECT_EQ(HourValue(m.stats, 8, 1), 1);
 }
 
 TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
@@ -70,33 +70,33 @@ TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
   CatchUp("09", "10");
   CountStat(m, 3, 1);  // a message dump: scratchpads sent and messages read
   CountStat(m, 6, 5);
-  EXPECT_EQ(HourValue(m, 3, 10), 1);
-  EXPECT_EQ(HourValue(m, 6, 10), 5);
+  EXPECT_EQ(HourValue(m.stats, 3, 10), 1);
+  EXPECT_EQ(HourValue(m.stats, 6, 10), 5);
 }
 
 TEST_F(CountTest, SundayMinusOneDayIsSaturday) {
   hp.clock.Set(At(0, 27, 0, 30));
   CatchUp("22", "22");
   CountStat(m, 1, 1);
-  EXPECT_EQ(DayValue(m, 1, 6), 1);
-  EXPECT_EQ(DayValue(m, 1, 0), 0);
+  EXPECT_EQ(DayValue(m.stats, 1, 6), 1);
+  EXPECT_EQ(DayValue(m.stats, 1, 0), 0);
 }
 
 TEST_F(CountTest, AdditionsWrapAt65536) {
   hp.clock.Set(At(4, 31, 12, 0));
   CountStat(m, 6, 65535);
   CountStat(m, 6, 1);
-  EXPECT_EQ(HourValue(m, 6, 12), 0);
-  EXPECT_EQ(DayValue(m, 6, 4), 0);
+  EXPECT_EQ(HourValue(m.stats, 6, 12), 0);
+  EXPECT_EQ(DayValue(m.stats, 6, 4), 0);
 }
 
 TEST_F(CountTest, HourMarkerOf24OnlyCountsTheDay) {
   hp.clock.Set(At(4, 31, 12, 0));
   CatchUp("23", "24");
   CountStat(m, 2, 1);
-  EXPECT_EQ(DayValue(m, 2, 3), 1);
-  for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m, 2, h), 0);
-  EXPECT_EQ(DayValue(m, 3, 0), 0);  // nothing spilled into the next row
+  EXPECT_EQ(DayValue(m.stats, 2, 3), 1);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m.stats, 2, h), 0);
+  EXPECT_EQ(DayValue(m.stats, 3, 0), 0);  // nothing spilled into the next row
 }
 
 // A time of day with the weekday of its date.
@@ -221,15 +221,15 @@ TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCounte
     if (c.countFirst) CountStat(m, 2, 1);
     const std::string next = TwoDigits(hour) + ":00";
     ASSERT_TRUE(r.PassUntil(next)) << c.what;
-    EXPECT_EQ(HourValue(m, 3, hour), 0) << c.what << ": the old count is gone at " << next;
-    EXPECT_EQ(DayValue(m, 3, day), 0) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 3, hour), 0) << c.what << ": the old count is gone at " << next;
+    EXPECT_EQ(DayValue(m.stats, 3, day), 0) << c.what;
     if (!c.countFirst) CountStat(m, 2, 1);
     ASSERT_TRUE(r.PassUntil(TwoDigits(hour) + ":02")) << c.what;
-    EXPECT_EQ(HourValue(m, 2, c.before.hour), 1) << c.what;
-    EXPECT_EQ(HourValue(m, 2, hour), 1) << c.what << ": the new hour's count stays";
-    EXPECT_EQ(DayValue(m, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
+    EXPECT_EQ(HourValue(m.stats, 2, c.before.hour), 1) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, hour), 1) << c.what << ": the new hour's count stays";
+    EXPECT_EQ(DayValue(m.stats, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
     if (c.newDay) {
-      EXPECT_EQ(DayValue(m, 2, c.before.weekday), 1) << c.what;
+      EXPECT_EQ(DayValue(m.stats, 2, c.before.weekday), 1) << c.what;
     }
   }
 }
@@ -248,8 +248,8 @@ TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
     if (countFirst) CountStat(m, 2, 1);
     ASSERT_TRUE(r.PassUntil("00:01"));
     if (!countFirst) CountStat(m, 2, 1);
-    EXPECT_EQ(DayValue(m, 2, 5), 1) << countFirst;
-    EXPECT_EQ(HourValue(m, 2, 0), 1) << countFirst;
+    EXPECT_EQ(DayValue(m.stats, 2, 5), 1) << countFirst;
+    EXPECT_EQ(HourValue(m.stats, 2, 0), 1) << countFirst;
   }
 }
 
@@ -292,8 +292,8 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
     Monitor m(hp.platform);
     hp.clock.Set(c.restart);
     StartMonitor(m);
-    EXPECT_EQ(TodayValue(m, 2), c.today) << DateText(c.restart);
-    EXPECT_EQ(HourValue(m, 2, 10), c.hour10) << DateText(c.restart);
+    EXPECT_EQ(TodayValue(m.stats, m.clock, 2), c.today) << DateText(c.restart);
+    EXPECT_EQ(HourValue(m.stats, 2, 10), c.hour10) << DateText(c.restart);
   }
 }
 
@@ -344,10 +344,10 @@ TEST(MinuteRollTest, AStartWithinTheHourKeepsTheCountsWhateverTheFirstFourBytesH
     hp.clock.Set(now);
     StartMonitor(m);
     BeginCycle(m);
-    EXPECT_EQ(HourValue(m, 2, 14), 3) << c.what;
-    EXPECT_EQ(HourValue(m, 2, 9), 4) << c.what;
-    EXPECT_EQ(TodayValue(m, 2), 7) << c.what;
-    EXPECT_EQ(DayValue(m, 2, 1), 6) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, 14), 3) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, 9), 4) << c.what;
+    EXPECT_EQ(TodayValue(m.stats, m.clock, 2), 7) << c.what;
+    EXPECT_EQ(DayValue(m.stats, 2, 1), 6) << c.what;
     EXPECT_EQ(test::ExitCodeOf([&] { Terminate(m, 0); }), 0);
     const std::string saved = test::ReadFileBytes("TW_STA");
     ASSERT_EQ(saved.size(), 1208u);
@@ -379,8 +379,8 @@ TEST_F(StatsFileTest, MissingFileIsCreatedWithTheStartsResetTime) {
   ASSERT_EQ(Start(m), -1);
   std::string b = test::ReadFileBytes("TW_STA");
   ASSERT_EQ(b.size(), 1208u);
-  EXPECT_EQ(ResetDateText(m), "Thu 31.12.26");
-  EXPECT_EQ(ResetTimeText(m), "09:07");
+  EXPECT_EQ(ResetDateText(m.stats), "Thu 31.12.26");
+  EXPECT_EQ(ResetTimeText(m.stats), "09:07");
   EXPECT_EQ(b.substr(4, 13), std::string("\x0CThu 31.12.26", 13));
   EXPECT_EQ(b.substr(17, 6), std::string("\x05" "09:07", 6));
 }
@@ -393,7 +393,7 @@ TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
   test::WriteFileBytes("TW_STA", rec);
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
-  EXPECT_EQ(HourValue(m, 0, 5), 9);
+  EXPECT_EQ(HourValue(m.stats, 0, 5), 9);
   m.core.startupFlag = false;
   CountStat(m, 0, 1);
   SaveStats(m);

@@ -128,7 +128,7 @@ class BrowserTest : public test::WebFixture {
         p.buffer.erase(0, nl + 1);
         return nlohmann::json::parse(line);
       }
-      ServeWeb(*mon);
+      ServeWeb(mon->web);
       pollfd f{p.out, POLLIN, 0};
       if (::poll(&f, 1, 10) <= 0) continue;
       char buf[65536];

@@ -31,7 +31,7 @@ void WebFixture::SetUp() {
   mon = std::make_unique<Monitor>(hp.platform);
   StartMonitor(*mon);
   BeginCycle(*mon);
-  port = WebPort(*mon);
+  port = WebPort(mon->web);
   ASSERT_GT(port, 0) << mon->Screen().Dump();
   std::getline(std::ifstream("TW_HTTP.KEY"), token);
 }
@@ -72,7 +72,7 @@ int WebFixture::Connect(int receiveBuffer, const char* from) {
 bool WebFixture::ReadSome(int fd, std::string& into, int milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end) {
-    ServeWeb(*mon);
+    ServeWeb(mon->web);
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 5) <= 0) continue;
     char buf[65536];
