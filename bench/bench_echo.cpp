@@ -118,7 +118,7 @@ void RunEcho(benchmark::State& state, bool chat) {
       if (chat)
         OpenChat(m, kChatNode);
       else
-        StartPrompt(m, 1, "Msg: ", 72, "");
+        StartPrompt(m.promptLine, 1, "Msg: ", 72, "");
       for (;;) RunPass(m);
     } catch (const ProgramExit&) {
     }

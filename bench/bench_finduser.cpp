@@ -46,7 +46,7 @@ struct UserFile {
     WriteBytes(b.dir + "/users.idx", idx);
     SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
     SetDataFileName(b.m.files, kFileUserIndex, b.dir + "/users.idx");
-    LoadUserIndex(b.m);
+    LoadUserIndex(b.m.hostDataRoom);
   }
   BenchMonitor b;
 };
@@ -54,7 +54,7 @@ struct UserFile {
 void Lookup(benchmark::State& state, bool oneKey, const std::string& name, int32_t want) {
   UserFile f(oneKey);
   for (auto _ : state)
-    if (FindUser(f.b.m, name, false) != want) state.SkipWithError("wrong record");
+    if (FindUser(f.b.m.hostDataRoom, name, false) != want) state.SkipWithError("wrong record");
 }
 
 void BM_FindUserTypical(benchmark::State& state) { Lookup(state, false, Name(kUsers - 7, false), kUsers - 7); }

@@ -72,7 +72,7 @@ void BM_OpenMessageInLargeBase(benchmark::State& state) {
   b.Nodes(4, 3);
   const int count = static_cast<int>(state.range(0));
   WriteBase(b, count, [&](int k) { return static_cast<uint16_t>(k + 1 == count ? 65535 : 1 + k % 60000); }, false);
-  for (auto _ : state) ShowMessage(b.m, 1, 65535);
+  for (auto _ : state) ShowMessage(b.m.hostDataRoom, 1, 65535);
   if (b.m.hostData.ring.currentNumber != 65535) state.SkipWithError("message not found");
 }
 BENCHMARK(BM_OpenMessageInLargeBase)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -84,8 +84,8 @@ void BM_FollowReplyChain(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   WriteBase(b, count, [](int k) { return static_cast<uint16_t>(k + 1); }, true);
   for (auto _ : state) {
-    ShowMessage(b.m, 1, 1);
-    for (int k = 1; k < count; ++k) ShowReplyMessage(b.m);
+    ShowMessage(b.m.hostDataRoom, 1, 1);
+    for (int k = 1; k < count; ++k) ShowReplyMessage(b.m.hostDataRoom);
   }
   if (b.m.hostData.ring.currentNumber != count) state.SkipWithError("chain not followed");
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(reinterpret_cast<const char*>(data) + (size > 30 ? size - 30 : 0), size > 30 ? 30 : size);
     h.FindConference(name);
     h.FindConference(h.ConferenceName(h.SearchConference()));
-    tw::ShowConferenceList(m, m.nodes.User(1));
+    tw::ShowConferenceList(m.hostDataRoom, m.nodes.User(1));
   });
   return 0;
 }

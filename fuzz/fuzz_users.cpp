@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(m.cfg.dataDir + "users.idx", parts[1]);
   const std::string& name = parts[2].empty() ? std::string("Sam Sysop") : parts[2];
   tw::fuzz::Run([&] {
-    tw::LoadUserIndex(m);
-    const int32_t n = tw::FindUser(m, name, false);
-    tw::FindUser(m, name, true);
-    tw::ShowUserInfo(m, name, true);
+    tw::LoadUserIndex(m.hostDataRoom);
+    const int32_t n = tw::FindUser(m.hostDataRoom, name, false);
+    tw::FindUser(m.hostDataRoom, name, true);
+    tw::ShowUserInfo(m.hostDataRoom, name, true);
     tw::SavedStateRecord(m);
     tw::UpdateFileIndex(m);
     tw::fuzz::LogIn(m, 1, name);
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       host.PatchUserFileTime(user, 30, patched);
     }
     if (n >= 0) {
-      tw::UserNameOf(m, n);
-      tw::PatchUserRecord(m, n, tw::PatchPart::AccessTable);
-      tw::PatchUserRecord(m, n, tw::PatchPart::FileTimeLimit);
+      tw::UserNameOf(m.hostDataRoom, n);
+      tw::PatchUserRecord(m.hostDataRoom, n, tw::PatchPart::AccessTable);
+      tw::PatchUserRecord(m.hostDataRoom, n, tw::PatchPart::FileTimeLimit);
     }
   });
   return 0;

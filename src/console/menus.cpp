@@ -70,7 +70,7 @@ std::string CurrentUserName(Monitor& m) {
 }
 
 void UserPrompt(Monitor& m, int kind, const std::string& text) {
-  StartPrompt(m, kind, text + kUpperCaseMark, 30, CurrentUserName(m));
+  StartPrompt(m.promptLine, kind, text + kUpperCaseMark, 30, CurrentUserName(m));
 }
 
 void MenuKey(Monitor& m, int menu) {
@@ -104,17 +104,17 @@ void ToggleSounds(Monitor& m) {
 void MainMenuKey(Monitor& m, char key) {
   const int node = m.nodes.currentNode;
   switch (key) {
-    case 'C': StartPrompt(m, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'D': StartPrompt(m, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'C': StartPrompt(m.promptLine, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'D': StartPrompt(m.promptLine, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
     case 'I':
-      if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m, m.nodes.Host(node).userName, false))
+      if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m.hostDataRoom, m.nodes.Host(node).userName, false))
         ShowError(m.window, "Invalid user name");
       return;
     case 'L': ShowLastCallers(m); return;
-    case 'N': ShowNodeLog(m, node, 4); return;
+    case 'N': ShowNodeLog(m.hostDataRoom, node, 4); return;
     case 'R': ShowChatFile(m, node); return;
-    case 'T': ShowToSysOpMessages(m); return;
-    case 'U': ShowNodeLog(m, node, 0); return;
+    case 'T': ShowToSysOpMessages(m.hostDataRoom); return;
+    case 'U': ShowNodeLog(m.hostDataRoom, node, 0); return;
     default: return;
   }
 }
@@ -125,14 +125,14 @@ void StatsMenuKey(Monitor& m, char key) {
     case 'B': OpenStatsBox(m); return;
     case 'D':
       ShowStatsLegend(m);
-      StartPrompt(m, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
+      StartPrompt(m.promptLine, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     case 'L': ShowWeekTotals(m, 0); return;
-    case 'R': StartPrompt(m, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'R': StartPrompt(m.promptLine, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
     case 'T': ShowTodayStats(m, 0); return;
     case 'W':
       ShowStatsLegend(m);
-      StartPrompt(m, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");
+      StartPrompt(m.promptLine, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     default: return;
   }
@@ -148,7 +148,7 @@ void UserMenuKey(Monitor& m, char key) {
     case 'U': UserPrompt(m, 8, "Show uploaded files for which user: "); return;
     case 'W':
       ShowWantedUsers(m);
-      StartPrompt(m, 12, "Edit which wanted user (1-10): ", 2, "");
+      StartPrompt(m.promptLine, 12, "Edit which wanted user (1-10): ", 2, "");
       return;
     default: return;
   }
@@ -156,14 +156,14 @@ void UserMenuKey(Monitor& m, char key) {
 
 void MessageMenuKey(Monitor& m, char key) {
   switch (key) {
-    case '+': ShowNextSavedMessage(m); return;
-    case '-': ShowPreviousSavedMessage(m); return;
-    case '.': ShowCurrentMessageAgain(m); return;
-    case '<': ShowReferencedMessage(m); return;
-    case '>': ShowReplyMessage(m); return;
+    case '+': ShowNextSavedMessage(m.hostDataRoom); return;
+    case '-': ShowPreviousSavedMessage(m.hostDataRoom); return;
+    case '.': ShowCurrentMessageAgain(m.hostDataRoom); return;
+    case '<': ShowReferencedMessage(m.hostDataRoom); return;
+    case '>': ShowReplyMessage(m.hostDataRoom); return;
     case 'O': UserPrompt(m, 19, "Send a one line message to which user: "); return;
     case 'R':
-      ResetMessagePointer(m);
+      ResetMessagePointer(m.hostDataRoom);
       ShowStatus(m.window, "Pointer set to last message written on the system");
       return;
     default: return;
@@ -172,15 +172,15 @@ void MessageMenuKey(Monitor& m, char key) {
 
 void OtherMenuKey(Monitor& m, char key) {
   switch (key) {
-    case 'F': StartPrompt(m, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
+    case 'F': StartPrompt(m.promptLine, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
     case 'R': {
       const int node = m.nodes.currentNode;
       if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, TimerNow(m.clock));
       ShowStatus(m.window, "LSC field reset to zero");
       return;
     }
-    case 'S': StartPrompt(m, 23, "Script: " + kUpperCaseMark, 40, ""); return;
-    case 'T': StartPrompt(m, 24, "File name: " + kUpperCaseMark, 40, ""); return;
+    case 'S': StartPrompt(m.promptLine, 23, "Script: " + kUpperCaseMark, 40, ""); return;
+    case 'T': StartPrompt(m.promptLine, 24, "File name: " + kUpperCaseMark, 40, ""); return;
     default: return;
   }
 }
@@ -190,7 +190,7 @@ void OtherMenuKey(Monitor& m, char key) {
 void HandleExtendedKey(Monitor& m, int code) {
   switch (code) {
     case 31:  // Alt-S
-      StartPrompt(m, 10, "Set new current node number (1-" + IntToStr(m.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
+      StartPrompt(m.promptLine, 10, "Set new current node number (1-" + IntToStr(m.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
       return;
     case 45:  // Alt-X
       Terminate(m, 0);
@@ -203,7 +203,7 @@ void HandleExtendedKey(Monitor& m, int code) {
     case 80: ScrollDownLine(m.window); return;
     case 81: ScrollPageDown(m.window); return;
     case 79: EndScrollBack(m.window); return;
-    case 82: StartPrompt(m, 1, "Msg: ", 72, ""); return;  // Ins
+    case 82: StartPrompt(m.promptLine, 1, "Msg: ", 72, ""); return;  // Ins
     case 83: ToggleSounds(m); return;                     // Del
     case 34: case 37: case 94: return;
     default:

@@ -57,10 +57,10 @@ void EditWantedUser(Monitor& m, int k, const std::string& name) {
     ShowStatus(m.window, "Wanted user #" + IntToStr(k) + " is cleared");
   } else {
     m.prompt.input = name;
-    const int32_t n = FindUser(m, name, true);
+    const int32_t n = FindUser(m.hostDataRoom, name, true, &m.prompt.input);
     entry = Cut(n == 0 ? std::string("SysOp") : name, 30);
     if (n < 0) {
-      ReopenPrompt(m, m.prompt.input);
+      ReopenPrompt(m.promptLine, m.prompt.input);
       return;
     }
     ShowStatus(m.window, "Wanted user #" + IntToStr(k) + " is now " + entry);

@@ -24,9 +24,9 @@ constexpr int kMaxOneLineFile = 1024;
 // opens the same prompt again, offering the nearest match if there is one.
 int32_t LookUpForPrompt(Monitor& m, const std::string& name, bool sysOpAllowed) {
   m.prompt.input = name;
-  const int32_t n = FindUser(m, name, true);
+  const int32_t n = FindUser(m.hostDataRoom, name, true, &m.prompt.input);
   if (n < 0 || (n == 0 && !sysOpAllowed)) {
-    ReopenPrompt(m, n < 0 ? m.prompt.input : name);
+    ReopenPrompt(m.promptLine, n < 0 ? m.prompt.input : name);
     return -1;
   }
   return n;
@@ -39,7 +39,7 @@ void NotifyNodes(Monitor& m, const std::string& userName) {
 }
 
 void OpenConferencePrompt(Monitor& m) {
-  StartPrompt(m, 15,
+  StartPrompt(m.promptLine, 15,
               "Access in conference number (0-" + IntToStr(HighestConference(m.hostCfg)) + ", 999 = List): " +
                   kUpperCaseMark,
               3, "");
@@ -104,8 +104,8 @@ void AccessInConference(Monitor& m, int32_t conference) {
   }
   m.prompt.chainConference = conference;
   UserRecord& u = m.hostData.work;
-  ReadUserRecord(m, m.prompt.chainUser, u);
-  StartPrompt(m, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
+  ReadUserRecord(m.hostDataRoom, m.prompt.chainUser, u);
+  StartPrompt(m.promptLine, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
 }
 
 void SetNewAccess(Monitor& m, const std::string& letters) {
@@ -120,9 +120,9 @@ void SetNewAccess(Monitor& m, const std::string& letters) {
   // over only the access table, so the host's changes meanwhile survive.
   UserRecord& u = m.hostData.work;
   const int c = m.prompt.chainConference;
-  ReadUserRecord(m, m.prompt.chainUser, u);
+  ReadUserRecord(m.hostDataRoom, m.prompt.chainUser, u);
   u.SetConference(c, u.Membership(c), set);
-  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable)) return;
+  if (!PatchUserRecord(m.hostDataRoom, m.prompt.chainUser, PatchPart::AccessTable)) return;
   NotifyNodes(m, u.name);
   ShowStatus(m.window, "Access changed for " + u.name);
 }
@@ -131,14 +131,14 @@ void FileTimeForUser(Monitor& m, const std::string& name) {
   const int32_t n = LookUpForPrompt(m, name, false);
   if (n < 0) return;
   m.prompt.chainUser = n;
-  StartPrompt(m, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
+  StartPrompt(m.promptLine, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
 }
 
 void SetNewFileTime(Monitor& m, int32_t minutes) {
   UserRecord& u = m.hostData.work;
-  ReadUserRecord(m, m.prompt.chainUser, u);
+  ReadUserRecord(m.hostDataRoom, m.prompt.chainUser, u);
   u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
-  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit)) return;
+  if (!PatchUserRecord(m.hostDataRoom, m.prompt.chainUser, PatchPart::FileTimeLimit)) return;
   NotifyNodes(m, u.name);
   ShowStatus(m.window, "File time limit changed for " + u.name);
 }
@@ -147,7 +147,7 @@ void OneLineMessageForUser(Monitor& m, const std::string& name) {
   const int32_t n = LookUpForPrompt(m, name, true);
   if (n < 0) return;
   m.prompt.chainUser = n;
-  StartPrompt(m, 20, "L-MSG: ", 72, "");
+  StartPrompt(m.promptLine, 20, "L-MSG: ", 72, "");
 }
 
 void SendOneLineMessage(Monitor& m, const std::string& text) {

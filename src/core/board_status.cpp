@@ -65,11 +65,11 @@ void ReadBoard(Monitor& m) {
   m.nodes.chatRequestNode = m.nodes.ownNode;
   BindDataFileNames(m.files);
   for (int node = 1; node <= m.nodes.nodeCount; ++node) {
-    ClearUserView(m, node);
+    ClearUserView(m.nodes, node);
     InitNodeState(m.nodes, m.clock, node);
   }
   ReloadHostTable(m.nodeRecords);
-  LoadUserIndex(m);
+  LoadUserIndex(m.hostDataRoom);
   for (int node = 1; node <= m.nodes.nodeCount; ++node)
     if (node != m.nodes.ownNode) DispatchQueueText(m, StartupLoginText(), node);
   PollStatusChanges(m);

@@ -190,7 +190,7 @@ void Checkpoints(Monitor& m) {
   UpdateFileIndex(m);
 
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    ClearUserView(m, n);
+    ClearUserView(m.nodes, n);
     m.nodes.Host(n) = ClearedHostRecord();
     InitNodeState(m.nodes, m.clock, n);
   }
@@ -585,7 +585,7 @@ void DispatchKey(Monitor& m, int key, bool queued) {
       key = NextExtendedCode(m, queued);
       if (key < 0) return;
     }
-    const bool complete = PromptEditKey(m, key, extended);
+    const bool complete = PromptEditKey(m.promptLine, key, extended);
     // Taken before the completion, which may open the next prompt.
     const int passExtended = m.prompt.passExtended, passPlain = m.prompt.passPlain;
     m.prompt.passExtended = m.prompt.passPlain = -1;

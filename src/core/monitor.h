@@ -16,7 +16,7 @@
 #include "services/prompt_state.h"
 #include "services/screen_state.h"
 #include "core/watch_state.h"
-#include "hostdata/hostdata_state.h"
+#include "hostdata/hostdata_room.h"
 #include "live/live_outputs.h"
 #include "live/live_state.h"
 #include "logmon/logmon_state.h"
@@ -27,6 +27,7 @@
 #include "services/data_files.h"
 #include "services/event_window.h"
 #include "services/node_records.h"
+#include "services/prompt_line.h"
 #include "script/script_engine.h"
 #include "stats/stats_state.h"
 #include "web/web_mirror.h"
@@ -109,6 +110,8 @@ struct Monitor {
   LiveOutputs liveOutputs{live, clock, platform.codePage.page};
   EventWindow window{screen, platform.console, cfg, nodes, clock, files, liveOutputs, &calls};
   NodeRecords nodeRecords{nodes, files, cfg};
+  PromptLine promptLine{prompt, window};
+  HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

@@ -1,6 +1,5 @@
 // users.dat and users.idx: the in-memory index, the two-pass lookup by name,
 // reading one record and patching one part of a record.
-#include "common/program_exit.h"
 #include "hostdata/users.h"
 
 #include <algorithm>
@@ -10,41 +9,42 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
-#include "core/monitor.h"
+#include "hostdata/hostdata_room.h"
 
 namespace tw {
 
-void LoadUserIndex(Monitor& m) {
+void LoadUserIndex(HostDataRoom& room) {
   SharedFile f;
-  OpenDataFileOrFail(m.files, kFileUserIndex, false, f);
+  OpenDataFileOrFail(room.files, kFileUserIndex, false, f);
   int64_t size = f.Size();
-  if (size < 0) FatalFileError(m.files, f);
+  if (size < 0) FatalFileError(room.files, f);
   // Two bytes per user; an odd last byte belongs to no entry.
   size_t entries = static_cast<size_t>(size / 2);
   std::vector<uint8_t> bytes(entries * 2);
-  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m.files, f);
+  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(room.files, f);
   f.Close();
-  auto& index = m.hostData.userIndex;
+  auto& index = room.hostData.userIndex;
   index.resize(entries);
   for (size_t i = 0; i < entries; ++i) index[i] = GetU16(bytes.data(), 2 * i);
 }
 
-void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
+void ReadUserRecord(HostDataRoom& room, int32_t n, UserRecord& rec) {
   SharedFile f;
-  OpenDataFileOrFail(m.files, kFileUsers, false, f);
+  OpenDataFileOrFail(room.files, kFileUsers, false, f);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  ReadRecordsOrFail(m.files, f, n, UserRecord::kSize, 1, buf.data());
+  ReadRecordsOrFail(room.files, f, n, UserRecord::kSize, 1, buf.data());
   f.Close();
   rec.Load(buf.data());
 }
 
-std::string UserNameOf(Monitor& m, int32_t n) {
+std::string UserNameOf(HostDataRoom& room, int32_t n) {
   // A number from another file (a file record's uploader) may be broken;
   // it is shown as such rather than stopping the monitor.
   SharedFile f;
-  OpenDataFileOrFail(m.files, kFileUsers, false, f);
+  OpenDataFileOrFail(room.files, kFileUsers, false, f);
   const int64_t count = f.RecordCount(UserRecord::kSize);
   if (count < 0) FatalError(2);
   if (n < 0 || n >= count) return "User #" + IntToStr(n);
@@ -79,13 +79,13 @@ bool SameName(const uint8_t* rec, const std::string& wanted) {
 // host that stopped halfway through adding a user, a restored users.dat)
 // matches nobody; the SysOp is told once, after the file is closed again.
 template <typename F>
-void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
+void ForEachNamePart(HostDataRoom& room, const std::vector<int32_t>& records, F&& f) {
   constexpr int64_t kBlock = 64 * 1024;
   constexpr int64_t kRecord = UserRecord::kSize;
   bool pastEnd = false;
   {
     SharedFile file;
-    if (!records.empty() && !OpenDataFile(m.files, kFileUsers, false, file)) FatalError(2);
+    if (!records.empty() && !OpenDataFile(room.files, kFileUsers, false, file)) FatalError(2);
     std::vector<uint8_t> block;
     for (size_t i = 0; i < records.size() && !pastEnd;) {
       // The block runs from this record to the name part of the last one that fits.
@@ -95,7 +95,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
       const int64_t span = records[j - 1] * kRecord + static_cast<int64_t>(kNamePart) - from;
       block.resize(static_cast<size_t>(span));
       const int64_t got = file.ReadAt(from, block.data(), block.size());
-      if (got < 0) FatalFileError(m.files, file);
+      if (got < 0) FatalFileError(room.files, file);
       for (; i < j; ++i) {
         const int64_t at = records[i] * kRecord - from;
         if (at + static_cast<int64_t>(kNamePart) > got) {
@@ -106,18 +106,18 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
       }
     }
   }
-  if (pastEnd && !m.hostData.indexPastEndShown) {
-    m.hostData.indexPastEndShown = true;
-    ShowLine(m.window, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
+  if (pastEnd && !room.hostData.indexPastEndShown) {
+    room.hostData.indexPastEndShown = true;
+    ShowLine(room.window, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
   }
 }
 
 }  // namespace
 
-int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
+int32_t FindUser(HostDataRoom& room, const std::string& name, bool verbose, std::string* nearest) {
   std::string wanted = UpCaseNational(name);
-  if (wanted == "SYSOP" && !m.hostData.userIndex.empty())
-    ForEachNamePart(m, {0}, [&](int32_t, const uint8_t* rec) {
+  if (wanted == "SYSOP" && !room.hostData.userIndex.empty())
+    ForEachNamePart(room, {0}, [&](int32_t, const uint8_t* rec) {
       wanted = UpCaseNational(GetShortString(rec, 0, 30));
       return true;
     });
@@ -127,14 +127,14 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
   for (int pass = 1; pass <= 2; ++pass) {
     // Users added by the host since the index was loaded are only in the
     // file, so the second pass works on a fresh copy.
-    if (pass == 2) LoadUserIndex(m);
-    const auto& index = m.hostData.userIndex;
+    if (pass == 2) LoadUserIndex(room);
+    const auto& index = room.hostData.userIndex;
     matches.clear();
     for (size_t n = 0; n < index.size(); ++n)
       if (index[n] == key) matches.push_back(static_cast<int32_t>(n));
     int32_t result = -1;
     std::vector<std::string> near;
-    ForEachNamePart(m, matches, [&](int32_t n, const uint8_t* rec) {
+    ForEachNamePart(room, matches, [&](int32_t n, const uint8_t* rec) {
       if (rec[275] != 0) return false;  // deleted users are neither found nor offered
       if (SameName(rec, wanted)) {
         result = n;
@@ -146,32 +146,32 @@ int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
     // Shown once the file is closed again.
     for (const std::string& found : near) {
       if (!anyNear) {
-        ShowLine(m.window, Chr(14));
-        ShowLine(m.window, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
+        ShowLine(room.window, Chr(14));
+        ShowLine(room.window, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
       } else {
-        ShowLine(m.window, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
+        ShowLine(room.window, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
       }
       anyNear = true;
-      m.prompt.input = UpCaseNational(found);
+      if (nearest) *nearest = UpCaseNational(found);
     }
     if (result >= 0) return result;
   }
   return -1;
 }
 
-bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
+bool PatchUserRecord(HostDataRoom& room, int32_t n, PatchPart part) {
   SharedFile f;
-  if (!OpenDataFileForWriting(m.files, kFileUsers, f)) return false;
+  if (!OpenDataFileForWriting(room.files, kFileUsers, f)) return false;
   std::array<uint8_t, UserRecord::kSize> buf{};
-  ReadRecordsOrFail(m.files, f, n, UserRecord::kSize, 1, buf.data());
-  const auto& work = m.hostData.work.raw;
+  ReadRecordsOrFail(room.files, f, n, UserRecord::kSize, 1, buf.data());
+  const auto& work = room.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
     std::memcpy(buf.data() + UserRecord::kAccessOffset, work.data() + UserRecord::kAccessOffset,
                 UserRecord::kSize - UserRecord::kAccessOffset);
   } else {
-    PutI16(buf.data(), 197, m.hostData.work.fileTimeLimit);
+    PutI16(buf.data(), 197, room.hostData.work.fileTimeLimit);
   }
-  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m.files, f);
+  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(room.files, f);
   f.Close();
   return true;
 }

@@ -166,7 +166,7 @@ void MessageWritten(Monitor& m, sv e, int node) {
   sv conference = at == sv::npos ? sv{} : e.substr(0, at);
   sv after = at == sv::npos ? sv{} : e.substr(at + 9);
   sv number = after.substr(0, std::min(after.size(), after.find(' ')));
-  RememberWrittenMessage(m, Str(conference), Amount(number));
+  RememberWrittenMessage(m.hostDataRoom, Str(conference), Amount(number));
 }
 
 // The n-th blank-separated word (from 1).

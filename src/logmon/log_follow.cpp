@@ -4,7 +4,6 @@
 // appending for longer than one block read, and a start-up catch-up over
 // hundreds of thousands of records costs a few hundred opens, not one per
 // record.
-#include "common/program_exit.h"
 #include "logmon/log_follow.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "console/sounds.h"
 #include "services/data_files.h"

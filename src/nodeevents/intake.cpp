@@ -1,6 +1,5 @@
 // The monitor's own message queue: read and emptied once per pass, every
 // text classified by its function-type marker and handled.
-#include "common/program_exit.h"
 #include "nodeevents/intake.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "console/sounds.h"
 #include "services/data_files.h"

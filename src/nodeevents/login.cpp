@@ -70,7 +70,7 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
     DrawNodeLine(m, old);
   }
   InitNodeState(m.nodes, m.clock, node);
-  ClearUserView(m, node);
+  ClearUserView(m.nodes, node);
   NodeState& s = t.State(node);
   // The logout that follows is this caller's, however little of him the
   // host's record still shows (both notices read in one pass after the
@@ -80,14 +80,14 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   s.loginHandled = !synthetic || !NodeIdle(h.status);
   s.userName = h.userName;
   s.speed = h.speed;
-  s.userNumber = FindUser(m, h.userName, false);
+  s.userNumber = FindUser(m.hostDataRoom, h.userName, false);
   if (s.userNumber < 0) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
     ShowLine(m.window, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
     return;
   }
-  ReadUserRecord(m, s.userNumber, t.User(node));
-  BuildUserView(m, node);
+  ReadUserRecord(m.hostDataRoom, s.userNumber, t.User(node));
+  BuildUserView(m.nodes, node);
   if (NodeIdle(h.status)) return;
 
   s.status = s.previousStatus = h.status;

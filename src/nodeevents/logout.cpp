@@ -92,7 +92,7 @@ void HandleLogout(Monitor& m, int node) {
   for (auto& job : s.jobs)
     if (job.active != 0) job = RemoteJob{0, 0, 0};
   for (auto& w : s.seekWords) w.clear();
-  ClearUserView(m, node);
+  ClearUserView(m.nodes, node);
   EmptyQueue(m, node);
 }
 

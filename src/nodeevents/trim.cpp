@@ -7,7 +7,6 @@
 // cut and then appends to the shortened file. Working in place (rather
 // than renaming a new file over it) keeps the node's lock and the file
 // itself the same.
-#include "common/program_exit.h"
 #include "nodeevents/trim.h"
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"

@@ -25,6 +25,8 @@ int32_t FindFile(Monitor& m, const std::string& name);
 // The information screen for record r; node 0 = the SysOp asked, else an
 // upload on that node with its log text.
 void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText);
+// The files the named user uploaded, with their totals.
+void ShowUploads(Monitor& m, const std::string& name);
 // The lines of the information screen for a record already read.
 std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText);
 

@@ -1,5 +1,4 @@
 // The list of the last 80 callers, kept in memory and in TW_LAS.
-#include "common/program_exit.h"
 #include "outbound/last_callers.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"

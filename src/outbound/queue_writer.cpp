@@ -1,5 +1,4 @@
 // Texts for BBS users, written into the nodes' message-queue files.
-#include "common/program_exit.h"
 #include "outbound/queue_writer.h"
 
 #include <array>
@@ -7,6 +6,7 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
 #include "core/monitor.h"

@@ -1,7 +1,6 @@
 // The start-up checks of every file the monitor depends on, with the
 // repairs that are safe (node records, message queues, the monitor's own
 // files), the saved state TW_SAV and the catch-up pass over the logs.
-#include "common/program_exit.h"
 #include "outbound/startup_checks.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/lecodec.h"
+#include "common/program_exit.h"
 #include "config/record/config_check.h"
 #include "services/event_window.h"
 #include "services/data_files.h"
@@ -60,7 +60,7 @@ void CheckUserIndex(Monitor& m) {
   OpenDataFileOrFail(m.files, kFileUserIndex, false, f);
   f.Close();
   CheckLine(m, true, "User index file OK.");
-  LoadUserIndex(m);
+  LoadUserIndex(m.hostDataRoom);
 }
 
 // Returns the system SysOp's name as it stands in record 0; count gets the

@@ -38,7 +38,7 @@ int MonitorScriptHost::AppendLineToFile(const std::string& dosName, const std::s
 }
 
 void MonitorScriptHost::StartInputPrompt(const std::string& prompt, const std::string& deflt, int maxLen) {
-  StartPrompt(m_, kPromptScriptInput, prompt, maxLen, deflt);
+  StartPrompt(m_.promptLine, kPromptScriptInput, prompt, maxLen, deflt);
 }
 
 void MonitorScriptHost::SendToNode(int node, int kind, const std::string& text) {
@@ -62,7 +62,7 @@ bool MonitorScriptHost::IsUserOn(int node) {
   return node >= 1 && node <= m_.nodes.nodeCount && m_.nodes.State(node).userOn;
 }
 
-int32_t MonitorScriptHost::FindUser(const std::string& name) { return tw::FindUser(m_, name, false); }
+int32_t MonitorScriptHost::FindUser(const std::string& name) { return tw::FindUser(m_.hostDataRoom, name, false); }
 
 void MonitorScriptHost::AppendPendingKeys(const std::string& keys) {
   std::string& p = m_.core.pendingKeys;
@@ -80,7 +80,7 @@ bool MonitorScriptHost::ReadWorkCopy(int32_t user) {
   int64_t count = f.RecordCount(UserRecord::kSize);
   f.Close();
   if (user < 0 || user >= count) return false;
-  ReadUserRecord(m_, user, m_.hostData.work);
+  ReadUserRecord(m_.hostDataRoom, user, m_.hostData.work);
   return true;
 }
 
@@ -89,14 +89,14 @@ bool MonitorScriptHost::PatchUserAccess(int32_t user, int32_t conference, uint8_
   UserRecord& w = m_.hostData.work;
   w.SetConference(conference, w.Membership(conference), access);
   // A refused file was named to the SysOp; the command itself was right.
-  if (PatchUserRecord(m_, user, PatchPart::AccessTable)) userName = w.name;
+  if (PatchUserRecord(m_.hostDataRoom, user, PatchPart::AccessTable)) userName = w.name;
   return true;
 }
 
 bool MonitorScriptHost::PatchUserFileTime(int32_t user, int16_t minutes, std::string& userName) {
   if (!ReadWorkCopy(user)) return false;
   m_.hostData.work.fileTimeLimit = minutes;
-  if (PatchUserRecord(m_, user, PatchPart::FileTimeLimit)) userName = m_.hostData.work.name;
+  if (PatchUserRecord(m_.hostDataRoom, user, PatchPart::FileTimeLimit)) userName = m_.hostData.work.name;
   return true;
 }
 

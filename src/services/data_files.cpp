@@ -140,6 +140,22 @@ int64_t RecordCountOrFail(DataFiles& files, const SharedFile& f, size_t recordSi
   return n;
 }
 
+int64_t CountDataRecords(DataFiles& files, int n, size_t recordSize) {
+  SharedFile f;
+  OpenDataFileOrFail(files, n, false, f);
+  return RecordCountOrFail(files, f, recordSize);
+}
+
+int64_t ReadDataRecords(DataFiles& files, int n, int64_t first, size_t recordSize, int64_t count,
+                        std::vector<uint8_t>& buf) {
+  SharedFile f;
+  OpenDataFileOrFail(files, n, false, f);
+  buf.resize(static_cast<size_t>(count) * recordSize);
+  const int64_t got = f.ReadRecords(first, recordSize, count, buf.data());
+  if (got < 0) FatalFileError(files, f);
+  return got;
+}
+
 void FatalFileError(DataFiles& files, const SharedFile& f) {
   files.lastFileErrno = f.Error();
   FatalError(2);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dospath.h"
 #include "platform/files.h"
@@ -89,6 +90,14 @@ void ReadRecordsOrFail(DataFiles& files, const SharedFile& f, int64_t first, siz
 // The records of recordSize that f holds; fatal error 2 when its size
 // cannot be had.
 int64_t RecordCountOrFail(DataFiles& files, const SharedFile& f, size_t recordSize);
+// The records of recordSize that file n holds, a file that must be there:
+// fatal error 2 when it does not open or its size cannot be had.
+int64_t CountDataRecords(DataFiles& files, int n, size_t recordSize);
+// Reads up to count records of recordSize of file n from record first in
+// one open, into buf (sized to hold them); the number read. Fatal error 2
+// when it does not open or cannot be read.
+int64_t ReadDataRecords(DataFiles& files, int n, int64_t first, size_t recordSize, int64_t count,
+                        std::vector<uint8_t>& buf);
 // Opens file n read-only as OpenDataFile does; a file that is missing is
 // waited for as a held lock is, since one renamed away (a rotated log) is
 // missing until its new one is made.

@@ -276,6 +276,8 @@ void WriteAt(EventWindow& w, int col, int row, const ScreenText& text) { WriteAt
 
 void ShowSeparator(EventWindow& w) { ShowLine(w, Frame(w.screen.separator)); }
 
+void ShowRule(EventWindow& w, int length) { ShowLine(w, Frame(Chr(13) + Repeat(static_cast<char>(196), length))); }
+
 void ShowTicker(EventWindow& w, const std::string& text, int priority) {
   Ticker& tk = w.screen.ticker;
   // The ticker is written in one colour and without control effects, and

@@ -98,5 +98,7 @@ bool TryLogToFile(EventWindow& w, const std::string& text, bool cut);
 std::string LogFailureText(EventWindow& w);
 // The separator line (colour 13 and 76 horizontal lines).
 void ShowSeparator(EventWindow& w);
+// A rule of length horizontal lines in colour 13, under a heading.
+void ShowRule(EventWindow& w, int length);
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include "common/bytestr.h"
 #include "hostdata/reader_fixture.h"
 #include "hostdata/views.h"
+#include "outbound/filedir.h"
 #include "logmon/logmon_fixture.h"
 #include "platform/termout.h"
 
@@ -45,12 +46,12 @@ class Views : public test::ReaderFixture {
 };
 
 TEST_F(Views, ToSysOpFile) {
-  ShowToSysOpMessages(M());
+  ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
                                               "No new messages to SysOp", ""}));
   test::WriteFileBytes(cfg.toSysOpPath, Line72("New user Kari Nordmann") + Line72("Bad\x1B[2J\x0E" "bytes") +
                                             "partial");
-  ShowToSysOpMessages(M());
+  ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
                                               "New user Kari Nordmann", "Bad\x1B[2J bytes", ""}));
 }
@@ -165,7 +166,7 @@ TEST_F(Views, NodeLogBackToTheWantedLogin) {
     size_t first;  // the oldest record shown
   } cases[] = {{4, 2}, {0, 10}, {10, 0}};
   for (const auto& c : cases) {
-    ShowNodeLog(M(), 2, c.logins);
+    ShowNodeLog(M().hostDataRoom, 2, c.logins);
     auto l = Take();
     ASSERT_EQ(l.size(), 3 + (log.size() - c.first) + 1) << c.logins;
     EXPECT_EQ(l[1], "User log for node 2:");
@@ -177,7 +178,7 @@ TEST_F(Views, NodeLogBackToTheWantedLogin) {
 
 TEST_F(Views, AnEmptyNodeLogShowsOnlyTheHeading) {
   WriteLog(1, {});
-  ShowNodeLog(M(), 1, 4);
+  ShowNodeLog(M().hostDataRoom, 1, 4);
   EXPECT_EQ(Lines().size(), 4u);
 }
 
