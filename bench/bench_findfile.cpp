@@ -7,7 +7,7 @@
 #include "common/host_records.h"
 #include "services/data_files.h"
 #include "outbound/filedir.h"
-#include "outbound/startup_checks.h"
+
 
 namespace tw::bench {
 namespace {
@@ -31,11 +31,11 @@ void BM_FindFile(benchmark::State& state) {
   SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
   SetDataFileName(b.m.files, kFileFileIndex, b.dir + "/TW_FIL");
   b.m.outbound.savedUserCount = 1;
-  UpdateFileIndex(b.m);
+  UpdateFileIndex(b.m.outboundRoom);
   const std::string wanted[] = {"F19999.ZIP", "f10000.zip", "MISSING.ZIP"};
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindFile(b.m, wanted[i]));
+    benchmark::DoNotOptimize(FindFile(b.m.outboundRoom, wanted[i]));
     i = (i + 1) % 3;
   }
 }

@@ -8,7 +8,7 @@
 
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
-#include "outbound/startup_checks.h"
+#include "core/startup_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();

@@ -9,7 +9,8 @@
 
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
-#include "outbound/startup_checks.h"
+#include "outbound/filedir.h"
+#include "outbound/saved_state.h"
 #include "script/monitor_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t n = tw::FindUser(m.hostDataRoom, name, false);
     tw::FindUser(m.hostDataRoom, name, true);
     tw::ShowUserInfo(m.hostDataRoom, name, true);
-    tw::SavedStateRecord(m);
-    tw::UpdateFileIndex(m);
+    tw::SavedStateRecord(m.outboundRoom, m.logmon.positions);
+    tw::UpdateFileIndex(m.outboundRoom);
     tw::fuzz::LogIn(m, 1, name);
     tw::MonitorScriptHost host(m);
     std::string patched;

@@ -110,7 +110,7 @@ void MainMenuKey(Monitor& m, char key) {
       if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m.hostDataRoom, m.nodes.Host(node).userName, false))
         ShowError(m.window, "Invalid user name");
       return;
-    case 'L': ShowLastCallers(m); return;
+    case 'L': ShowLastCallers(m.outboundRoom); return;
     case 'N': ShowNodeLog(m.hostDataRoom, node, 4); return;
     case 'R': ShowChatFile(m, node); return;
     case 'T': ShowToSysOpMessages(m.hostDataRoom); return;

@@ -49,7 +49,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
   switch (kind) {
     case 1:
       ShowLine(m.window, Chr(13) + ">" + Chr(15) + PadRight(IntToStr(current), 3) + Chr(15) + text);
-      SendToNode(m, current, 255, text);
+      SendToNode(m.outboundRoom, current, 255, text);
       if (current >= 1 && current <= m.nodes.nodeCount) m.nodes.State(current).sysOpMessaged = true;
       return;
     case 2:
@@ -66,7 +66,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
       if (IsYes(text)) ResetStats(m);
       return;
     case 5:
-      if (IsYes(text)) ResetLastCallers(m);
+      if (IsYes(text)) ResetLastCallers(m.outboundRoom);
       return;
     case 6: {
       m.prompt.input = text;
@@ -83,7 +83,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
       m.prompt.input = text;
       if (!ShowUserInfo(m.hostDataRoom, text, true, &m.prompt.input)) ReopenPrompt(m.promptLine, m.prompt.input);
       return;
-    case 8: ShowUploads(m, text); return;
+    case 8: ShowUploads(m.outboundRoom, text); return;
     case 9:
       if (IsYes(text)) RequestChat(m, current);
       return;
@@ -105,13 +105,13 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
     case 18: SetNewFileTime(m, number); return;
     case 19: OneLineMessageForUser(m, text); return;
     case 20: SendOneLineMessage(m, text); return;
-    case 21: ShowFileInfo(m, FindFile(m, text), 0, ""); return;
+    case 21: ShowFileInfo(m.outboundRoom, FindFile(m.outboundRoom, text), 0, ""); return;
     case kPromptScriptInput: ScriptInputAnswered(m, text); return;
     case 23:
       ShowLine(m.window, Chr(13) + "Scr: " + Chr(15) + text);
       RaiseEvent(m, "#LOCAL", text, "SYSOP", m.nodes.ownNode, 0, 0);
       return;
-    case 24: SendTextFile(m, text, current); return;
+    case 24: SendTextFile(m.outboundRoom, text, current); return;
     default: return;
   }
 }

@@ -80,7 +80,7 @@ void ReadBoard(Monitor& m) {
   RollAsAtStart(m);
   std::vector<uint8_t> callers(LastCallers::kRecordSize);
   ReadOwnRecord(m, kFileLastCallers, callers.size(), callers.data());
-  TakeLastCallersRecord(m, callers.data());
+  TakeLastCallersRecord(m.outboundRoom, callers.data());
 }
 
 std::string ErrorLines(Monitor& m, int code) {

@@ -45,7 +45,7 @@ void SetUpFileWatches(Monitor& m) {
     if (id < 0) all = false;
     return id;
   };
-  w.queue = watch(QueueFileName(m, m.nodes.ownNode));
+  w.queue = watch(QueueFileName(m.outboundRoom, m.nodes.ownNode));
   w.nodes = watch(DataFileName(m.files, kFileNodes));
   for (int n = 1; n <= FollowedLogs(m); ++n)
     if (n != m.nodes.ownNode) w.logs[static_cast<size_t>(n)] = watch(m.cfg.logFiles[static_cast<size_t>(n - 1)]);

@@ -17,7 +17,7 @@
 #include "services/data_files.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
-#include "core/own_files.h"
+#include "services/own_files.h"
 #include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "live/live_monitor.h"
@@ -28,7 +28,9 @@
 #include "nodeevents/trim.h"
 #include "nodeevents/trim_schedule.h"
 #include "outbound/last_callers.h"
-#include "outbound/startup_checks.h"
+#include "core/startup_checks.h"
+#include "outbound/filedir.h"
+#include "outbound/saved_state.h"
 #include "platform/folder_lock.h"
 #include "platform/multitasker.h"
 #include "script/events.h"
@@ -187,7 +189,7 @@ void Checkpoints(Monitor& m) {
   DrawClockLine(m, m.screen.menuTitle);
   DrawHeader(m);
   ShowLine(m.window, "\x0E");
-  UpdateFileIndex(m);
+  UpdateFileIndex(m.outboundRoom);
 
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     ClearUserView(m.nodes, n);
@@ -295,10 +297,10 @@ void ShowStopError(Monitor& m, const std::string& text, const std::string& detai
 // nothing failed.
 int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
   if (writeOwnFiles) {
-    for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m)},
+    for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m.outboundRoom)},
                                  {kFileStats, StatsRecordBytes(m.stats)},
-                                 {kFileSaved, SavedStateRecord(m)}})
-      if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+                                 {kFileSaved, SavedStateRecord(m.outboundRoom, m.logmon.positions)}})
+      if (!WriteOwnFile(m.files, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
     SaveRollMark(m);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
@@ -475,7 +477,7 @@ void StartUp(Monitor& m) {
   SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
   BindDataFileNames(m.files);
-  RemoveLeftTemporaries(m);
+  RemoveLeftTemporaries(m.files);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);

@@ -21,7 +21,7 @@
 #include "live/live_state.h"
 #include "logmon/logmon_state.h"
 #include "nodeevents/nodeevents_state.h"
-#include "outbound/outbound_state.h"
+#include "outbound/outbound_room.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
 #include "services/data_files.h"
@@ -112,6 +112,7 @@ struct Monitor {
   NodeRecords nodeRecords{nodes, files, cfg};
   PromptLine promptLine{prompt, window};
   HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
+  OutboundRoom outboundRoom{outbound, nodes, events.chatNode, cfg, hostCfg, hostDataRoom, files, window, promptLine, clock};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

@@ -131,8 +131,8 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
   size_t paren = rest.find('(');
   // The name stops before the blank in front of "(".
   sv name = paren == sv::npos || paren < 1 ? sv{} : rest.substr(0, paren - 1);
-  int32_t r = FindFile(m, Str(name));
-  if (r != -1 && !Has(e, "Local")) ShowFileInfo(m, r, node, Str(Rest(e, 11)));
+  int32_t r = FindFile(m.outboundRoom, Str(name));
+  if (r != -1 && !Has(e, "Local")) ShowFileInfo(m.outboundRoom, r, node, Str(Rest(e, 11)));
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
   if (ValidNode(m, node))
@@ -187,7 +187,7 @@ void Login(Monitor& m, sv e, int node, bool catchUp) {
   size_t loc = e.find("(loc");
   bool local = loc != sv::npos && e.size() >= 7 && loc == e.size() - 7;
   if (catchUp && (!local || m.cfg.localUsersInBulletin)) {
-    AddBulletinEntry(m, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
+    AddBulletinEntry(m.outboundRoom, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
   if (!HasUpCased(e, "SYSOP")) CountStat(m, kVisitors, 1);
@@ -199,9 +199,9 @@ void Logout(Monitor& m, sv e, bool catchUp) {
   lm.lastLoginNode = 0;
   if (!catchUp) return;  // the queue intake feeds the list while running
   if (lm.lastLoginLocal) {
-    if (m.cfg.localUsersInBulletin) KeepLastCaller(m, ":" + Str(Rest(e, 9)));
+    if (m.cfg.localUsersInBulletin) KeepLastCaller(m.outboundRoom, ":" + Str(Rest(e, 9)));
   } else {
-    KeepLastCaller(m, Str(Rest(e, 9)));
+    KeepLastCaller(m.outboundRoom, Str(Rest(e, 9)));
   }
 }
 

@@ -155,7 +155,7 @@ void FollowNodeLogs(Monitor& m, bool catchUp) {
     // the next pass, even when the node writes nothing more to it.
     if (FollowNode(m, n, catchUp)) m.watch.logChanged[i] = true;
   }
-  if (catchUp) FlushBulletinEntries(m);
+  if (catchUp) FlushBulletinEntries(m.outboundRoom);
 }
 
 void FollowChangedLogs(Monitor& m) {

@@ -110,9 +110,9 @@ void RequestChat(Monitor& m, int node) {
   ShowStatus(m.window, "Sending chat request to node #" + IntToStr(node));
   PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(node), t.sysOpIn);
   t.chatRequestNode = node;
-  SendToNode(m, node, 255, "/");
-  SendToNode(m, node, 255, ".F/SysOp is requesting a node chat with you!");
-  SendToNode(m, node, 255, ".E/Please enter \"CHAT " + IntToStr(t.ownNode) + "\" to chat with SysOp.");
+  SendToNode(m.outboundRoom, node, 255, "/");
+  SendToNode(m.outboundRoom, node, 255, ".F/SysOp is requesting a node chat with you!");
+  SendToNode(m.outboundRoom, node, 255, ".E/Please enter \"CHAT " + IntToStr(t.ownNode) + "\" to chat with SysOp.");
 }
 
 void OpenChat(Monitor& m, int node) {
@@ -173,7 +173,7 @@ void RefreshChat(Monitor& m) {
     e.chatInColumn = WriteHalf(m, kSeparatorRow + 1, e.chatBottom - 1, e.chatInColumn, 11, e.chatInLine, e.chatIn);
   });
   e.chatIn.clear();
-  SendToNode(m, e.chatNode, 255, out);
+  SendToNode(m.outboundRoom, e.chatNode, 255, out);
 }
 
 void CloseChat(Monitor& m) {

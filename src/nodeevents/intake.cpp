@@ -94,7 +94,7 @@ void HandleEjected(Monitor& m, int node) {
   ShowNodeEvent(m.window, EventKind::Ejected, node, m.nodes.Host(node).userName, kTopLevel,
                 Chr(15) + "Ejected Tarnwick - Ejected Tarnwick - Ejected Tarnwick");
   LogToFile(m.window, "Tarnwick ejected by " + m.nodes.Host(node).userName);
-  SendToNode(m, node, 255, ".FBIBI");
+  SendToNode(m.outboundRoom, node, 255, ".FBIBI");
   Terminate(m, 100);
 }
 
@@ -171,7 +171,7 @@ bool KeepUnread(SharedFile& f, int64_t read, int64_t waiting) {
 }  // namespace
 
 void QueueIntakePass(Monitor& m) {
-  SetDataFileName(m.files, kFileQueue, QueueFileName(m, m.nodes.ownNode));
+  SetDataFileName(m.files, kFileQueue, QueueFileName(m.outboundRoom, m.nodes.ownNode));
   SharedFile f;
   // One deny-all open for reading and emptying: a record that a node
   // appends in between would otherwise be lost.

@@ -30,13 +30,13 @@ std::string ConnectionText(const HostNodeRecord& h) {
 
 void Greet(Monitor& m, int node, const NodeUserView& v) {
   const std::string own = IntToStr(m.nodes.ownNode);
-  SendToNode(m, node, 1,
+  SendToNode(m.outboundRoom, node, 1,
              ",.E/Tarnwick is on node #" + own + ". Enter \"NO " + own + " HELP\" for info." + std::string(1, '\n'));
-  SendToNode(m, node, 255, m.cfg.loginMsg1);
-  SendToNode(m, node, 255, m.cfg.loginMsg2);
+  SendToNode(m.outboundRoom, node, 255, m.cfg.loginMsg1);
+  SendToNode(m.outboundRoom, node, 255, m.cfg.loginMsg2);
   if (v.TimesOn() == "0") {
-    SendToNode(m, node, 255, m.cfg.newUserMsg1);
-    SendToNode(m, node, 255, m.cfg.newUserMsg2);
+    SendToNode(m.outboundRoom, node, 255, m.cfg.newUserMsg1);
+    SendToNode(m.outboundRoom, node, 255, m.cfg.newUserMsg2);
   }
 }
 
@@ -112,7 +112,7 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
                       v.TimesOn() + ".",
                40);
     if (h.speed != 0) Greet(m, node, v);
-    AddBulletinLogin(m, node);
+    AddBulletinLogin(m.outboundRoom, node);
     RaiseEvent(m, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
   }
   const bool wanted = CheckWanted(m, node);

@@ -39,7 +39,7 @@ void MoveCurrentNode(Monitor& m) {
 }
 
 void EmptyQueue(Monitor& m, int node) {
-  SetDataFileName(m.files, kFileQueue, QueueFileName(m, node));
+  SetDataFileName(m.files, kFileQueue, QueueFileName(m.outboundRoom, node));
   SharedFile f;
   if (!OpenDataFileForWriting(m.files, kFileQueue, f)) return;
   if (!f.Truncate(0)) FatalFileError(m.files, f);
@@ -72,7 +72,7 @@ void TellLogout(Monitor& m, int node) {
   ShowLine(m.window, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
                   " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
                   "Time used: " + used);
-  AddLastCaller(m, (s.speed == 0 ? ":" : "") + s.userName);
+  AddLastCaller(m.outboundRoom, (s.speed == 0 ? ":" : "") + s.userName);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
   // Nobody on the node could read the automatic reply.
   if (!m.events.noAnswer && !s.sysOpMessaged && s.userOn) {
     const bool in = m.nodes.sysOpIn;
-    SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
-    SendToNode(m, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
+    SendToNode(m.outboundRoom, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
+    SendToNode(m.outboundRoom, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
   }
   if (!m.events.noDisplay) PlaySound(m, 2);
   m.events.noDisplay = false;

@@ -32,7 +32,7 @@ bool Allowed(const Monitor& m, int k) {
   return static_cast<size_t>(k) > sb.size() || sb[static_cast<size_t>(k - 1)] != '0';
 }
 
-void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
+void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m.outboundRoom, node, 255, text); }
 // The line of a request, and its event: the caller's words of a SEEK are
 // in it as text, a CALL's password never is.
 void Note(Monitor& m, int node, EventKind kind, const std::string& text) {
@@ -89,7 +89,7 @@ bool Stat(Monitor& m, const std::string& t, int node) {
     Note(m, node, EventKind::Stat, "Requesting statistics help file");
     Tell(m, node, ",.E/Note: Statistics were last reset " + ResetDateText(m.stats) + " at " + ResetTimeText(m.stats) + ".");
     Tell(m, node, ".A/ ");
-    SendTextFile(m, HelpFile(m, "TW_STAT", node), node);
+    SendTextFile(m.outboundRoom, HelpFile(m, "TW_STAT", node), node);
     return true;
   }
   const char c6 = static_cast<char>(CharAt(t, 6));
@@ -134,7 +134,7 @@ void Seek(Monitor& m, const std::string& t, int node) {
   }
   if (t == "SEEK") {
     Note(m, node, EventKind::Seek, "Requesting SEEK help file");
-    SendTextFile(m, HelpFile(m, "TW_SEEK", node), node);
+    SendTextFile(m.outboundRoom, HelpFile(m, "TW_SEEK", node), node);
     return;
   }
   const std::string s = CopyFrom(t, 6);
@@ -169,7 +169,7 @@ bool HandleRemoteRequest(Monitor& m, const std::string& text, int node) {
   const std::string t = UpCaseNational(Cut(text, 72));
   if (t == "HELP") {
     Note(m, node, EventKind::Help, "Requesting help file");
-    SendTextFile(m, HelpFile(m, "TW_HELP", node), node);
+    SendTextFile(m.outboundRoom, HelpFile(m, "TW_HELP", node), node);
     return true;
   }
   if (Copy(t, 1, 4) == "STAT" && (t.size() == 4 || CharAt(t, 5) == ' ') && Stat(m, t, node)) return true;

@@ -22,7 +22,7 @@ constexpr int kHeadersPerStep = 50;
 constexpr size_t kTextBuffer = 40000;
 const std::string kCrLf = "\r\n";
 
-void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
+void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m.outboundRoom, node, 255, text); }
 
 std::string SeekOutPath(Monitor& m, int node) {
   const std::string& hold = m.cfg.holdDirs[static_cast<size_t>(node - 1)];

@@ -22,7 +22,7 @@
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "logmon/log_follow.h"
-#include "outbound/startup_checks.h"
+#include "outbound/saved_state.h"
 #include "platform/head_cut.h"
 
 namespace tw {
@@ -78,7 +78,7 @@ bool KeepSavedPlace(Monitor& m, const HeadCut& cut, CutError& err) {
   if (cut.kind != kLogCut || cut.owner < 1 || cut.owner > 20 || !m.outbound.savedStateLoaded) return true;
   int32_t& saved = m.outbound.savedPositions[static_cast<size_t>(cut.owner)];
   saved = SavedPlaceAfterCut(saved, cut);
-  if (WriteSavedPlaces(m)) return true;
+  if (WriteSavedPlaces(m.outboundRoom)) return true;
   err.path = m.files.lastFilePath;
   err.err = m.files.lastFileErrno;
   return false;

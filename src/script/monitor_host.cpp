@@ -42,10 +42,10 @@ void MonitorScriptHost::StartInputPrompt(const std::string& prompt, const std::s
 }
 
 void MonitorScriptHost::SendToNode(int node, int kind, const std::string& text) {
-  tw::SendToNode(m_, node, static_cast<uint8_t>(kind), text);
+  tw::SendToNode(m_.outboundRoom, node, static_cast<uint8_t>(kind), text);
 }
 
-void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) { tw::SendTextFile(m_, fileName, node); }
+void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) { tw::SendTextFile(m_.outboundRoom, fileName, node); }
 
 void MonitorScriptHost::PlaySound(int soundEvent) { tw::PlaySound(m_, soundEvent); }
 

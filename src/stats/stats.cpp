@@ -12,7 +12,7 @@
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "board/node_table.h"
-#include "core/own_files.h"
+#include "services/own_files.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -147,7 +147,7 @@ uint16_t TodayValue(const StatsState& s, Clock& clock, int c) { return DayValue(
 std::string StatsRecordBytes(const StatsState& s) { return std::string(s.record.begin(), s.record.end()); }
 
 void SaveStats(Monitor& m) {
-  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m.stats))) {
+  if (!WriteOwnFile(m.files, kFileStats, StatsRecordBytes(m.stats))) {
     ShowError(m.window, "Could not save statistics to file");
     return;
   }
@@ -176,12 +176,12 @@ void ResetStats(Monitor& m) {
 }
 
 void LoadStats(Monitor& m) {
-  OwnFileRead r = ReadOwnFile(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
+  OwnFileRead r = ReadOwnFile(m.files, kFileStats, StatsState::kRecordSize, m.stats.record.data());
   if (r == OwnFileRead::Failed) FatalError(2);
   if (r != OwnFileRead::Read) {
     m.stats.record.fill(0);
     ClearStatsRecord(m);
-    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m.stats))) FatalError(2);
+    if (!WriteOwnFile(m.files, kFileStats, StatsRecordBytes(m.stats))) FatalError(2);
   }
   // The days the monitor was away, before the catch-up counts into them.
   RollAsAtStart(m);

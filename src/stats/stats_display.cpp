@@ -178,7 +178,7 @@ void Emit(Monitor& m, int target, const std::vector<std::string>& lines) {
     if (target == 0) {
       ShowLine(m.window, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
     } else {
-      SendToNode(m, target, kUserKind, l);
+      SendToNode(m.outboundRoom, target, kUserKind, l);
     }
   }
 }

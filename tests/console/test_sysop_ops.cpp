@@ -47,7 +47,7 @@ class SysOpOps : public test::KeysFixture {
 
 TEST_F(SysOpOps, YesNoQuestionsCompleteOnTheFirstKey) {
   StartWithUsers();
-  AddLastCaller(M(), "Kari Holm");
+  AddLastCaller(M().outboundRoom, "Kari Holm");
   Mark();
   Press("d\x1B");
   EXPECT_FALSE(M().prompt.open);

@@ -74,7 +74,7 @@ TEST_F(FailingWrites, AnAppendAfterAnotherWritersTornRecordStartsAtTheLastWholeR
   M().nodes.State(2).userOn = true;
   const std::string whole = test::QueueBytes(1, "first") + test::QueueBytes(1, "second");
   WriteFileBytes(QueuePath(2), whole + std::string(31, 't'));
-  SendToNode(M(), 2, 255, "third");
+  SendToNode(M().outboundRoom, 2, 255, "third");
   EXPECT_EQ(ReadFileBytes(QueuePath(2)).size(), 3 * QueueRecord::kSize);
   EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"first", "second", "third"}));
 }

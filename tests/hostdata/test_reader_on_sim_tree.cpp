@@ -80,7 +80,7 @@ TEST_F(OnSimTree, ResumesUploadsLogsAndToSysOp) {
     auto l = Lines();
     EXPECT_EQ(Count(l, "Error : "), 0) << rec.name;
     resumes += Count(l, "Conf   : Resumes");
-    ShowUploads(m, rec.name);
+    ShowUploads(m.outboundRoom, rec.name);
     l = Lines();
     EXPECT_EQ(Count(l, "Actual stats for "), 1) << rec.name;
     uploads += Count(l, "Total files still in FILDIR : ") && Count(l, "No files found...") == 0;

@@ -70,7 +70,7 @@ TEST_F(Views, UploadLinesAndFlags) {
   everything.notify = 1;
   everything.directory = -1;
   WriteFildir({info, File("OTHER.ZIP", 2), note, hidden, priv, slash, all, everything});
-  ShowUploads(M(), "ann author");
+  ShowUploads(M().outboundRoom, "ann author");
   auto l = Lines();
   ASSERT_GE(l.size(), 11u);
   EXPECT_EQ(l[1], "Locating files uploaded by ann author:");
@@ -101,7 +101,7 @@ TEST_F(Views, SearchingShowsOnA24RowTerminal) {
     EXPECT_NE(TerminalRow(PlaceScreen(s, 80, 24), row), 0);
     ++shown;
   };
-  ShowUploads(M(), "ann author");
+  ShowUploads(M().outboundRoom, "ann author");
   hp.console.onPresentIfDue = nullptr;
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(M().Screen().LeftOutRow(), M().nodes.eventBottom);
@@ -120,7 +120,7 @@ TEST_F(Views, UploadLimitsAndTotals) {
     files.push_back(File("ANN.ZIP", 1));
     WriteFildir(files);
     std::remove("TW_FIL");  // fildir shrank between cases
-    ShowUploads(M(), "Rob Reader");
+    ShowUploads(M().outboundRoom, "Rob Reader");
     auto l = Take();
     size_t listed = 0;
     bool tooMany = false, none = false;
@@ -146,7 +146,7 @@ TEST_F(Views, UploadLimitsAndTotals) {
 
 TEST_F(Views, UploadsOfAnUnknownUserReopenThePrompt) {
   WriteFildir({File("A.ZIP", 1)});
-  ShowUploads(M(), "Ann Aux");
+  ShowUploads(M().outboundRoom, "Ann Aux");
   EXPECT_TRUE(M().prompt.open);
   EXPECT_EQ(M().prompt.kind, 8);
   EXPECT_EQ(M().prompt.text, "Show uploaded files for which user: ");

@@ -63,7 +63,7 @@ class CatchUpBlocksTest : public test::LogMonFixture {
   // The files the catch-up leaves behind.
   std::vector<std::string> Results() {
     SaveStats(m);
-    SaveLastCallers(m);
+    SaveLastCallers(m.outboundRoom);
     return {test::ReadFileBytes("TW_STA"), test::ReadFileBytes("TW_LAS"), test::ReadFileBytes(cfg.bulletinPath),
             test::ReadFileBytes(cfg.bulletinPath + ".GR")};
   }
@@ -90,7 +90,7 @@ class CatchUpBlocksTest : public test::LogMonFixture {
         const std::string line = LogRecordLine(rec);
         const std::string entry = line.size() > 6 ? line.substr(6) : std::string();
         ClassifyLogLine(m, entry, line, n, true);
-        FlushBulletinEntries(m);
+        FlushBulletinEntries(m.outboundRoom);
       }
     }
   }

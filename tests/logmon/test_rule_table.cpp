@@ -280,11 +280,11 @@ class RuleTableTest : public LogMonFixture {
         out.push_back(Outcome(c, code, node));
       }
     }
-    FlushBulletinEntries(m);
+    FlushBulletinEntries(m.outboundRoom);
     out.push_back(test::ReadFileBytes(cfg.bulletinPath));
     out.push_back(test::ReadFileBytes(cfg.bulletinPath + ".GR"));
     // A catch-up's last callers join the list at its end.
-    out.push_back(LastCallersRecord(m));
+    out.push_back(LastCallersRecord(m.outboundRoom));
     return out;
   }
 };

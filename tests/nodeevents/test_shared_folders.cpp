@@ -43,9 +43,9 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
     std::string path;
     std::function<void()> write;
   } cases[] = {
-      {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M(), 1); }},
+      {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M().outboundRoom, 1); }},
       {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M(), "seek modem", 1); }},
-      {"queue", QueuePath(2), [&] { SendToNode(M(), 2, 255, "hello"); }},
+      {"queue", QueuePath(2), [&] { SendToNode(M().outboundRoom, 2, 255, "hello"); }},
       {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M().nodeRecords, 1, 0, true); }},
       {"node log", cfg.logFiles[0],
        [&] {

@@ -13,7 +13,7 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "services/data_files.h"
-#include "outbound/startup_checks.h"
+#include "outbound/saved_state.h"
 #include "outbound_fixture.h"
 #include "stats/stats.h"
 
@@ -342,7 +342,7 @@ TEST_F(StartupChecksTest, SavedStateRecordHoldsThePositionsAndTheUserCount) {
   m.logmon.positions[1] = 77;
   m.logmon.positions[4] = -3;
   m.logmon.positions[5] = 9;  // above the node count: saved as 0
-  std::string r = SavedStateRecord(m);
+  std::string r = SavedStateRecord(m.outboundRoom, m.logmon.positions);
   ASSERT_EQ(r.size(), 330u);
   auto* p = reinterpret_cast<const uint8_t*>(r.data());
   EXPECT_EQ(GetI32(p, 0), 77);

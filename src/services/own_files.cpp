@@ -1,4 +1,4 @@
-#include "core/own_files.h"
+#include "services/own_files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
 #include "services/data_files.h"
-#include "core/monitor.h"
 #include "platform/files.h"
 
 namespace tw {
@@ -38,10 +36,10 @@ bool LeftTemporaryOf(const std::string& name, const std::string& base) {
 
 }  // namespace
 
-void RemoveLeftTemporaries(Monitor& m) {
+void RemoveLeftTemporaries(DataFiles& files) {
   std::vector<std::string> paths{"TW_$$$", "TW_ROL"};
   for (int n : {kFileStats, kFileLastCallers, kFileSaved, kFileWanted, kFileFileIndex})
-    if (const std::string p = DataFilePath(m.files, n); !p.empty()) paths.push_back(p);
+    if (const std::string p = DataFilePath(files, n); !p.empty()) paths.push_back(p);
   for (const std::string& path : paths) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -59,22 +57,22 @@ std::string SetAsideName(const std::string& path) {
   return name;
 }
 
-bool WriteOwnFile(Monitor& m, int fileNo, const std::string& bytes) {
-  m.files.lastFileNumber = fileNo;
-  const std::string path = DataFilePath(m.files, fileNo);
+bool WriteOwnFile(DataFiles& files, int fileNo, const std::string& bytes) {
+  files.lastFileNumber = fileNo;
+  const std::string path = DataFilePath(files, fileNo);
   int err = 0;
   const bool ok = !path.empty() && ReplaceFileContents(path, bytes, &err) == kDosOk;
-  NoteFileFailure(m.files, path, err);
+  NoteFileFailure(files, path, err);
   return ok;
 }
 
-OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {
-  const std::string path = DataFilePath(m.files, fileNo);
-  m.files.lastFileNumber = fileNo;
+OwnFileRead ReadOwnFile(DataFiles& files, int fileNo, size_t size, uint8_t* out) {
+  const std::string path = DataFilePath(files, fileNo);
+  files.lastFileNumber = fileNo;
   if (path.empty()) return OwnFileRead::Failed;
   if (!Exists(path)) return OwnFileRead::Missing;
   SharedFile f;
-  if (!OpenDataFile(m.files, fileNo, false, f)) return OwnFileRead::Failed;
+  if (!OpenDataFile(files, fileNo, false, f)) return OwnFileRead::Failed;
   const int64_t got = f.ReadAt(0, out, size);
   f.Close();
   if (got < 0) return OwnFileRead::Failed;
@@ -83,7 +81,8 @@ OwnFileRead ReadOwnFile(Monitor& m, int fileNo, size_t size, uint8_t* out) {
   // for a look by hand, and go on with a fresh file.
   const std::string aside = SetAsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) != 0) return OwnFileRead::Failed;
-  ShowLine(m.window, Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.");
+  if (files.notices)
+    files.notices->Line(Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.", false);
   return OwnFileRead::SetAside;
 }
 
