@@ -127,9 +127,9 @@ void StatsMenuKey(Monitor& m, char key) {
       ShowStatsLegend(m);
       StartPrompt(m.promptLine, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
       return;
-    case 'L': ShowWeekTotals(m, 0); return;
+    case 'L': ShowWeekTotals(m.statsRoom, 0); return;
     case 'R': StartPrompt(m.promptLine, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'T': ShowTodayStats(m, 0); return;
+    case 'T': ShowTodayStats(m.statsRoom, 0); return;
     case 'W':
       ShowStatsLegend(m);
       StartPrompt(m.promptLine, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");

@@ -57,13 +57,13 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
       const int counter = CounterOfLetter(text[0]);
       if (counter < 0) return;
       if (kind == 2)
-        ShowHourChart(m, counter, 0);
+        ShowHourChart(m.statsRoom, counter, 0);
       else
-        ShowDayChart(m, counter, 0);
+        ShowDayChart(m.statsRoom, counter, 0);
       return;
     }
     case 4:
-      if (IsYes(text)) ResetStats(m);
+      if (IsYes(text)) ResetStats(m.statsRoom);
       return;
     case 5:
       if (IsYes(text)) ResetLastCallers(m.outboundRoom);

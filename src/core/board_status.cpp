@@ -77,7 +77,7 @@ void ReadBoard(Monitor& m) {
   m.nodes.sysOpIn = Pos("[SysOp IN]", m.nodes.Host(m.nodes.ownNode).userName) > 0;
   ReadOwnRecord(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
   // Today's counts are those a start would show now.
-  RollAsAtStart(m);
+  RollAsAtStart(m.statsRoom);
   std::vector<uint8_t> callers(LastCallers::kRecordSize);
   ReadOwnRecord(m, kFileLastCallers, callers.size(), callers.data());
   TakeLastCallersRecord(m.outboundRoom, callers.data());

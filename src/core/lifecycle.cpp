@@ -238,8 +238,8 @@ void MinuteCheck(Monitor& m) {
   DrawClockLine(m, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
   if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
-  RollStats(m);
-  if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
+  RollStats(m.statsRoom);
+  if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m.statsRoom);
   RaiseEvent(m, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
 }
 
@@ -301,7 +301,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
                                  {kFileStats, StatsRecordBytes(m.stats)},
                                  {kFileSaved, SavedStateRecord(m.outboundRoom, m.logmon.positions)}})
       if (!WriteOwnFile(m.files, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
-    SaveRollMark(m);
+    SaveRollMark(m.statsRoom);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);

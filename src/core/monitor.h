@@ -29,7 +29,7 @@
 #include "services/node_records.h"
 #include "services/prompt_line.h"
 #include "script/script_engine.h"
-#include "stats/stats_state.h"
+#include "stats/stats_room.h"
 #include "web/web_mirror.h"
 #include "web/web_state.h"
 
@@ -113,6 +113,7 @@ struct Monitor {
   PromptLine promptLine{prompt, window};
   HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
   OutboundRoom outboundRoom{outbound, nodes, events.chatNode, cfg, hostCfg, hostDataRoom, files, window, promptLine, clock};
+  StatsRoom statsRoom{stats, nodes, clock, files, window, outboundRoom};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

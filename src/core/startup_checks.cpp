@@ -200,7 +200,7 @@ void RunStartupChecks(Monitor& m) {
   CheckLine(m, true, "File list OK, " + IntToStr(CountRecords(m, kFileFildir)) + " files are registered.");
   m.hostData.toSysOpCount = static_cast<int32_t>(CountRecords(m, kFileToSysOp));
   CheckLine(m, true, "ToSysOp file OK, " + IntToStr(m.hostData.toSysOpCount) + " message(s) waiting.");
-  LoadStats(m);
+  LoadStats(m.statsRoom);
   CheckWanted(m);
   LoadLastCallers(m.outboundRoom);
   CheckLine(m, true, "Tarnwick 'Last user file' OK.");

@@ -123,8 +123,22 @@ void NoteLineTime(Monitor& m, const std::string& line) {
   lm.columnsClearedForLine = false;
 }
 
+}  // namespace
+
+void CountLineStat(Monitor& m, int c, uint16_t amount) {
+  if (!m.core.startupFlag) {
+    CountStat(m.statsRoom, c, amount);
+    return;
+  }
+  LogMonState& lm = m.logmon;
+  if (CountLoggedStat(m.statsRoom, c, amount, {lm.logHour, lm.prevLogHour, !lm.columnsClearedForLine}))
+    lm.columnsClearedForLine = true;
+}
+
+namespace {
+
 void Upload(Monitor& m, sv e, int node, bool catchUp) {
-  CountStat(m, kUploaded, 1);
+  CountLineStat(m, kUploaded, 1);
   AddToNode(m, node, &NodeState::uploads);
   if (catchUp) return;
   sv rest = Rest(e, 15);
@@ -142,7 +156,7 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
 void Download(Monitor& m, sv e, int node) {
   const std::string& uncounted = m.cfg.uncountedFileName;
   if (!uncounted.empty() && UpCaseNational(e).find(uncounted) != std::string::npos) return;
-  CountStat(m, kDownloaded, 1);
+  CountLineStat(m, kDownloaded, 1);
   AddToNode(m, node, &NodeState::downloads);
 }
 
@@ -160,7 +174,7 @@ std::string AccessLine(sv e) {
 }
 
 void MessageWritten(Monitor& m, sv e, int node) {
-  CountStat(m, kWritten, 1);
+  CountLineStat(m, kWritten, 1);
   AddToNode(m, node, &NodeState::messages);
   size_t at = e.find(" message ");
   sv conference = at == sv::npos ? sv{} : e.substr(0, at);
@@ -190,7 +204,7 @@ void Login(Monitor& m, sv e, int node, bool catchUp) {
     AddBulletinEntry(m.outboundRoom, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
-  if (!HasUpCased(e, "SYSOP")) CountStat(m, kVisitors, 1);
+  if (!HasUpCased(e, "SYSOP")) CountLineStat(m, kVisitors, 1);
   lm.lastLoginNode = static_cast<uint8_t>(node);
 }
 
@@ -257,7 +271,7 @@ const Rule kRules[] = {
      [](Line& l) { return Text("Scanning for " + Str(Rest(l.e, 14)), 2); }},
     {"ble hac", Where::At, 6, nullptr,
      [](Line& l) {
-       CountStat(l.m, kHacks, 1);
+       CountLineStat(l.m, kHacks, 1);
        return Text("Hacker warning " + Quoted(Rest(l.e, 19)) + " !!", 0, kHackSound, EventKind::Hack);
      }},
     {"red fi", Where::At, 5, nullptr, [](Line&) { return Text("Entered file area", 1); }},
@@ -287,8 +301,8 @@ const Rule kRules[] = {
     {"ges dum", Where::Anywhere, 0, nullptr,
      [](Line& l) {
        int messa = Pos("messa", l.e);
-       CountStat(l.m, kScratchpads, 1);
-       CountStat(l.m, kRead, Amount(Span(l.e, 1, messa - 1)));
+       CountLineStat(l.m, kScratchpads, 1);
+       CountLineStat(l.m, kRead, Amount(Span(l.e, 1, messa - 1)));
        return Text("Dumped " + Str(Span(l.e, 1, messa)) + "messages", 2);
      }},
     {" - NEW", Where::At, 7, nullptr, [](Line&) { return Text("Repeated login", 3); }},
@@ -335,18 +349,18 @@ const Rule kRules[] = {
      }},
     {"sages rea", Where::Anywhere, 0, nullptr,
      [](Line& l) {
-       CountStat(l.m, kRead, Amount(Span(l.e, 1, Pos(" mes", l.e))));
+       CountLineStat(l.m, kRead, Amount(Span(l.e, 1, Pos(" mes", l.e))));
        return Classified{};
      }},
     {"pening DOO", Where::At, 2, nullptr,
      [](Line& l) {
-       CountStat(l.m, kDoors, 1);
+       CountLineStat(l.m, kDoors, 1);
        AddToNode(l.m, l.node, &NodeState::doors);
        return Classified{};
      }},
     {"me in fi", Where::At, 3, nullptr,
      [](Line& l) {
-       CountStat(l.m, kFileMinutes, Amount(Span(l.e, 17, Pos(" min", l.e))));
+       CountLineStat(l.m, kFileMinutes, Amount(Span(l.e, 17, Pos(" min", l.e))));
        return Classified{};
      }},
     {"ogin: ", Where::At, 2, nullptr,
@@ -362,7 +376,7 @@ const Rule kRules[] = {
     {"me used ", Where::At, 3, nullptr,
      [](Line& l) {
        uint16_t minutes = Amount(Span(l.e, 13, Pos(" min", l.e)));
-       CountStat(l.m, kActiveMinutes, minutes == 0 ? 1 : minutes);
+       CountLineStat(l.m, kActiveMinutes, minutes == 0 ? 1 : minutes);
        return Classified{};
      }},
     {"ad name i", Where::At, 2, nullptr,

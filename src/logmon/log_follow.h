@@ -23,6 +23,11 @@ void FollowChangedLogs(Monitor& m);
 // none that was still unread is skipped.
 void LogWasCut(Monitor& m, int node, int64_t removedRecords);
 
+// Adds to statistics counter c for a log line: during the start-up's
+// catch-up in the columns of the hour its log gave it (clearing those of a
+// new hour or day at the line's first count), else now.
+void CountLineStat(Monitor& m, int c, uint16_t amount);
+
 struct Classified {
   std::string display;  // empty = nothing to show
   uint8_t level = 0;

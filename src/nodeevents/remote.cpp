@@ -96,9 +96,9 @@ bool Stat(Monitor& m, const std::string& t, int node) {
   if (c6 == 'T' || c6 == 'L') {
     Note(m, node, EventKind::Stat, "Requesting some statistics");
     if (c6 == 'T')
-      ShowTodayStats(m, node);
+      ShowTodayStats(m.statsRoom, node);
     else
-      ShowWeekTotals(m, node);
+      ShowWeekTotals(m.statsRoom, node);
     return true;
   }
   // Hack attempts (H) are the SysOp's business and not among the letters.
@@ -107,9 +107,9 @@ bool Stat(Monitor& m, const std::string& t, int node) {
     Note(m, node, EventKind::Stat, "Requesting some statistics");
     const int counter = CounterOfLetter(static_cast<char>(c8));
     if (c6 == 'D')
-      ShowHourChart(m, counter, node);
+      ShowHourChart(m.statsRoom, counter, node);
     else
-      ShowDayChart(m, counter, node);
+      ShowDayChart(m.statsRoom, counter, node);
     return true;
   }
   return false;

@@ -5,7 +5,7 @@
 
 #include "common/bytestr.h"
 #include "services/event_window.h"
-#include "core/monitor.h"
+#include "stats/stats_room.h"
 #include "outbound/queue_writer.h"
 #include "stats/stats.h"
 
@@ -30,13 +30,13 @@ struct ListShape {
   bool week;
 };
 
-std::vector<std::string> ListLines(const Monitor& m, const ListShape& s, bool user, bool ansi) {
+std::vector<std::string> ListLines(const StatsRoom& room, const ListShape& s, bool user, bool ansi) {
   std::vector<std::string> out;
-  int today = m.platform.clock.Now().weekday;
+  int today = room.clock.Now().weekday;
   auto figure = [&](int c) -> int64_t {
-    if (!s.week) return DayValue(m.stats, c, today);
+    if (!s.week) return DayValue(room.stats, c, today);
     uint32_t sum = 0;
-    for (int d = 0; d < 7; ++d) sum += DayValue(m.stats, c, d);
+    for (int d = 0; d < 7; ++d) sum += DayValue(room.stats, c, d);
     return sum;
   };
   if (!user) {
@@ -169,54 +169,54 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
   return out;
 }
 
-bool UserAnsi(Monitor& m, int target) {
-  return target >= 1 && target <= static_cast<int>(m.nodes.host.size()) && m.nodes.Host(target).ansi != 0;
+bool UserAnsi(StatsRoom& room, int target) {
+  return target >= 1 && target <= static_cast<int>(room.nodes.host.size()) && room.nodes.Host(target).ansi != 0;
 }
 
-void Emit(Monitor& m, int target, const std::vector<std::string>& lines) {
+void Emit(StatsRoom& room, int target, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
     if (target == 0) {
-      ShowLine(m.window, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
+      ShowLine(room.window, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
     } else {
-      SendToNode(m.outboundRoom, target, kUserKind, l);
+      SendToNode(room.outboundRoom, target, kUserKind, l);
     }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> TodayStatsLines(const Monitor& m, bool user, bool ansi) {
-  return ListLines(m, ListShape{"Todays statistics since 00:00", 29, 24, false}, user, ansi);
+std::vector<std::string> TodayStatsLines(const StatsRoom& room, bool user, bool ansi) {
+  return ListLines(room, ListShape{"Todays statistics since 00:00", 29, 24, false}, user, ansi);
 }
 
-std::vector<std::string> WeekTotalsLines(const Monitor& m, bool user, bool ansi) {
-  return ListLines(m, ListShape{"Statistics the last 7 days", 26, 26, true}, user, ansi);
+std::vector<std::string> WeekTotalsLines(const StatsRoom& room, bool user, bool ansi) {
+  return ListLines(room, ListShape{"Statistics the last 7 days", 26, 26, true}, user, ansi);
 }
 
-std::vector<std::string> HourChartLines(const Monitor& m, int counter, bool user) {
+std::vector<std::string> HourChartLines(const StatsRoom& room, int counter, bool user) {
   std::vector<uint16_t> v(24);
-  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(m.stats, counter, h);
+  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(room.stats, counter, h);
   return ChartLines(v, CounterName(counter), kHourShape, user);
 }
 
-std::vector<std::string> DayChartLines(const Monitor& m, int counter, bool user) {
+std::vector<std::string> DayChartLines(const StatsRoom& room, int counter, bool user) {
   std::vector<uint16_t> v(7);
-  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(m.stats, counter, d);
+  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(room.stats, counter, d);
   return ChartLines(v, CounterName(counter), kDayShape, user);
 }
 
-void ShowTodayStats(Monitor& m, int target) { Emit(m, target, TodayStatsLines(m, target != 0, UserAnsi(m, target))); }
+void ShowTodayStats(StatsRoom& room, int target) { Emit(room, target, TodayStatsLines(room, target != 0, UserAnsi(room, target))); }
 
-void ShowWeekTotals(Monitor& m, int target) { Emit(m, target, WeekTotalsLines(m, target != 0, UserAnsi(m, target))); }
+void ShowWeekTotals(StatsRoom& room, int target) { Emit(room, target, WeekTotalsLines(room, target != 0, UserAnsi(room, target))); }
 
-void ShowHourChart(Monitor& m, int counter, int target) {
+void ShowHourChart(StatsRoom& room, int counter, int target) {
   if (counter < 0 || counter > 9) return;
-  Emit(m, target, HourChartLines(m, counter, target != 0));
+  Emit(room, target, HourChartLines(room, counter, target != 0));
 }
 
-void ShowDayChart(Monitor& m, int counter, int target) {
+void ShowDayChart(StatsRoom& room, int counter, int target) {
   if (counter < 0 || counter > 9) return;
-  Emit(m, target, DayChartLines(m, counter, target != 0));
+  Emit(room, target, DayChartLines(room, counter, target != 0));
 }
 
 int CounterOfLetter(char letter) {

@@ -195,8 +195,8 @@ TEST_F(BoardStatusTest, JsonTodayIsRolledToNowAsAStartWould) {
       Monitor m(hp.platform);
       SetDataFileName(m.files, kFileStats, "TW_STA");
       std::copy(sta.begin(), sta.end(), m.stats.record.begin());
-      RollStats(m);
-      SaveStats(m);
+      RollStats(m.statsRoom);
+      SaveStats(m.statsRoom);
     }
     WriteFileBytes("TW_STA", sta);
     const auto before = Files(dir.Path());

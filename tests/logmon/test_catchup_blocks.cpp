@@ -62,7 +62,7 @@ class CatchUpBlocksTest : public test::LogMonFixture {
 
   // The files the catch-up leaves behind.
   std::vector<std::string> Results() {
-    SaveStats(m);
+    SaveStats(m.statsRoom);
     SaveLastCallers(m.outboundRoom);
     return {test::ReadFileBytes("TW_STA"), test::ReadFileBytes("TW_LAS"), test::ReadFileBytes(cfg.bulletinPath),
             test::ReadFileBytes(cfg.bulletinPath + ".GR")};

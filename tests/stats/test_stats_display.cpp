@@ -28,7 +28,7 @@ TEST_F(DisplayTest, TodayListOnTheConsoleShowsEveryCounter) {
   SetDay(0, 4, 12);
   SetDay(7, 4, 3);
   SetDay(0, 3, 99);  // yesterday is not today
-  std::vector<std::string> l = TodayStatsLines(m, false, false);
+  std::vector<std::string> l = TodayStatsLines(m.statsRoom, false, false);
   ASSERT_EQ(l.size(), 14u);
   EXPECT_EQ(l[0], "\x0E");
   EXPECT_EQ(l[1], "\x0ETodays statistics since 00:00");
@@ -39,30 +39,30 @@ TEST_F(DisplayTest, TodayListOnTheConsoleShowsEveryCounter) {
 }
 
 TEST_F(DisplayTest, UsersNeverSeeHackAttemptsAndGetTheEscapeOnlyWithAnsi) {
-  std::vector<std::string> plain = TodayStatsLines(m, true, false);
+  std::vector<std::string> plain = TodayStatsLines(m.statsRoom, true, false);
   ASSERT_EQ(plain.size(), 11u);
   EXPECT_EQ(plain[0], ".E/Todays statistics since 00:00");
   EXPECT_EQ(plain[1], ".D/" + Rep(H, 29));
   EXPECT_EQ(plain[2], ".A/Visitors                : 0");
   for (const std::string& s : plain) EXPECT_EQ(s.find("Hack"), std::string::npos);
-  std::vector<std::string> ansi = TodayStatsLines(m, true, true);
+  std::vector<std::string> ansi = TodayStatsLines(m.statsRoom, true, true);
   EXPECT_EQ(ansi[2], ".A/Visitors                : \x1B[37m0");
 }
 
 TEST_F(DisplayTest, WeekTotalsSumTheSevenDaysInWiderColumns) {
   for (int d = 0; d < 7; ++d) SetDay(2, d, 60000);
-  std::vector<std::string> l = WeekTotalsLines(m, false, false);
+  std::vector<std::string> l = WeekTotalsLines(m.statsRoom, false, false);
   EXPECT_EQ(l[1], "\x0EStatistics the last 7 days");
   EXPECT_EQ(l[2], "\x0D" + Rep(H, 26));
   EXPECT_EQ(l[5], "\x0A" "Files downloaded          \x0D: \x0F" "420000");
-  std::vector<std::string> u = WeekTotalsLines(m, true, false);
+  std::vector<std::string> u = WeekTotalsLines(m.statsRoom, true, false);
   EXPECT_EQ(u[0], ".E/Statistics the last 7 days");
   EXPECT_EQ(u[4], ".A/Files downloaded        : 420000");
   EXPECT_EQ(u.size(), 11u);
 }
 
 TEST_F(DisplayTest, EmptyHourChartHasTheFixedScaleAndNoAverageLine) {
-  std::vector<std::string> l = HourChartLines(m, 0, false);
+  std::vector<std::string> l = HourChartLines(m.statsRoom, 0, false);
   ASSERT_EQ(l.size(), 2u + 10u + 4u);
   EXPECT_EQ(l[1], "\x0E" + Rep(' ', 10) + "Visitors the last 24 hours");
   EXPECT_EQ(l[2], "\x0B   10\x0D \x1E\x0E " + Rep(' ', 48));
@@ -77,7 +77,7 @@ TEST_F(DisplayTest, HourChartBarsAndAverageRow) {
   SetHour(0, 0, 10);
   SetHour(0, 1, 5);
   SetHour(0, 2, 3);  // below 10: the scale stays 10..1
-  std::vector<std::string> l = HourChartLines(m, 0, false);
+  std::vector<std::string> l = HourChartLines(m.statsRoom, 0, false);
   auto cells = [&](int row) { return l[static_cast<size_t>(12 - row)].substr(11, 6); };
   EXPECT_EQ(cells(10), "\xDC\xDC    ");
   EXPECT_EQ(cells(9), "\xDD\xDE    ");
@@ -87,7 +87,7 @@ TEST_F(DisplayTest, HourChartBarsAndAverageRow) {
   std::string row1 = l[11];
   EXPECT_EQ(row1, "\x0E    1\x0D \xB3\x0E\xC4\xDD\xDE\xDD\xDE\xDD\xDE" + Rep(H, 42) + Rep(H, 2) + "> Average (1)");
   for (int r = 2; r <= 10; ++r) EXPECT_EQ(l[static_cast<size_t>(12 - r)][0], '\x0B') << r;
-  std::vector<std::string> u = HourChartLines(m, 0, true);
+  std::vector<std::string> u = HourChartLines(m.statsRoom, 0, true);
   ASSERT_EQ(u.size(), 1u + 10u + 3u);
   EXPECT_EQ(u[0], "/" + Rep(' ', 10) + "Visitors the last 24 hours");
   EXPECT_EQ(u[1], "/   10 \x1E \xDC\xDC" + Rep(' ', 46));
@@ -103,7 +103,7 @@ TEST_F(DisplayTest, ValuesExactlyOnAHalfRoundUp) {
   SetHour(0, 0, 82);
   SetHour(0, 1, 62);
   SetHour(0, 2, 63);
-  std::vector<std::string> l = HourChartLines(m, 0, false);
+  std::vector<std::string> l = HourChartLines(m.statsRoom, 0, false);
   std::string row7 = l[12 - 7];
   EXPECT_EQ(row7.substr(0, 6), "\x0B   57");
   EXPECT_EQ(row7.substr(11, 6), "\xDD\xDE\xDC\xDC\xDB\xDB");
@@ -126,21 +126,21 @@ TEST_F(DisplayTest, UsersAverageWordShrinksWithTheNumber) {
         if (s.find(what) != std::string::npos) return true;
       return false;
     };
-    EXPECT_TRUE(find(HourChartLines(m, 3, true), c.user)) << c.average;
-    EXPECT_TRUE(find(HourChartLines(m, 3, false), "> Average (" + std::to_string(c.average + 1) + ")")) << c.average;
+    EXPECT_TRUE(find(HourChartLines(m.statsRoom, 3, true), c.user)) << c.average;
+    EXPECT_TRUE(find(HourChartLines(m.statsRoom, 3, false), "> Average (" + std::to_string(c.average + 1) + ")")) << c.average;
   }
 }
 
 TEST_F(DisplayTest, SevenDigitTotalIsCutToSix) {
   for (int h = 0; h < 24; ++h) SetHour(8, h, 65535);
-  std::vector<std::string> l = HourChartLines(m, 8, false);
+  std::vector<std::string> l = HourChartLines(m.statsRoom, 8, false);
   EXPECT_EQ(l[14].substr(0, 8), "\x0A" "157284\x0D");
 }
 
 TEST_F(DisplayTest, DayChartUsesFourCharacterCellsAndTheDayLabels) {
   SetDay(4, 0, 20);
   SetDay(4, 6, 10);
-  std::vector<std::string> l = DayChartLines(m, 4, false);
+  std::vector<std::string> l = DayChartLines(m.statsRoom, 4, false);
   ASSERT_EQ(l.size(), 16u);
   EXPECT_EQ(l[1], "\x0E" + Rep(' ', 7) + "Doors opened the last 7 days");
   EXPECT_EQ(l[2].size(), 1u + 38u);
@@ -154,7 +154,7 @@ TEST_F(DisplayTest, DayChartUsesFourCharacterCellsAndTheDayLabels) {
   EXPECT_EQ(l[12], "\x0D" + Rep(H, 6) + "\xC5" + Rep(H, 31) + "> Days");
   EXPECT_EQ(l[13], "\x0ATotal:\x0D\xB3\x0B  Sun Mon Tue Wed Thu Fri Sat");
   EXPECT_EQ(l[14], "\x0A" "30    \x0D\xB3");
-  std::vector<std::string> u = DayChartLines(m, 4, true);
+  std::vector<std::string> u = DayChartLines(m.statsRoom, 4, true);
   EXPECT_EQ(u[13], "/30    \xB3");
   EXPECT_NE(u[9].find("> Average (5)"), std::string::npos);
 }
