@@ -13,7 +13,7 @@
 #include "hostdata/views.h"
 #include "nodeevents/chat.h"
 #include "outbound/last_callers.h"
-#include "script/events.h"
+#include "services/script_events.h"
 #include "stats/stats_display.h"
 
 namespace tw {
@@ -208,7 +208,7 @@ void HandleExtendedKey(Monitor& m, int code) {
     case 34: case 37: case 94: return;
     default:
       // Keys the monitor has no use for belong to the script.
-      RaiseEvent(m, "#FKEY", Chr(code), "SYSOP", m.nodes.ownNode, 0, 0);
+      RaiseEvent(m.scriptEvents, "#FKEY", Chr(code), "SYSOP", m.nodes.ownNode, 0, 0);
       return;
   }
 }

@@ -13,7 +13,7 @@
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/script_events.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 
@@ -106,10 +106,10 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
     case 19: OneLineMessageForUser(m, text); return;
     case 20: SendOneLineMessage(m, text); return;
     case 21: ShowFileInfo(m.outboundRoom, FindFile(m.outboundRoom, text), 0, ""); return;
-    case kPromptScriptInput: ScriptInputAnswered(m, text); return;
+    case kPromptScriptInput: ScriptInputAnswered(m.scriptEvents, text); return;
     case 23:
       ShowLine(m.window, Chr(13) + "Scr: " + Chr(15) + text);
-      RaiseEvent(m, "#LOCAL", text, "SYSOP", m.nodes.ownNode, 0, 0);
+      RaiseEvent(m.scriptEvents, "#LOCAL", text, "SYSOP", m.nodes.ownNode, 0, 0);
       return;
     case 24: SendTextFile(m.outboundRoom, text, current); return;
     default: return;

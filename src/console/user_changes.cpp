@@ -12,7 +12,7 @@
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "script/monitor_commands.h"
-#include "script/monitor_host.h"
+#include "core/script_host.h"
 
 namespace tw {
 

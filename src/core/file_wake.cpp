@@ -113,7 +113,4 @@ std::vector<int> WaitDescriptors(const Monitor& m) {
   return fds;
 }
 
-FileChangesHeld::FileChangesHeld(Monitor& m) : m_(m), before_(m.watch.held) { m.watch.held = true; }
-FileChangesHeld::~FileChangesHeld() { m_.watch.held = before_; }
-
 }  // namespace tw

@@ -33,7 +33,8 @@
 #include "outbound/saved_state.h"
 #include "platform/folder_lock.h"
 #include "platform/multitasker.h"
-#include "script/events.h"
+#include "services/script_events.h"
+#include "core/script_side.h"
 #include "stats/stats.h"
 #include "web/web_mirror.h"
 
@@ -240,7 +241,7 @@ void MinuteCheck(Monitor& m) {
   if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
   RollStats(m.statsRoom);
   if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m.statsRoom);
-  RaiseEvent(m, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
+  RaiseEvent(m.scriptEvents, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
 }
 
 bool PhaseIn(int phase, std::initializer_list<int> set) {
@@ -324,7 +325,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
 void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
   m.core.terminateRunning = true;
   try {
-    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+    RaiseEvent(m.scriptEvents, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
   } catch (const ProgramExit& e) {
     m.core.terminateRunning = false;
     if (!e.fatalPending) throw;
@@ -491,7 +492,7 @@ void StartCycle(Monitor& m) {
     if (i > 1) text += ' ';
     if (i < m.core.args.size()) text += m.core.args[i];
   }
-  RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
+  RaiseEvent(m.scriptEvents, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
   PublishOwnNode(m.nodeRecords, 10, 3, false);
   ShowTicker(m.window, "Tarnwick startup OK", 255);
   // Readers that came while the monitor started hear its start.
@@ -516,7 +517,7 @@ void Pass(Monitor& m) {
   if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
-    RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+    RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
   if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
 

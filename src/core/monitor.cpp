@@ -18,11 +18,25 @@ void MonitorCalls::Refused(const std::string& text) {
 }
 
 bool MonitorCalls::StopEndsWait() {
-  if (!StopRequestEnds(m_)) return false;
-  HonourStopRequest(m_);  // before the stop, it starts it
+  if (!tw::StopRequestEnds(m_)) return false;
+  tw::HonourStopRequest(m_);  // before the stop, it starts it
   return true;
 }
 
 void MonitorCalls::ScrollModeChanged() { MenuBarRedraw(m_); }
+
+void MonitorCalls::Wait(int hundredths) { WaitSlice(m_, hundredths); }
+
+bool MonitorCalls::StopRequestEnds() { return tw::StopRequestEnds(m_); }
+
+void MonitorCalls::HonourStopRequest() { tw::HonourStopRequest(m_); }
+
+void MonitorCalls::Terminate(int code) { tw::Terminate(m_, code); }
+
+bool MonitorCalls::HoldFileChanges(bool held) {
+  const bool before = m_.watch.held;
+  m_.watch.held = held;
+  return before;
+}
 
 }  // namespace tw

@@ -15,6 +15,7 @@
 #include "config/record/config_record.h"
 #include "services/prompt_state.h"
 #include "services/screen_state.h"
+#include "core/script_host.h"
 #include "core/watch_state.h"
 #include "hostdata/hostdata_room.h"
 #include "live/live_outputs.h"
@@ -27,7 +28,10 @@
 #include "services/data_files.h"
 #include "services/event_window.h"
 #include "services/node_records.h"
+#include "services/main_cycle.h"
 #include "services/prompt_line.h"
+#include "services/script_events.h"
+#include "services/sounds.h"
 #include "script/script_engine.h"
 #include "stats/stats_room.h"
 #include "web/web_mirror.h"
@@ -70,13 +74,18 @@ struct CoreState {
 struct Monitor;
 
 // What the services ask of the monitor as a whole; core carries it out.
-class MonitorCalls final : public DataFileNotices, public EventWindowCalls {
+class MonitorCalls final : public DataFileNotices, public EventWindowCalls, public MainCycle {
  public:
   explicit MonitorCalls(Monitor& m) : m_(m) {}
   void Line(const std::string& colouredText, bool now) override;
   void Refused(const std::string& text) override;
   bool StopEndsWait() override;
   void ScrollModeChanged() override;
+  void Wait(int hundredths) override;
+  bool StopRequestEnds() override;
+  void HonourStopRequest() override;
+  [[noreturn]] void Terminate(int code) override;
+  bool HoldFileChanges(bool held) override;
 
  private:
   Monitor& m_;
@@ -114,6 +123,9 @@ struct Monitor {
   HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
   OutboundRoom outboundRoom{outbound, nodes, events.chatNode, cfg, hostCfg, hostDataRoom, files, window, promptLine, clock};
   StatsRoom statsRoom{stats, nodes, clock, files, window, outboundRoom};
+  Sounds sounds{cfg, screen, clock, platform.speaker, platform.console, calls};
+  MonitorScriptHost scriptHost{*this};
+  ScriptEvents scriptEvents{script, scriptHost, nodes};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

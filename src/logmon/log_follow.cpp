@@ -16,13 +16,13 @@
 #include "common/host_records.h"
 #include "common/program_exit.h"
 #include "services/event_window.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
 #include "outbound/last_callers.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 namespace tw {
 
@@ -83,11 +83,11 @@ void HandleRecord(Monitor& m, int node, bool catchUp, const uint8_t* rec, std::s
   line.assign(reinterpret_cast<const char*>(rec), LineLength(rec));
   entry.assign(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view{});
   if (!catchUp && HasNode(m, node)) {
-    RaiseEvent(m, "#LOGLINE", entry, m.nodes.Host(node).userName, node, 0, m.nodes.State(node).userNumber);
+    RaiseEvent(m.scriptEvents, "#LOGLINE", entry, m.nodes.Host(node).userName, node, 0, m.nodes.State(node).userNumber);
   }
   Classified c = ClassifyLogLine(m, entry, line, node, catchUp);
   if (!catchUp) ShowClassified(m, node, c);
-  if (!catchUp && c.sound != 0) PlaySound(m, c.sound);  // after the line, so the SysOp sees what sounds
+  if (!catchUp && c.sound != 0) PlaySound(m.sounds, c.sound);  // after the line, so the SysOp sees what sounds
   if (!catchUp) m.platform.console.PresentIfDue();
   HonourStopRequest(m);
 }

@@ -9,7 +9,7 @@
 #include "services/event_window.h"
 #include "console/panel.h"
 #include "services/data_files.h"
-#include "core/file_wake.h"
+#include "services/main_cycle.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "outbound/queue_writer.h"
@@ -187,7 +187,7 @@ void CloseChat(Monitor& m) {
   // records itself; keys typed now would only confuse the menus, and what
   // the queue brings (a logout notice, more chat text) waits for the next
   // pass instead of reaching a chat that is half closed.
-  const FileChangesHeld held(m);
+  const FileChangesHeld held(m.calls);
   Console& con = m.platform.console;
   for (int i = 0; i < 51 - m.cfg.speedIndex; ++i) {
     ReloadHostTable(m.nodeRecords);

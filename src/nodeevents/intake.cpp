@@ -11,7 +11,7 @@
 #include "common/host_records.h"
 #include "common/program_exit.h"
 #include "services/event_window.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -21,7 +21,7 @@
 #include "nodeevents/intake_steps.h"
 #include "nodeevents/remote.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 namespace tw {
 
@@ -104,8 +104,8 @@ void HandleChatRequest(Monitor& m, int node) {
                 Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) +
                     " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(m.window, "Chat request from node #" + IntToStr(node) + "!", 50);
-  PlaySound(m, 3);
-  RaiseEvent(m, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
+  PlaySound(m.sounds, 3);
+  RaiseEvent(m.scriptEvents, "#CHATR", h.userName, h.userName, node, 0, m.nodes.State(node).userNumber);
 }
 
 }  // namespace

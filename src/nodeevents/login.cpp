@@ -5,7 +5,7 @@
 #include "common/datetime.h"
 #include "services/event_window.h"
 #include "console/panel.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "live/live_monitor.h"
@@ -13,7 +13,7 @@
 #include "nodeevents/intake_steps.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 namespace tw {
 
@@ -51,7 +51,7 @@ bool CheckWanted(Monitor& m, int node) {
         Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]";
     ShowLine(m.window, line);
     ReportEvent(m.liveOutputs, EventKind::Wanted, node, m.nodes.Host(node).userName, kTopLevel, line);
-    if (!matched) PlaySound(m, 4);
+    if (!matched) PlaySound(m.sounds, 4);
     matched = true;
   }
   return matched;
@@ -113,11 +113,11 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
                40);
     if (h.speed != 0) Greet(m, node, v);
     AddBulletinLogin(m.outboundRoom, node);
-    RaiseEvent(m, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
+    RaiseEvent(m.scriptEvents, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
   }
   const bool wanted = CheckWanted(m, node);
   DrawNodeLine(m, node);
-  if (!synthetic && !wanted) PlaySound(m, 1);
+  if (!synthetic && !wanted) PlaySound(m.sounds, 1);
 }
 
 }  // namespace tw

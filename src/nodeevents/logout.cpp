@@ -14,7 +14,7 @@
 #include "nodeevents/intake_steps.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 namespace tw {
 
@@ -51,7 +51,7 @@ void EmptyQueue(Monitor& m, int node) {
 void TellLogout(Monitor& m, int node) {
   NodeTable& t = m.nodes;
   NodeState& s = t.State(node);
-  RaiseEvent(m, "#LOGOUT", s.userName, s.userName, node, 0, s.userNumber);
+  RaiseEvent(m.scriptEvents, "#LOGOUT", s.userName, s.userName, node, 0, s.userNumber);
 
   const int64_t now = TimerNow(m.clock);
   // The saver must not keep its picture once text is written again.

@@ -2,7 +2,7 @@
 // take-over of status changes from the host's node-status records.
 #include "common/bytestr.h"
 #include "services/event_window.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "console/panel.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
@@ -10,7 +10,7 @@
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 namespace tw {
 
@@ -20,7 +20,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
     if (static_cast<uint8_t>(c) < 32) c = ' ';
   const HostNodeRecord& h = m.nodes.Host(node);
   NodeState& s = m.nodes.State(node);
-  RaiseEvent(m, "#NODEMSG", t, h.userName, node, 0, s.userNumber);
+  RaiseEvent(m.scriptEvents, "#NODEMSG", t, h.userName, node, 0, s.userNumber);
   if (!m.events.noDisplay) {
     ShowLine(m.window, Chr(14) + "#" + PadRight(IntToStr(node), 3) + Chr(15) + t);
     ReportEvent(m.liveOutputs, EventKind::NodeMessage, node, h.userName, kTopLevel, t);
@@ -32,7 +32,7 @@ void HandleNodeMessage(Monitor& m, const std::string& text, int node) {
     SendToNode(m.outboundRoom, node, 255, in ? m.cfg.sysOpInMsg1 : m.cfg.sysOpOutMsg1);
     SendToNode(m.outboundRoom, node, 255, in ? m.cfg.sysOpInMsg2 : m.cfg.sysOpOutMsg2);
   }
-  if (!m.events.noDisplay) PlaySound(m, 2);
+  if (!m.events.noDisplay) PlaySound(m.sounds, 2);
   m.events.noDisplay = false;
   m.events.noAnswer = false;
 }
@@ -61,7 +61,7 @@ void PollStatusChanges(Monitor& m) {
     if (t.Shown(n))
       ShowNodeEvent(m.window, kind, n, h.userName, kTopLevel,
                     Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(13) + " - " + Chr(10) + s.statusText);
-    RaiseEvent(m, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
+    RaiseEvent(m.scriptEvents, "#STATCHG", s.statusText, h.userName, n, 0, s.userNumber);
     // The invited user has entered the host's chat with the monitor's node.
     if (h.status == 6 && h.argument == t.ownNode && n == t.chatRequestNode && n != t.ownNode) OpenChat(m, n);
   }

@@ -7,7 +7,7 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "services/event_window.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
@@ -159,7 +159,7 @@ bool Call(Monitor& m, const std::string& t, int node) {
   const std::string calling = "User on node #" + IntToStr(node) + " is calling for you!";
   ShowStatus(m.window, calling);
   ReportEvent(m.liveOutputs, EventKind::Call, node, m.nodes.Host(node).userName, kTopLevel, calling);
-  PlaySound(m, 6);
+  PlaySound(m.sounds, 6);
   return true;
 }
 

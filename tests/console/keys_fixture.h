@@ -7,7 +7,7 @@
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
+#include "core/script_side.h"
 
 namespace tw::test {
 

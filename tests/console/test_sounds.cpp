@@ -2,7 +2,7 @@
 // for how long, and a key that ends a tune.
 #include <gtest/gtest.h>
 
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "core/lifecycle.h"
 #include "support/monitor_fixture.h"
 
@@ -28,7 +28,7 @@ class SoundsTest : public ::testing::Test {
   // Plays event n and tells whether anything sounded.
   bool Sounds(int n) {
     hp.speaker.steps.clear();
-    PlaySound(m, n);
+    PlaySound(m.sounds, n);
     return !hp.speaker.steps.empty();
   }
 };
@@ -120,7 +120,7 @@ TEST_F(SoundsTest, AKeyDuringATuneEndsItAtOnce) {
   k.cfg.tunes[0] = "C5D5E5";
   At(12, 0);
   const long before = hp.console.WaitedHundredths();
-  PlaySound(k, 1);
+  PlaySound(k.sounds, 1);
   EXPECT_EQ(speaker.steps, (Steps{{131, 500}, {147, 500}}));
   EXPECT_EQ(hp.console.WaitedHundredths() - before, 50);
   EXPECT_EQ(speaker.events.back(), 0);

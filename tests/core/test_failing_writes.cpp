@@ -13,7 +13,7 @@
 #include "nodeevents/node_fixture.h"
 #include "nodeevents/trim.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "core/script_side.h"
 #include "support/file_limit.h"
 
 namespace tw {

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "core/file_wake.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "core/lifecycle.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
+#include "core/script_side.h"
 
 namespace tw {
 namespace {
@@ -155,7 +155,7 @@ TEST_F(FileWakeTest, ATuneAndTheEndOfAChatHoldTheQueueForTheNextPass) {
   // Written while the tune of an earlier text would play: the tune stands
   // in for the cycle, so the text must not be handled inside that step.
   AppendQueue(QueueBytes(1, "during the tune"));
-  PlaySound(M(), 2);
+  PlaySound(M().sounds, 2);
   EXPECT_FALSE(Shown("during the tune"));
   EXPECT_FALSE(hp.speaker.steps.empty()) << "the tune played";
 

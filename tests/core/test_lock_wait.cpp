@@ -12,7 +12,7 @@
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "nodeevents/intake.h"
-#include "script/events.h"
+#include "core/script_side.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {

@@ -12,7 +12,7 @@
 #include "nodeevents/node_fixture.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "core/script_side.h"
 
 namespace tw {
 namespace {

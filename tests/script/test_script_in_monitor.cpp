@@ -11,8 +11,8 @@
 #include "nodeevents/intake.h"
 #include "platform/process.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
-#include "script/monitor_host.h"
+#include "core/script_side.h"
+#include "core/script_host.h"
 #include "console/panel.h"
 #include "web/status_json.h"
 

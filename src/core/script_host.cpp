@@ -1,10 +1,10 @@
-#include "script/monitor_host.h"
+#include "core/script_host.h"
 
 #include "common/bytestr.h"
 #include "common/program_exit.h"
 #include "services/event_window.h"
 #include "console/prompt.h"
-#include "console/sounds.h"
+#include "services/sounds.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -47,7 +47,7 @@ void MonitorScriptHost::SendToNode(int node, int kind, const std::string& text) 
 
 void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) { tw::SendTextFile(m_.outboundRoom, fileName, node); }
 
-void MonitorScriptHost::PlaySound(int soundEvent) { tw::PlaySound(m_, soundEvent); }
+void MonitorScriptHost::PlaySound(int soundEvent) { tw::PlaySound(m_.sounds, soundEvent); }
 
 int MonitorScriptHost::CurrentMenu() { return m_.screen.menu; }
 
