@@ -61,7 +61,7 @@ void BM_CatchUp(benchmark::State& state) {
   for (auto _ : state) {
     b.m.logmon.positions.fill(0);
     b.m.core.startupFlag = true;
-    FollowNodeLogs(b.m, true);
+    FollowNodeLogs(b.m.logmonRoom, true);
   }
   state.SetItemsProcessed(state.iterations() * records * (kNodes - 1));
 }

@@ -49,7 +49,7 @@ void BM_ClassifyMix(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     b.m.logmon.lastLoginNode = 0;
-    Classified c = ClassifyLogLine(b.m, mix[i], lines[i], 1, false);
+    Classified c = ClassifyLogLine(b.m.logmonRoom, mix[i], lines[i], 1, false);
     benchmark::DoNotOptimize(c);
     if (++i == mix.size()) i = 0;
   }
@@ -66,7 +66,7 @@ void BM_ClassifyNoMatch(benchmark::State& state) {
   std::vector<std::string> none(mix.end() - 12, mix.end());
   size_t i = 0;
   for (auto _ : state) {
-    Classified c = ClassifyLogLine(b.m, none[i], none[i], 1, false);
+    Classified c = ClassifyLogLine(b.m.logmonRoom, none[i], none[i], 1, false);
     benchmark::DoNotOptimize(c);
     if (++i == none.size()) i = 0;
   }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int c = size > 0 ? data[size - 1] % 10 : 0;
     tw::ShowHourChart(m.statsRoom, c, 0);
     tw::ShowDayChart(m.statsRoom, c, 1);
-    tw::CountLineStat(m, c, 0xFFFF);
+    tw::CountLineStat(m.logmonRoom, c, 0xFFFF);
     tw::TodayStatsLines(m.statsRoom, true, true);
     tw::WeekTotalsLines(m.statsRoom, true, false);
     tw::RollStats(m.statsRoom);

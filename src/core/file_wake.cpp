@@ -91,7 +91,7 @@ void HandleFileChanges(Monitor& m) {
   }
   SpaceLogReads(m);
   if (AnyLogChanged(w)) w.logsRead = std::chrono::steady_clock::now();
-  FollowChangedLogs(m);
+  FollowChangedLogs(m.logmonRoom);
   if (w.nodesChanged || w.queueChanged) {
     w.nodesChanged = false;
     ReloadHostTable(m.nodeRecords);

@@ -513,7 +513,7 @@ void Pass(Monitor& m) {
   UpdateTimers(m);
   GlobalTimerCheck(m);
   if (phase == 1) HangCheck(m);
-  if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m, false);
+  if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m.logmonRoom, false);
   if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))

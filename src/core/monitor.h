@@ -16,11 +16,11 @@
 #include "services/prompt_state.h"
 #include "services/screen_state.h"
 #include "core/script_host.h"
-#include "core/watch_state.h"
+#include "services/watch_state.h"
 #include "hostdata/hostdata_room.h"
 #include "live/live_outputs.h"
 #include "live/live_state.h"
-#include "logmon/logmon_state.h"
+#include "logmon/logmon_room.h"
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_room.h"
 #include "platform/dospath.h"
@@ -126,6 +126,9 @@ struct Monitor {
   Sounds sounds{cfg, screen, clock, platform.speaker, platform.console, calls};
   MonitorScriptHost scriptHost{*this};
   ScriptEvents scriptEvents{script, scriptHost, nodes};
+  LogMonRoom logmonRoom{logmon,     nodes,      watch,        cfg,   core.startupFlag, clock,        files,
+                        window,     liveOutputs, sounds,      scriptEvents, calls, hostDataRoom,  outboundRoom,
+                        statsRoom};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

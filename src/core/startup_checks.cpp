@@ -168,7 +168,7 @@ void CheckSavedState(Monitor& m, bool saved, int64_t userCount) {
       }
     }
     m.logmon.positionsSet = true;
-    FollowNodeLogs(m, true);
+    FollowNodeLogs(m.logmonRoom, true);
     return;
   }
   for (int n = m.nodes.nodeCount + 1; n <= 20; ++n) pos[static_cast<size_t>(n)] = 0;

@@ -57,7 +57,7 @@ bool TakeBuffer(std::string& buf, int64_t n) {
 
 // Moves the log reader's place with a cut of node's log.
 void Follow(Monitor& m, const HeadCut& cut) {
-  if (cut.kind == kLogCut) LogWasCut(m, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
+  if (cut.kind == kLogCut) LogWasCut(m.logmonRoom, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
 }
 
 // TW_SAV's place in a cut log once the cut is final. The journal notes the

@@ -140,7 +140,7 @@ class LogLines : public test::LogMonFixture {
     uint16_t before[10];
     for (int c = 0; c < 10; ++c) before[c] = TodayValue(m.stats, m.clock, c);
     const int mark = Mark();
-    const Classified r = ClassifyLogLine(m, text, "10:00 " + text, 2, false);
+    const Classified r = ClassifyLogLine(m.logmonRoom, text, "10:00 " + text, 2, false);
     std::set<int> counted;
     for (int c = 0; c < 10; ++c)
       if (TodayValue(m.stats, m.clock, c) != before[c]) counted.insert(c);

@@ -113,7 +113,7 @@ void NoteLineTime(Monitor& m, const std::string& line) {
 }
 
 void Upload(Monitor& m, sv e, int node, bool catchUp) {
-  CountLineStat(m, kUploaded, 1);
+  CountLineStat(m.logmonRoom, kUploaded, 1);
   AddToNode(m, node, &NodeState::uploads);
   if (catchUp) return;
   sv rest = Rest(e, 15);
@@ -131,7 +131,7 @@ void Upload(Monitor& m, sv e, int node, bool catchUp) {
 void Download(Monitor& m, sv e, int node) {
   const std::string& uncounted = m.cfg.uncountedFileName;
   if (!uncounted.empty() && UpCaseNational(e).find(uncounted) != std::string::npos) return;
-  CountLineStat(m, kDownloaded, 1);
+  CountLineStat(m.logmonRoom, kDownloaded, 1);
   AddToNode(m, node, &NodeState::downloads);
 }
 
@@ -149,7 +149,7 @@ std::string AccessLine(sv e) {
 }
 
 void MessageWritten(Monitor& m, sv e, int node) {
-  CountLineStat(m, kWritten, 1);
+  CountLineStat(m.logmonRoom, kWritten, 1);
   AddToNode(m, node, &NodeState::messages);
   size_t at = e.find(" message ");
   sv conference = at == sv::npos ? sv{} : e.substr(0, at);
@@ -179,7 +179,7 @@ void Login(Monitor& m, sv e, int node, bool catchUp) {
     AddBulletinEntry(m.outboundRoom, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
-  if (!Has(UpCaseNational(e), "SYSOP")) CountLineStat(m, kVisitors, 1);
+  if (!Has(UpCaseNational(e), "SYSOP")) CountLineStat(m.logmonRoom, kVisitors, 1);
   lm.lastLoginNode = static_cast<uint8_t>(node);
 }
 
@@ -227,7 +227,7 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   if (At(e, "or key", 11)) return Text("Scanning for " + Str(Rest(e, 22)), 2);
   if (At(e, "ing for", 6) && !Has(e, "keywo")) return Text("Scanning for " + Str(Rest(e, 14)), 2);
   if (At(e, "ble hac", 6)) {
-    CountLineStat(m, kHacks, 1);
+    CountLineStat(m.logmonRoom, kHacks, 1);
     return Text("Hacker warning " + Quoted(Rest(e, 19)) + " !!", 0, kHackSound, EventKind::Hack);
   }
   if (At(e, "red fi", 5)) return Text("Entered file area", 1);
@@ -253,8 +253,8 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   }
   if (size_t dump = e.find("ges dum"); dump != sv::npos) {
     int messa = Pos("messa", e);
-    CountLineStat(m, kScratchpads, 1);
-    CountLineStat(m, kRead, Amount(Span(e, 1, messa - 1)));
+    CountLineStat(m.logmonRoom, kScratchpads, 1);
+    CountLineStat(m.logmonRoom, kRead, Amount(Span(e, 1, messa - 1)));
     return Text("Dumped " + Str(Span(e, 1, messa)) + "messages", 2);
   }
   if (At(e, " - NEW", 7)) return Text("Repeated login", 3);
@@ -293,16 +293,16 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
     return {};
   }
   if (size_t mes = e.find("sages rea"); mes != sv::npos) {
-    CountLineStat(m, kRead, Amount(Span(e, 1, Pos(" mes", e))));
+    CountLineStat(m.logmonRoom, kRead, Amount(Span(e, 1, Pos(" mes", e))));
     return {};
   }
   if (At(e, "pening DOO", 2)) {
-    CountLineStat(m, kDoors, 1);
+    CountLineStat(m.logmonRoom, kDoors, 1);
     AddToNode(m, node, &NodeState::doors);
     return {};
   }
   if (At(e, "me in fi", 3)) {
-    CountLineStat(m, kFileMinutes, Amount(Span(e, 17, Pos(" min", e))));
+    CountLineStat(m.logmonRoom, kFileMinutes, Amount(Span(e, 17, Pos(" min", e))));
     return {};
   }
   if (At(e, "ogin: ", 2)) {
@@ -315,7 +315,7 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   }
   if (At(e, "me used ", 3)) {
     uint16_t minutes = Amount(Span(e, 13, Pos(" min", e)));
-    CountLineStat(m, kActiveMinutes, minutes == 0 ? 1 : minutes);
+    CountLineStat(m.logmonRoom, kActiveMinutes, minutes == 0 ? 1 : minutes);
     return {};
   }
   if (At(e, "ad name i", 2)) {

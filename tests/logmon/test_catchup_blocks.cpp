@@ -89,7 +89,7 @@ class CatchUpBlocksTest : public test::LogMonFixture {
         ++pos;
         const std::string line = LogRecordLine(rec);
         const std::string entry = line.size() > 6 ? line.substr(6) : std::string();
-        ClassifyLogLine(m, entry, line, n, true);
+        ClassifyLogLine(m.logmonRoom, entry, line, n, true);
         FlushBulletinEntries(m.outboundRoom);
       }
     }
@@ -111,7 +111,7 @@ TEST_F(CatchUpBlocksTest, BlockReadsGiveTheFilesOfTheRecordByRecordReader) {
   m.logmon = startLogmon;
   ClearResults();
   WriteLogs();
-  FollowNodeLogs(m, true);
+  FollowNodeLogs(m.logmonRoom, true);
   const std::vector<std::string> got = Results();
 
   EXPECT_EQ(m.logmon.positions, wantPositions);
@@ -131,7 +131,7 @@ TEST_F(CatchUpBlocksTest, NormalFollowReadsAcrossBlocksInOrder) {
     log += test::LogRecord(i == 909 || i == 910 || i == 1999 ? "10:00 Address " + IntToStr(i) : "10:00 Command: X");
   test::WriteFileBytes(cfg.logFiles[0], log);
   const int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   const std::vector<std::string> lines = Since(mark);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("Address 909"), std::string::npos);

@@ -92,7 +92,7 @@ TEST_F(Trim, ALogOneLineOverTheLimitLosesItsFirstLineAndIsFollowedOn) {
   Append(1, "10:05 Name change");
   Append(1, "10:06 Name change");
   mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(NameChanges(mark), 2) << "exactly the two new lines are read";
 }
 
@@ -103,7 +103,7 @@ TEST_F(Trim, LinesNotYetReadAreReadAfterTheCut) {
   TrimLogFiles(m);
   EXPECT_EQ(m.logmon.positions[1], 998);
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(NameChanges(mark), 2);
 }
 

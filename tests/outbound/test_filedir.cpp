@@ -150,7 +150,7 @@ TEST_F(FileDirTest, UploadOfAKnownFileShowsTheReport) {
   Start({MakeFile("NEWGAME.ZIP")});
   std::string upload = PadRight("Upload", 14) + "newgame.zip (1000 bytes)";
   int mark = Mark();
-  ClassifyLogLine(m, upload, "", 2, false);
+  ClassifyLogLine(m.logmonRoom, upload, "", 2, false);
   std::vector<std::string> l = Since(mark);
   ASSERT_GE(l.size(), 4u);
   EXPECT_EQ(l[1], "File just uploaded on node 2  : NEWGAME.ZIP");
@@ -158,8 +158,8 @@ TEST_F(FileDirTest, UploadOfAKnownFileShowsTheReport) {
   EXPECT_EQ(l[l.size() - 2], "Brelm log info  : " + CopyFrom(upload, 11));
 
   mark = Mark();
-  ClassifyLogLine(m, upload + " Local", "", 2, false);
-  ClassifyLogLine(m, upload, "10:00 ", 2, true);
+  ClassifyLogLine(m.logmonRoom, upload + " Local", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, upload, "10:00 ", 2, true);
   EXPECT_TRUE(Since(mark).empty());
 }
 

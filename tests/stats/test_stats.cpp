@@ -37,8 +37,8 @@ class CountTest : public ::testing::Test {
 
 TEST_F(CountTest, NormalCountGoesToTheCurrentHourAndDay) {
   hp.clock.Set(At(4, 31, 23, 30));  // Thursday
-  CountLineStat(m, 0, 2);
-  CountLineStat(m, 5, 1);
+  CountLineStat(m.logmonRoom, 0, 2);
+  CountLineStat(m.logmonRoom, 5, 1);
   EXPECT_EQ(HourValue(m.stats, 0, 23), 2);
   EXPECT_EQ(DayValue(m.stats, 0, 4), 2);
   EXPECT_EQ(HourValue(m.stats, 5, 23), 1);
@@ -49,17 +49,17 @@ TEST_F(CountTest, CatchUpAcrossMidnight) {
   PutU16(m.stats.record.data(), 23 + 62 * 8 + 48 + 2 * 4, 50);  // Thursday's old count
   PutU16(m.stats.record.data(), 23 + 62 * 8, 60);               // hour 0's old count
   CatchUp("23", "23");
-  CountLineStat(m, 8, 5);
+  CountLineStat(m.logmonRoom, 8, 5);
   EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
   EXPECT_EQ(DayValue(m.stats, 8, 3), 5);   // yesterday
   EXPECT_EQ(DayValue(m.stats, 8, 4), 50);  // same hour: nothing cleared
   CatchUp("23", "00");
-  CountLineStat(m, 8, 2);
+  CountLineStat(m.logmonRoom, 8, 2);
   EXPECT_EQ(DayValue(m.stats, 8, 4), 2);
   EXPECT_EQ(HourValue(m.stats, 8, 0), 2);
   EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
   CatchUp("00", "01");  // the current hour is today's
-  CountLineStat(m, 8, 1);
+  CountLineStat(m.logmonRoom, 8, 1);
   EXPECT_EQ(DayValue(m.stats, 8, 4), 3);
   EXPECT_EQ(DayValue(m.stats, 8, 3), 5);
   EXPECT_EQ(HourValue(m.stats, 8, 1), 1);
@@ -69,8 +69,8 @@ TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
   hp.clock.Set(At(4, 31, 12, 0));
   PutU16(m.stats.record.data(), 23 + 62 * 3 + 2 * 10, 7);  // an old count of hour 10
   CatchUp("09", "10");
-  CountLineStat(m, 3, 1);  // a message dump: scratchpads sent and messages read
-  CountLineStat(m, 6, 5);
+  CountLineStat(m.logmonRoom, 3, 1);  // a message dump: scratchpads sent and messages read
+  CountLineStat(m.logmonRoom, 6, 5);
   EXPECT_EQ(HourValue(m.stats, 3, 10), 1);
   EXPECT_EQ(HourValue(m.stats, 6, 10), 5);
 }
@@ -78,15 +78,15 @@ TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
 TEST_F(CountTest, SundayMinusOneDayIsSaturday) {
   hp.clock.Set(At(0, 27, 0, 30));
   CatchUp("22", "22");
-  CountLineStat(m, 1, 1);
+  CountLineStat(m.logmonRoom, 1, 1);
   EXPECT_EQ(DayValue(m.stats, 1, 6), 1);
   EXPECT_EQ(DayValue(m.stats, 1, 0), 0);
 }
 
 TEST_F(CountTest, AdditionsWrapAt65536) {
   hp.clock.Set(At(4, 31, 12, 0));
-  CountLineStat(m, 6, 65535);
-  CountLineStat(m, 6, 1);
+  CountLineStat(m.logmonRoom, 6, 65535);
+  CountLineStat(m.logmonRoom, 6, 1);
   EXPECT_EQ(HourValue(m.stats, 6, 12), 0);
   EXPECT_EQ(DayValue(m.stats, 6, 4), 0);
 }
@@ -94,7 +94,7 @@ TEST_F(CountTest, AdditionsWrapAt65536) {
 TEST_F(CountTest, HourMarkerOf24OnlyCountsTheDay) {
   hp.clock.Set(At(4, 31, 12, 0));
   CatchUp("23", "24");
-  CountLineStat(m, 2, 1);
+  CountLineStat(m.logmonRoom, 2, 1);
   EXPECT_EQ(DayValue(m.stats, 2, 3), 1);
   for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m.stats, 2, h), 0);
   EXPECT_EQ(DayValue(m.stats, 3, 0), 0);  // nothing spilled into the next row
@@ -217,14 +217,14 @@ TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCounte
     PutU16(m.stats.record.data(), HourOffset(3, hour), 9);
     if (c.newDay) PutU16(m.stats.record.data(), DayOffset(3, day), 7);
     ASSERT_TRUE(r.PassUntil(TimeText(c.before))) << c.what;
-    CountLineStat(m, 2, 1);
+    CountLineStat(m.logmonRoom, 2, 1);
     while (m.clock.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
-    if (c.countFirst) CountLineStat(m, 2, 1);
+    if (c.countFirst) CountLineStat(m.logmonRoom, 2, 1);
     const std::string next = TwoDigits(hour) + ":00";
     ASSERT_TRUE(r.PassUntil(next)) << c.what;
     EXPECT_EQ(HourValue(m.stats, 3, hour), 0) << c.what << ": the old count is gone at " << next;
     EXPECT_EQ(DayValue(m.stats, 3, day), 0) << c.what;
-    if (!c.countFirst) CountLineStat(m, 2, 1);
+    if (!c.countFirst) CountLineStat(m.logmonRoom, 2, 1);
     ASSERT_TRUE(r.PassUntil(TwoDigits(hour) + ":02")) << c.what;
     EXPECT_EQ(HourValue(m.stats, 2, c.before.hour), 1) << c.what;
     EXPECT_EQ(HourValue(m.stats, 2, hour), 1) << c.what << ": the new hour's count stays";
@@ -246,9 +246,9 @@ TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
     PutU16(m.stats.record.data(), DayOffset(2, 5), 7);  // last Friday's
     ASSERT_TRUE(r.PassUntil("23:59"));
     r.hp.clock.AdvanceSeconds(72);  // the pass stood still meanwhile
-    if (countFirst) CountLineStat(m, 2, 1);
+    if (countFirst) CountLineStat(m.logmonRoom, 2, 1);
     ASSERT_TRUE(r.PassUntil("00:01"));
-    if (!countFirst) CountLineStat(m, 2, 1);
+    if (!countFirst) CountLineStat(m.logmonRoom, 2, 1);
     EXPECT_EQ(DayValue(m.stats, 2, 5), 1) << countFirst;
     EXPECT_EQ(HourValue(m.stats, 2, 0), 1) << countFirst;
   }
@@ -259,7 +259,7 @@ TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
 TEST(MinuteRollTest, TheCountsAreSavedEveryFiveMinutes) {
   Running r(Date(2026, 12, 31, 10, 3, 50));
   ASSERT_TRUE(r.PassUntil("10:03"));
-  CountLineStat(r.m, 2, 1);
+  CountLineStat(r.m.logmonRoom, 2, 1);
   ASSERT_TRUE(r.PassUntil("10:04"));
   std::string b = test::ReadFileBytes("TW_STA");
   EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), HourOffset(2, 10)), 0) << "not saved at 10:04";
@@ -287,7 +287,7 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
       hp.clock.Set(Date(2026, 6, 8, 10, 0));  // Monday
       StartMonitor(m);
       BeginCycle(m);
-      for (int i = 0; i < 3; ++i) CountLineStat(m, 2, 1);
+      for (int i = 0; i < 3; ++i) CountLineStat(m.logmonRoom, 2, 1);
       SaveStats(m.statsRoom);
     }
     Monitor m(hp.platform);
@@ -396,7 +396,7 @@ TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
   ASSERT_EQ(Start(m), -1);
   EXPECT_EQ(HourValue(m.stats, 0, 5), 9);
   m.core.startupFlag = false;
-  CountLineStat(m, 0, 1);
+  CountLineStat(m.logmonRoom, 0, 1);
   SaveStats(m.statsRoom);
   std::string b = test::ReadFileBytes("TW_STA");
   EXPECT_EQ(b[1000], '\x5A');
@@ -408,8 +408,8 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   m.core.startupFlag = false;
-  CountLineStat(m, 14, 3);
-  CountLineStat(m, 4, 3);
+  CountLineStat(m.logmonRoom, 14, 3);
+  CountLineStat(m.logmonRoom, 4, 3);
   ResetStats(m.statsRoom);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
   EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0')) << "a reset leaves the first four bytes 0";
