@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "services/event_window.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The saver's counter just before its cookie pictures.
     m.screen.saver.counter = 10;
     m.screen.saver.idle.elapsed = m.cfg.screenSaverSeconds + 1;
-    tw::GlobalTimerCheck(m);
-    tw::WakeUp(m);
+    tw::GlobalTimerCheck(m.panelRoom);
+    tw::WakeUp(m.panelRoom);
     tw::DispatchQueueText(m, "JOKE", 1);
   });
   return 0;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "board/node_table.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::Run([&] {
     tw::ReloadHostTable(m.nodeRecords);
     tw::PollStatusChanges(m);
-    for (int n = 0; n <= m.nodes.nodeCount; ++n) tw::DrawNodeLine(m, n);
+    for (int n = 0; n <= m.nodes.nodeCount; ++n) tw::DrawNodeLine(m.panelRoom, n);
     for (int n = 1; n <= m.nodes.nodeCount; ++n)
       tw::StatusText(m.nodes.Host(n).status, m.nodes.Host(n).argument);
     tw::PublishOwnNode(m.nodeRecords, 10, 0, true);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "console/menus.h"
+#include "panel/menu_bar.h"
 #include "services/event_window.h"
 #include "core/monitor.h"
 #include "stats/stats.h"
@@ -107,7 +107,7 @@ void ShowMenuHelp(Monitor& m, int menu) {
     ShowLine(m.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m.stats) + Chr(10) + " at " + Chr(15) +
                     ResetTimeText(m.stats) + Chr(10) + ".");
   ShowLine(m.window, Chr(14));
-  MenuBarRedraw(m);
+  MenuBarRedraw(m.panelRoom);
 }
 
 void ShowStatsLegend(Monitor& m) {

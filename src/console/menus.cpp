@@ -3,7 +3,8 @@
 #include "common/bytestr.h"
 #include "console/help_screens.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
 #include "core/lifecycle.h"
@@ -17,48 +18,6 @@
 #include "stats/stats_display.h"
 
 namespace tw {
-
-namespace {
-
-struct MenuDef {
-  const char* title;
-  const char* letters;
-};
-constexpr MenuDef kMenus[5] = {{"Main Menu (F1 = Help)", "ULDCTRNI"},
-                               {"Stats Menu (F2 = Help)", "DWTLRB"},
-                               {"User Menu (F3 = Help)", "ICUWRFA"},
-                               {"Msg Menu (F4 = Help)", "-+.R<>O"},
-                               {"Other Menu (F5 = Help)", "FRST"}};
-
-}  // namespace
-
-std::string MenuLetters(int menu) { return kMenus[(menu >= 0 && menu < 5) ? menu : 0].letters; }
-
-std::string MenuTitle(int menu) { return PadCut(kMenus[(menu >= 0 && menu < 5) ? menu : 0].title, 23); }
-
-void MenuBarRedraw(Monitor& m) {
-  std::string title;
-  bool letters = false;
-  if (m.screen.scroll.mode) {
-    title = "Scrollback (END = Out)";
-  } else if (m.events.chatNode != 0) {
-    title = "Node Chat (ESC = Out)";
-  } else {
-    title = MenuTitle(m.screen.menu);
-    letters = true;
-  }
-  m.screen.menuTitle = PadCut(title, 23);
-  DrawClockLine(m, m.screen.menuTitle);
-  if (!letters) return;
-  std::string l = PadCut(MenuLetters(m.screen.menu), 11);
-  for (int i = 1; i <= 11; ++i) {
-    char c = l[static_cast<size_t>(i - 1)];
-    if (c == ' ')
-      WriteAt(m.window, 78, i, "\x0E   ");
-    else
-      WriteAt(m.window, 78, i, std::string("\x0E[") + "\x0A" + c + "\x0E]");
-  }
-}
 
 namespace {
 
@@ -79,7 +38,7 @@ void MenuKey(Monitor& m, int menu) {
     return;
   }
   m.screen.menu = menu;
-  MenuBarRedraw(m);
+  MenuBarRedraw(m.panelRoom);
 }
 
 void ToggleSysOpIn(Monitor& m) {
@@ -92,13 +51,13 @@ void ToggleSysOpIn(Monitor& m) {
     PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(t.ownNode), false);
     ShowStatus(m.window, "SysOp now marked as OUT");
   }
-  DrawHeader(m);
+  DrawHeader(m.panelRoom);
 }
 
 void ToggleSounds(Monitor& m) {
   m.screen.soundsOn = !m.screen.soundsOn;
   ShowStatus(m.window, m.screen.soundsOn ? "Sounds ON" : "Sounds OFF");
-  DrawHeader(m);
+  DrawHeader(m.panelRoom);
 }
 
 void MainMenuKey(Monitor& m, char key) {
@@ -122,7 +81,7 @@ void MainMenuKey(Monitor& m, char key) {
 void StatsMenuKey(Monitor& m, char key) {
   static const std::string kLetters = "[V][U][D][S][O][W][R][H][T][F]: ";
   switch (key) {
-    case 'B': OpenStatsBox(m); return;
+    case 'B': OpenStatsBox(m.panelRoom); return;
     case 'D':
       ShowStatsLegend(m);
       StartPrompt(m.promptLine, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
@@ -147,7 +106,7 @@ void UserMenuKey(Monitor& m, char key) {
     case 'R': UserPrompt(m, 11, "Show resum" + Chr(138) + " for which user: "); return;
     case 'U': UserPrompt(m, 8, "Show uploaded files for which user: "); return;
     case 'W':
-      ShowWantedUsers(m);
+      ShowWantedUsers(m.panelRoom);
       StartPrompt(m.promptLine, 12, "Edit which wanted user (1-10): ", 2, "");
       return;
     default: return;
@@ -223,7 +182,7 @@ void HandlePlainKey(Monitor& m, int key) {
     return;
   }
   if (key == 27 && m.screen.statsBoxOpen) {
-    CloseStatsBox(m);
+    CloseStatsBox(m.panelRoom);
     return;
   }
   if (key >= '0' && key <= '9') {

@@ -2,7 +2,7 @@
 #include "common/bytestr.h"
 #include "common/program_exit.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
 #include "services/data_files.h"
@@ -22,8 +22,8 @@ int NextShownNode(const NodeTable& t, int from) {
 void MakeCurrentNode(Monitor& m, int node) {
   const int old = m.nodes.currentNode;
   m.nodes.currentNode = node;
-  DrawNodeLine(m, old);
-  DrawNodeLine(m, node);
+  DrawNodeLine(m.panelRoom, old);
+  DrawNodeLine(m.panelRoom, node);
 }
 
 void SelectNode(Monitor& m, int32_t node) {
@@ -43,8 +43,8 @@ void SelectNode(Monitor& m, int32_t node) {
     t.swappedIn = node;
     mapChar(t.replacementNode) = '0';
     mapChar(node) = '1';
-    DrawNodeLine(m, 0);
-    DrawTimerColumns(m);
+    DrawNodeLine(m.panelRoom, 0);
+    DrawTimerColumns(m.panelRoom);
   }
   MakeCurrentNode(m, node);
 }

@@ -4,7 +4,7 @@
 
 #include "common/bytestr.h"
 #include "common/cmdline.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
@@ -97,7 +97,7 @@ std::string NodeStatusLines(Monitor& m) {
   std::string out;
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
     std::string line;
-    for (char c : NodeLineText(m, n))
+    for (char c : NodeLineText(m.nodes, n))
       if (static_cast<unsigned char>(c) >= 16) line += c;  // the colours go, the characters stay
     out += JsonText(line, m.platform.codePage.page) + "\n";
   }

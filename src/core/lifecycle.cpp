@@ -11,9 +11,10 @@
 #include "common/version.h"
 #include "console/menus.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
 #include "console/prompt.h"
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "services/data_files.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
@@ -187,8 +188,8 @@ void Checkpoints(Monitor& m) {
   // Last of the checkpoints, so that it stays in view above the banner.
   if (!m.platform.codePage.problem.empty()) ShowProblemLines(m.window, m.platform.codePage.problem);
   Banner(m);
-  DrawClockLine(m, m.screen.menuTitle);
-  DrawHeader(m);
+  DrawClockLine(m.panelRoom, m.screen.menuTitle);
+  DrawHeader(m.panelRoom);
   ShowLine(m.window, "\x0E");
   UpdateFileIndex(m.outboundRoom);
 
@@ -202,12 +203,12 @@ void Checkpoints(Monitor& m) {
   else
     PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(m.nodes.ownNode), false);
   ReloadHostTable(m.nodeRecords);
-  DrawTimerColumns(m);
-  MenuBarRedraw(m);
+  DrawTimerColumns(m.panelRoom);
+  MenuBarRedraw(m.panelRoom);
   ShowLine(m.window, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
   ShowLine(m.window, "\x0E");
   for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m, StartupLoginText(), n);
-  DrawNodeLine(m, 0);
+  DrawNodeLine(m.panelRoom, 0);
 }
 
 // Moves the cursor to the prompt for the wait, and back after it.
@@ -236,7 +237,7 @@ void MinuteCheck(Monitor& m) {
   LocalTime now = m.clock.Now();
   std::string hhmm = TimeText(now);
   if (hhmm == m.core.lastMinute) return;
-  DrawClockLine(m, m.screen.menuTitle);
+  DrawClockLine(m.panelRoom, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
   if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
   RollStats(m.statsRoom);
@@ -511,15 +512,15 @@ void Pass(Monitor& m) {
   PollStatusChanges(m);
   QueueIntakePass(m);
   UpdateTimers(m);
-  GlobalTimerCheck(m);
-  if (phase == 1) HangCheck(m);
+  GlobalTimerCheck(m.panelRoom);
+  if (phase == 1) HangCheck(m.panelRoom);
   if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m.logmonRoom, false);
-  if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
+  if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m.panelRoom);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
     RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
   if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
-  if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
+  if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m.panelRoom);
 
   Console& con = m.platform.console;
   // While searches run the wait is short, so that they finish sooner.
@@ -578,7 +579,7 @@ void HonourStopRequest(Monitor& m) {
 
 void DispatchKey(Monitor& m, int key, bool queued) {
   if (m.screen.saver.shown)
-    WakeUp(m);
+    WakeUp(m.panelRoom);
   else
     StartTimer(m.screen.saver.idle, TimerNow(m.clock));
   if (m.prompt.open) {

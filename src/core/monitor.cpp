@@ -1,6 +1,6 @@
 #include "core/monitor.h"
 
-#include "console/menus.h"
+#include "panel/menu_bar.h"
 #include "core/lifecycle.h"
 
 namespace tw {
@@ -23,7 +23,7 @@ bool MonitorCalls::StopEndsWait() {
   return true;
 }
 
-void MonitorCalls::ScrollModeChanged() { MenuBarRedraw(m_); }
+void MonitorCalls::ScrollModeChanged() { MenuBarRedraw(m_.panelRoom); }
 
 void MonitorCalls::Wait(int hundredths) { WaitSlice(m_, hundredths); }
 

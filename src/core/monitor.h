@@ -23,6 +23,7 @@
 #include "logmon/logmon_room.h"
 #include "nodeevents/nodeevents_state.h"
 #include "outbound/outbound_room.h"
+#include "panel/panel_room.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
 #include "services/data_files.h"
@@ -126,6 +127,7 @@ struct Monitor {
   Sounds sounds{cfg, screen, clock, platform.speaker, platform.console, calls};
   MonitorScriptHost scriptHost{*this};
   ScriptEvents scriptEvents{script, scriptHost, nodes};
+  PanelRoom panelRoom{screen, nodes, events.chatNode, prompt, stats, cfg, clock, files, window};
   LogMonRoom logmonRoom{logmon,     nodes,      watch,        cfg,   core.startupFlag, clock,        files,
                         window,     liveOutputs, sounds,      scriptEvents, calls, hostDataRoom,  outboundRoom,
                         statsRoom};

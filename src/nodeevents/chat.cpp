@@ -5,9 +5,9 @@
 #include "nodeevents/chat.h"
 
 #include "common/bytestr.h"
-#include "console/menus.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
 #include "services/data_files.h"
 #include "services/main_cycle.h"
 #include "core/lifecycle.h"
@@ -118,7 +118,7 @@ void RequestChat(Monitor& m, int node) {
 void OpenChat(Monitor& m, int node) {
   NodeEventsState& e = m.events;
   if (e.chatNode != 0) return;
-  if (m.screen.statsBoxOpen) CloseStatsBox(m);
+  if (m.screen.statsBoxOpen) CloseStatsBox(m.panelRoom);
   const HostNodeRecord& h = m.nodes.Host(node);
   e.chatBottom = WindowBottom(m);
   OpenSideBox(m.window, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
@@ -132,7 +132,7 @@ void OpenChat(Monitor& m, int node) {
   e.chatOut.clear();
   e.chatInLine.clear();
   e.chatOutLine.clear();
-  MenuBarRedraw(m);
+  MenuBarRedraw(m.panelRoom);
 }
 
 void ChatIncoming(Monitor& m, const std::string& text) {
@@ -202,9 +202,9 @@ void CloseChat(Monitor& m) {
   e.chatIn.clear();
   e.chatOut.clear();
   CloseSideBox(m.window);
-  DrawHeader(m);
-  DrawNodeLine(m, 0);
-  MenuBarRedraw(m);
+  DrawHeader(m.panelRoom);
+  DrawNodeLine(m.panelRoom, 0);
+  MenuBarRedraw(m.panelRoom);
 }
 
 void ShowChatFile(Monitor& m, int node) {

@@ -1,10 +1,10 @@
 // A user's login on a node: the node table, the login lines, the greeting,
 // the bulletin, the wanted-user alert.
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "services/sounds.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
@@ -62,12 +62,12 @@ bool CheckWanted(Monitor& m, int node) {
 void HandleLogin(Monitor& m, const std::string& text, int node) {
   NodeTable& t = m.nodes;
   const HostNodeRecord& h = t.Host(node);
-  if (SaverShowing(m.window)) WakeUp(m);
+  if (SaverShowing(m.window)) WakeUp(m.panelRoom);
   if (!t.State(t.currentNode).userOn && t.Shown(node) && !NodeIdle(h.status)) {
     const int old = t.currentNode;
     t.currentNode = node;
-    DrawNodeLine(m, node);
-    DrawNodeLine(m, old);
+    DrawNodeLine(m.panelRoom, node);
+    DrawNodeLine(m.panelRoom, old);
   }
   InitNodeState(m.nodes, m.clock, node);
   ClearUserView(m.nodes, node);
@@ -116,7 +116,7 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
     RaiseEvent(m.scriptEvents, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
   }
   const bool wanted = CheckWanted(m, node);
-  DrawNodeLine(m, node);
+  DrawNodeLine(m.panelRoom, node);
   if (!synthetic && !wanted) PlaySound(m.sounds, 1);
 }
 

@@ -1,11 +1,11 @@
 // A user's logout from a node: the time used, the session summary, the
 // last-callers entry and the emptied queue of the departed node.
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/program_exit.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "services/data_files.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
@@ -34,8 +34,8 @@ void MoveCurrentNode(Monitor& m) {
     n = n >= t.nodeCount ? 1 : n + 1;
   } while (n != old && !(t.Shown(n) && t.State(n).userOn));
   t.currentNode = n;
-  DrawNodeLine(m, n);
-  DrawNodeLine(m, old);
+  DrawNodeLine(m.panelRoom, n);
+  DrawNodeLine(m.panelRoom, old);
 }
 
 void EmptyQueue(Monitor& m, int node) {
@@ -55,9 +55,7 @@ void TellLogout(Monitor& m, int node) {
 
   const int64_t now = TimerNow(m.clock);
   // The saver must not keep its picture once text is written again.
-  if (SaverShowing(m.window)) WakeUp(m);
-  StartTimer(m.screen.saver.idle, now);
-  m.screen.saver.shown = false;
+  KeepAwake(m.panelRoom, now);
 
   s.userOn = false;
   // Only the starts move: the session timer's elapsed seconds are the time used.

@@ -3,7 +3,7 @@
 #include "common/bytestr.h"
 #include "services/event_window.h"
 #include "services/sounds.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "core/monitor.h"
 #include "live/live_monitor.h"
 #include "nodeevents/chat.h"
@@ -48,7 +48,7 @@ void PollStatusChanges(Monitor& m) {
     s.status = h.status;
     s.statusText = StatusText(h.status, h.argument);
     StartTimer(s.lsc, now);
-    if (t.Shown(n)) DrawNodeLine(m, n);
+    if (t.Shown(n)) DrawNodeLine(m.panelRoom, n);
     switch (h.status) {
       case 0: case 1: case 5: case 10: case 11: case 12: case 13: case 14: case 18:
         continue;

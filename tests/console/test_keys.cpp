@@ -4,7 +4,7 @@
 
 #include "console/keys_fixture.h"
 #include "console/menus.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -82,8 +82,8 @@ TEST_F(Keys, TabCyclesTheShownNodesAndDigitsPickAShownNode) {
   EXPECT_EQ(M().nodes.currentNode, 10);
   Press("\t");
   EXPECT_EQ(M().nodes.currentNode, 2) << "after the last node the search starts at node 1";
-  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 2)), 1, 3), Chr(196) + "> ");
-  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 10)), 1, 3), "   ");
+  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 2)), 1, 3), Chr(196) + "> ");
+  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 10)), 1, 3), "   ");
   Press("7");
   EXPECT_EQ(M().nodes.currentNode, 2) << "node 7 is not shown";
   Press("0");

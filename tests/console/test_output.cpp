@@ -2,7 +2,7 @@
 // headless screen.
 #include <gtest/gtest.h>
 
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "services/event_window.h"
 #include "core/monitor.h"
@@ -129,11 +129,11 @@ TEST_F(OutputTest, ScrollBackEndsAfterItsTimeout) {
   ScrollPageUp(m.window);
   hp.clock.AdvanceSeconds(m.cfg.scrollbackTimeout);
   UpdateTimers(m);
-  GlobalTimerCheck(m);
+  GlobalTimerCheck(m.panelRoom);
   EXPECT_TRUE(m.screen.scroll.mode) << "not longer than the timeout yet";
   hp.clock.AdvanceSeconds(1);
   UpdateTimers(m);
-  GlobalTimerCheck(m);
+  GlobalTimerCheck(m.panelRoom);
   EXPECT_FALSE(m.screen.scroll.mode);
   EXPECT_EQ(Row(17), "line 40");
   EXPECT_EQ(m.screen.menuTitle, PadCut("Main Menu (F1 = Help)", 23));

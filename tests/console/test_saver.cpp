@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "services/event_window.h"
 #include "core/lifecycle.h"
@@ -28,7 +28,7 @@ class SaverTest : public ::testing::Test {
   void Idle() {
     hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);
     UpdateTimers(m);
-    GlobalTimerCheck(m);
+    GlobalTimerCheck(m.panelRoom);
   }
   std::string ScreenText() {
     std::string all;

@@ -8,7 +8,7 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 
@@ -77,7 +77,7 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     EXPECT_EQ(M().Screen().TakeBells(), 0) << c.what;
     EXPECT_EQ(M().nodes.State(1).lac.elapsed, 45) << c.what;
     EXPECT_LE(M().nodes.State(1).lsc.elapsed, 45) << c.what;
-    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 1)), 74, 7), "0     0") << c.what << ": LSC and LAC";
+    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 1)), 74, 7), "0     0") << c.what << ": LSC and LAC";
     DispatchQueueText(M(), std::string("618\x03", 4), 1);
     EXPECT_TRUE(Shown("Time used: 0:45")) << c.what;
   }

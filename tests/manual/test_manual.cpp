@@ -8,7 +8,7 @@
 
 #include "common/bytestr.h"
 #include "config/config_fields.h"
-#include "console/menus.h"
+#include "panel/menu_bar.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "common/program_exit.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "core/lifecycle.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/remote_fixture.h"

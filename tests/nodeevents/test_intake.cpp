@@ -6,7 +6,7 @@
 
 #include "common/bytestr.h"
 #include "services/event_window.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "board/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
@@ -116,7 +116,7 @@ TEST_F(IntakeTest, LoginOfARemoteCaller) {
   EXPECT_EQ(q[1].kind, 255);
   EXPECT_EQ(q[1].text, TranslateQueueText("/Welcome to Test BBS", true));
   EXPECT_EQ(Bulletin(), "#1  12:00 14400M John Smith" + std::string(22, ' ') + "Oslo\r\n");
-  EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("John Smith"), std::string::npos);
+  EXPECT_NE(M().Screen().RowText(PanelRow(M().nodes, 1)).find("John Smith"), std::string::npos);
 }
 
 TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
@@ -138,8 +138,8 @@ TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
   EXPECT_TRUE(HasTicker("40 Ev il Twin entered the system. Access = [RW] : Times on = 5."));
   EXPECT_TRUE(HasTicker("255 Ev il Twin left the system. Time used = 0:00"));
   SetHost(2, name);
-  DrawNodeLine(M(), 2);
-  const int row = PanelRow(M(), 2);
+  DrawNodeLine(M().panelRoom, 2);
+  const int row = PanelRow(M().nodes, 2);
   const std::string shown = M().Screen().RowText(row);
   const size_t at = shown.find("Ev il Twin");
   ASSERT_NE(at, std::string::npos) << shown;
@@ -230,10 +230,10 @@ TEST_F(IntakeTest, LoginMovesTheCurrentNodeOnlyFromAnEmptyOne) {
   EXPECT_EQ(M().nodes.currentNode, 2);
   Login(1);
   EXPECT_EQ(M().nodes.currentNode, 2);
-  const int row2 = PanelRow(M(), 2);
+  const int row2 = PanelRow(M().nodes, 2);
   EXPECT_EQ(M().Screen().At(1, row2).ch, 196);
   EXPECT_EQ(M().Screen().At(2, row2).ch, '>');
-  EXPECT_EQ(M().Screen().At(2, PanelRow(M(), 1)).ch, ' ');
+  EXPECT_EQ(M().Screen().At(2, PanelRow(M().nodes, 1)).ch, ' ');
 }
 
 TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
@@ -529,7 +529,7 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   EXPECT_EQ(s.lsc.start, TimerNow(M().clock));
   EXPECT_EQ(M().nodes.State(4).statusText, "Using door #5.");
   EXPECT_EQ(M().nodes.State(2).statusText, "Grabbing messages");
-  EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("Chatting with node #2."), std::string::npos);
+  EXPECT_NE(M().Screen().RowText(PanelRow(M().nodes, 1)).find("Chatting with node #2."), std::string::npos);
   Mark();
   PollStatusChanges(M());
   EXPECT_TRUE(Lines().empty());

@@ -13,7 +13,7 @@
 #include "nodeevents/node_fixture.h"
 #include "core/script_side.h"
 #include "core/script_host.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "web/status_json.h"
 
 namespace tw {
@@ -249,8 +249,8 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
     const auto lines = Lines();
     ASSERT_GE(lines.size(), 2u) << c.shown;
     EXPECT_NE(lines[1].find(c.loginLine), std::string::npos) << lines[1];
-    DrawNodeLine(M(), 1);
-    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 1)), 8, 6), c.panel) << c.shown;
+    DrawNodeLine(M().panelRoom, 1);
+    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 1)), 8, 6), c.panel) << c.shown;
     EXPECT_EQ(M().nodes.View(1).field[29], c.shown);
     if (c.high != 0 || c.low != 0) {
       auto texts = QueueTexts(1);

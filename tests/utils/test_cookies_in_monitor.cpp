@@ -1,7 +1,7 @@
 // The cookies CRUMBLER writes are the ones the monitor's screen saver shows.
 #include <gtest/gtest.h>
 
-#include "console/saver.h"
+#include "panel/saver.h"
 #include "services/event_window.h"
 #include "core/lifecycle.h"
 #include "board/node_table.h"
@@ -24,7 +24,7 @@ TEST(CookiesInMonitor, TheSaverShowsACookieThatCrumblerWrote) {
   for (int i = 1; i <= 11; ++i) {
     hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);
     UpdateTimers(m);
-    GlobalTimerCheck(m);
+    GlobalTimerCheck(m.panelRoom);
   }
   ASSERT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Caf\x82 au lait keeps the SysOp awake.");

@@ -1,12 +1,12 @@
-#include "console/saver.h"
+#include "panel/saver.h"
 
 #include <random>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/menus.h"
-#include "console/panel.h"
-#include "core/monitor.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
+#include "panel/panel_room.h"
 #include "services/event_window.h"
 #include "stats/stats.h"
 
@@ -16,11 +16,11 @@ namespace {
 
 // Reads a random cookie; false when none can be read. A record of length
 // 0 is a cookie too (an empty line of the cookie text).
-bool CookieText(Monitor& m, std::mt19937& rng, std::string& text) {
+bool CookieText(PanelRoom& room, std::mt19937& rng, std::string& text) {
   SharedFile f;
   // A missing cookie file is treated like an unreadable record: the saver
   // must not stop the monitor of a SysOp who has made no cookies yet.
-  if (!OpenDataFile(m.files, kFileCookies, false, f)) return false;
+  if (!OpenDataFile(room.files, kFileCookies, false, f)) return false;
   int64_t count = f.RecordCount(73);
   if (count <= 0) return false;
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
@@ -33,16 +33,16 @@ bool CookieText(Monitor& m, std::mt19937& rng, std::string& text) {
 bool OnScreen(int col, int row) { return col >= 1 && col <= 79 && row >= 1 && row <= 24; }
 
 // One saver picture: a text whose letters fly in from the border.
-void SaverPicture(Monitor& m) {
-  ScreenModel& s = m.Screen();
-  SaverState& sv = m.screen.saver;
-  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.clock.Now())));
+void SaverPicture(PanelRoom& room) {
+  ScreenModel& s = room.window.Screen();
+  SaverState& sv = room.screen.saver;
+  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(room.clock.Now())));
   s.FullWindow();
   ++sv.counter;
   if (sv.counter >= 1 && sv.counter <= 10) {
-    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(m.stats, m.clock, sv.counter - 1));
+    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(room.stats, room.clock, sv.counter - 1));
   } else {
-    if (!CookieText(m, rng, sv.text)) {
+    if (!CookieText(room, rng, sv.text)) {
       sv.text = "Error in cookie file, cookie not available!";
       sv.counter = 0;
     }
@@ -74,8 +74,8 @@ void SaverPicture(Monitor& m) {
   int startCol = 38 - static_cast<int>(n) / 2;
   // Character k (from 1) of the text goes to column startCol + k.
   auto targetCol = [&](size_t i) { return startCol + static_cast<int>(i) + 1; };
-  SetColour(m.window, colour);
-  Console& con = m.platform.console;
+  SetColour(room.window, colour);
+  Console& con = room.window.console;
   for (;;) {
     if (con.WaitForKey(3)) return;
     bool allThere = true;
@@ -119,44 +119,50 @@ void SaverPicture(Monitor& m) {
 
 }  // namespace
 
-void GlobalTimerCheck(Monitor& m) {
-  ElapsedTimer& idle = m.screen.saver.idle;
-  if (idle.elapsed > m.cfg.screenSaverSeconds) {
+void GlobalTimerCheck(PanelRoom& room) {
+  ElapsedTimer& idle = room.screen.saver.idle;
+  if (idle.elapsed > room.cfg.screenSaverSeconds) {
     bool someoneOn = false;
-    for (int n = 1; n <= m.nodes.nodeCount; ++n)
-      if (n != m.nodes.ownNode && m.nodes.State(n).userOn) someoneOn = true;
-    if (someoneOn || m.prompt.open) {
-      StartTimer(idle, TimerNow(m.clock));
+    for (int n = 1; n <= room.nodes.nodeCount; ++n)
+      if (n != room.nodes.ownNode && room.nodes.State(n).userOn) someoneOn = true;
+    if (someoneOn || room.prompt.open) {
+      StartTimer(idle, TimerNow(room.clock));
     } else {
-      if (m.screen.statsBoxOpen) {
-        CloseStatsBox(m);
-        m.screen.saver.reopenStatsBox = true;
+      if (room.screen.statsBoxOpen) {
+        CloseStatsBox(room);
+        room.screen.saver.reopenStatsBox = true;
       }
-      SaverPicture(m);
-      m.screen.saver.shown = true;
+      SaverPicture(room);
+      room.screen.saver.shown = true;
     }
-  } else if (m.screen.saver.shown) {
-    WakeUp(m);
+  } else if (room.screen.saver.shown) {
+    WakeUp(room);
   }
-  if (m.screen.scroll.mode && m.screen.scroll.timer.elapsed > m.cfg.scrollbackTimeout) EndScrollBack(m.window);
+  if (room.screen.scroll.mode && room.screen.scroll.timer.elapsed > room.cfg.scrollbackTimeout) EndScrollBack(room.window);
 }
 
-void WakeUp(Monitor& m) {
-  StartTimer(m.screen.saver.idle, TimerNow(m.clock));
-  m.screen.saver.shown = false;
-  ScreenModel& s = m.Screen();
+void WakeUp(PanelRoom& room) {
+  StartTimer(room.screen.saver.idle, TimerNow(room.clock));
+  room.screen.saver.shown = false;
+  ScreenModel& s = room.window.Screen();
   s.FullWindow();
-  SetBackground(m.window, 0);
+  SetBackground(room.window, 0);
   s.ClrScr();
-  s.SetSpareRow(m.nodes.eventBottom);
-  DrawNodeLine(m, 0);
-  ShowTicker(m.window, " ", 1);
-  DrawTimerColumns(m);
-  TickerStep(m.window);
-  MenuBarRedraw(m);
-  DrawHeader(m);
-  EndScrollBack(m.window);
-  if (m.screen.saver.reopenStatsBox) OpenStatsBox(m);
+  s.SetSpareRow(room.nodes.eventBottom);
+  DrawNodeLine(room, 0);
+  ShowTicker(room.window, " ", 1);
+  DrawTimerColumns(room);
+  TickerStep(room.window);
+  MenuBarRedraw(room);
+  DrawHeader(room);
+  EndScrollBack(room.window);
+  if (room.screen.saver.reopenStatsBox) OpenStatsBox(room);
+}
+
+void KeepAwake(PanelRoom& room, int64_t nowSeconds) {
+  if (room.screen.saver.shown) WakeUp(room);
+  StartTimer(room.screen.saver.idle, nowSeconds);
+  room.screen.saver.shown = false;
 }
 
 }  // namespace tw

@@ -3,13 +3,18 @@
 // and the screen drawn again when it ends.
 #pragma once
 
+#include <cstdint>
+
 namespace tw {
 
-struct Monitor;
+struct PanelRoom;
 
 // Per-pass check of the idle and scroll-back timers.
-void GlobalTimerCheck(Monitor& m);
+void GlobalTimerCheck(PanelRoom& room);
 // Ends the screen saver and redraws everything.
-void WakeUp(Monitor& m);
+void WakeUp(PanelRoom& room);
+// Something happened that counts as the SysOp's presence (a logout): the
+// saver ends if it shows, and its idle time starts again at nowSeconds.
+void KeepAwake(PanelRoom& room, int64_t nowSeconds);
 
 }  // namespace tw
