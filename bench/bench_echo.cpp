@@ -116,7 +116,7 @@ void RunEcho(benchmark::State& state, bool chat) {
       StartMonitor(m);
       BeginCycle(m);
       if (chat)
-        OpenChat(m, kChatNode);
+        OpenChat(m.eventsRoom, kChatNode);
       else
         StartPrompt(m.promptLine, 1, "Msg: ", 72, "");
       for (;;) RunPass(m);

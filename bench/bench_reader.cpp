@@ -109,7 +109,7 @@ void BM_TrimLog(benchmark::State& state) {
     state.PauseTiming();
     WriteBytes(b.m.cfg.logFiles[0], log);
     state.ResumeTiming();
-    TrimLogFiles(b.m);
+    TrimLogFiles(b.m.eventsRoom);
   }
   if (std::filesystem::file_size(b.m.cfg.logFiles[0]) != 1000 * 72) state.SkipWithError("not cut");
 }

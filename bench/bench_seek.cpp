@@ -85,7 +85,7 @@ void SetUp(BenchMonitor& b) {
 
 void Start(BenchMonitor& b) {
   WriteBytes(b.dir + "/MSGQ1", "");  // the caller's replies are not what is measured
-  HandleRemoteRequest(b.m, "SEEK ZEPPELIN MODEM", kCaller);
+  HandleRemoteRequest(b.m.eventsRoom, "SEEK ZEPPELIN MODEM", kCaller);
 }
 
 // One main-cycle pass's worth of the search.
@@ -96,7 +96,7 @@ void BM_SeekStep(benchmark::State& state) {
   int64_t headers = 0;
   for (auto _ : state) {
     const int32_t before = b.m.nodes.State(kCaller).SeekJob().b;
-    SeekStepAll(b.m);
+    SeekStepAll(b.m.eventsRoom);
     const int32_t after = b.m.nodes.State(kCaller).SeekJob().b;
     headers += after > before ? after - before : 0;
     if (b.m.nodes.State(kCaller).SeekJob().active == 0) {
@@ -116,7 +116,7 @@ void BM_SeekWhole(benchmark::State& state) {
   int64_t steps = 0;
   for (auto _ : state) {
     Start(b);
-    while (SeekStepAll(b.m)) ++steps;
+    while (SeekStepAll(b.m.eventsRoom)) ++steps;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["steps"] = static_cast<double>(steps) / runs;

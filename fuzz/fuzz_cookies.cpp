@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.screen.saver.idle.elapsed = m.cfg.screenSaverSeconds + 1;
     tw::GlobalTimerCheck(m.panelRoom);
     tw::WakeUp(m.panelRoom);
-    tw::DispatchQueueText(m, "JOKE", 1);
+    tw::DispatchQueueText(m.eventsRoom, "JOKE", 1);
   });
   return 0;
 }

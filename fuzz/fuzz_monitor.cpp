@@ -247,7 +247,7 @@ void LogIn(Monitor& m, int node, const std::string& userName) {
   h.userName = userName;
   h.status = 2;
   h.speed = 2400;
-  DispatchQueueText(m, "617\x03" + userName, node);
+  DispatchQueueText(m.eventsRoom, "617\x03" + userName, node);
 }
 
 }  // namespace tw::fuzz

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(m.cfg.nodesFilePath, data, size);
   tw::fuzz::Run([&] {
     tw::ReloadHostTable(m.nodeRecords);
-    tw::PollStatusChanges(m);
+    tw::PollStatusChanges(m.eventsRoom);
     for (int n = 0; n <= m.nodes.nodeCount; ++n) tw::DrawNodeLine(m.panelRoom, n);
     for (int n = 1; n <= m.nodes.nodeCount; ++n)
       tw::StatusText(m.nodes.Host(n).status, m.nodes.Host(n).argument);
     tw::PublishOwnNode(m.nodeRecords, 10, 0, true);
     tw::ReloadHostTable(m.nodeRecords);
-    tw::PollStatusChanges(m);
+    tw::PollStatusChanges(m.eventsRoom);
   });
   return 0;
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::RaiseEvent(m.scriptEvents, "#STARTUP", "a b c d", "Tarnwick", own, 0, 0);
     tw::fuzz::LogIn(m, 1, "Sam Sysop");
     tw::RaiseEvent(m.scriptEvents, "#LOGLINE", "Sam Sysop downloaded FUZZ.ZIP", "Sam Sysop", 1, 0, 0);
-    tw::DispatchQueueText(m, "hello %B11 \"x\" ^A", 1);
+    tw::DispatchQueueText(m.eventsRoom, "hello %B11 \"x\" ^A", 1);
     tw::RaiseEvent(m.scriptEvents, "#LOCAL", "SYSOP", "SYSOP", own, 0, 0);
     tw::RaiseEvent(m.scriptEvents, "#FKEY", "5", "Tarnwick", own, 0, 0);
     tw::RaiseEvent(m.scriptEvents, "#TIME", "12:00", "Tarnwick", own, 0, 0);

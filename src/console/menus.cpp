@@ -71,7 +71,7 @@ void MainMenuKey(Monitor& m, char key) {
       return;
     case 'L': ShowLastCallers(m.outboundRoom); return;
     case 'N': ShowNodeLog(m.hostDataRoom, node, 4); return;
-    case 'R': ShowChatFile(m, node); return;
+    case 'R': ShowChatFile(m.eventsRoom, node); return;
     case 'T': ShowToSysOpMessages(m.hostDataRoom); return;
     case 'U': ShowNodeLog(m.hostDataRoom, node, 0); return;
     default: return;
@@ -178,7 +178,7 @@ void HandlePlainKey(Monitor& m, int key) {
     return;
   }
   if (m.events.chatNode != 0) {
-    ChatKey(m, key);
+    ChatKey(m.eventsRoom, key);
     return;
   }
   if (key == 27 && m.screen.statsBoxOpen) {

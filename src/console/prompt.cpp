@@ -85,7 +85,7 @@ void CompletePrompt(Monitor& m, int kind, const std::string& answer) {
       return;
     case 8: ShowUploads(m.outboundRoom, text); return;
     case 9:
-      if (IsYes(text)) RequestChat(m, current);
+      if (IsYes(text)) RequestChat(m.eventsRoom, current);
       return;
     case 10: SelectNode(m, number); return;
     case 11: ShowResume(m.hostDataRoom, text); return;

@@ -71,8 +71,8 @@ void ReadBoard(Monitor& m) {
   ReloadHostTable(m.nodeRecords);
   LoadUserIndex(m.hostDataRoom);
   for (int node = 1; node <= m.nodes.nodeCount; ++node)
-    if (node != m.nodes.ownNode) DispatchQueueText(m, StartupLoginText(), node);
-  PollStatusChanges(m);
+    if (node != m.nodes.ownNode) DispatchQueueText(m.eventsRoom, StartupLoginText(), node);
+  PollStatusChanges(m.eventsRoom);
   // A running monitor marks the SysOp IN or OUT in its own record.
   m.nodes.sysOpIn = Pos("[SysOp IN]", m.nodes.Host(m.nodes.ownNode).userName) > 0;
   ReadOwnRecord(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());

@@ -95,11 +95,11 @@ void HandleFileChanges(Monitor& m) {
   if (w.nodesChanged || w.queueChanged) {
     w.nodesChanged = false;
     ReloadHostTable(m.nodeRecords);
-    PollStatusChanges(m);
+    PollStatusChanges(m.eventsRoom);
   }
   if (w.queueChanged) {
     w.queueChanged = false;
-    QueueIntakePass(m);
+    QueueIntakePass(m.eventsRoom);
   }
 }
 

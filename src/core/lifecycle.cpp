@@ -207,7 +207,7 @@ void Checkpoints(Monitor& m) {
   MenuBarRedraw(m.panelRoom);
   ShowLine(m.window, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
   ShowLine(m.window, "\x0E");
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m, StartupLoginText(), n);
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m.eventsRoom, StartupLoginText(), n);
   DrawNodeLine(m.panelRoom, 0);
 }
 
@@ -239,7 +239,7 @@ void MinuteCheck(Monitor& m) {
   if (hhmm == m.core.lastMinute) return;
   DrawClockLine(m.panelRoom, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
-  if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
+  if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m.eventsRoom);
   RollStats(m.statsRoom);
   if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m.statsRoom);
   RaiseEvent(m.scriptEvents, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
@@ -509,8 +509,8 @@ void Pass(Monitor& m) {
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
   ReloadHostTable(m.nodeRecords);
-  PollStatusChanges(m);
-  QueueIntakePass(m);
+  PollStatusChanges(m.eventsRoom);
+  QueueIntakePass(m.eventsRoom);
   UpdateTimers(m);
   GlobalTimerCheck(m.panelRoom);
   if (phase == 1) HangCheck(m.panelRoom);
@@ -519,12 +519,12 @@ void Pass(Monitor& m) {
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
     RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
-  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
+  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m.eventsRoom);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m.panelRoom);
 
   Console& con = m.platform.console;
   // While searches run the wait is short, so that they finish sooner.
-  if (SeekStepAll(m)) {
+  if (SeekStepAll(m.eventsRoom)) {
     WaitSlice(m, 16);
   } else if (m.core.keyChainPasses > 0) {
     // Keys that queued keys pressed wait only a short turn, long enough

@@ -21,7 +21,7 @@
 #include "live/live_outputs.h"
 #include "live/live_state.h"
 #include "logmon/logmon_room.h"
-#include "nodeevents/nodeevents_state.h"
+#include "nodeevents/nodeevents_room.h"
 #include "outbound/outbound_room.h"
 #include "panel/panel_room.h"
 #include "platform/dospath.h"
@@ -131,6 +131,9 @@ struct Monitor {
   LogMonRoom logmonRoom{logmon,     nodes,      watch,        cfg,   core.startupFlag, clock,        files,
                         window,     liveOutputs, sounds,      scriptEvents, calls, hostDataRoom,  outboundRoom,
                         statsRoom};
+  NodeEventsRoom eventsRoom{events,      nodes,        cfg,          hostCfg,   clock,     files,
+                            window,      liveOutputs,  nodeRecords,  sounds,    scriptEvents, calls,
+                            hostDataRoom, outboundRoom, statsRoom,   logmonRoom, panelRoom};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

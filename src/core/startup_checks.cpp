@@ -209,7 +209,7 @@ void RunStartupChecks(Monitor& m) {
   const bool saved = ReadSavedState(m.outboundRoom);
   // A cut that a kill broke off is finished before the logs are measured;
   // it moves TW_SAV's place in its log with it.
-  FinishInterruptedTrim(m);
+  FinishInterruptedTrim(m.eventsRoom);
   CheckLogs(m);
   CheckSavedState(m, saved, userCount);
   CheckLine(m, !queuesRepaired, queuesRepaired ? "Forced to create missing chat files." : "All chat files OK.");

@@ -5,17 +5,17 @@
 
 namespace tw {
 
-struct Monitor;
+struct NodeEventsRoom;
 
 // Reads and empties the own queue (at most 80 records) and handles them,
 // judged by the node status read once the queue was taken.
-void QueueIntakePass(Monitor& m);
+void QueueIntakePass(NodeEventsRoom& room);
 // Classifies and handles one queue text that came from node.
-void DispatchQueueText(Monitor& m, const std::string& text, int node);
+void DispatchQueueText(NodeEventsRoom& room, const std::string& text, int node);
 // Takes over status changes from the host table and raises #STATCHG.
-void PollStatusChanges(Monitor& m);
+void PollStatusChanges(NodeEventsRoom& room);
 // A plain node message: shown, raised as #NODEMSG, answered.
-void HandleNodeMessage(Monitor& m, const std::string& text, int node);
+void HandleNodeMessage(NodeEventsRoom& room, const std::string& text, int node);
 // The synthetic start-up login text handed to every node at start-up.
 std::string StartupLoginText();
 

@@ -6,9 +6,8 @@
 #include "services/event_window.h"
 #include "panel/panel.h"
 #include "services/sounds.h"
-#include "core/monitor.h"
+#include "nodeevents/nodeevents_room.h"
 #include "hostdata/users.h"
-#include "live/live_monitor.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
 #include "outbound/last_callers.h"
@@ -28,30 +27,30 @@ std::string ConnectionText(const HostNodeRecord& h) {
   return PadRight(IntToStr(h.speed) + (h.modem ? "M" : ""), 6);
 }
 
-void Greet(Monitor& m, int node, const NodeUserView& v) {
-  const std::string own = IntToStr(m.nodes.ownNode);
-  SendToNode(m.outboundRoom, node, 1,
+void Greet(NodeEventsRoom& room, int node, const NodeUserView& v) {
+  const std::string own = IntToStr(room.nodes.ownNode);
+  SendToNode(room.outboundRoom, node, 1,
              ",.E/Tarnwick is on node #" + own + ". Enter \"NO " + own + " HELP\" for info." + std::string(1, '\n'));
-  SendToNode(m.outboundRoom, node, 255, m.cfg.loginMsg1);
-  SendToNode(m.outboundRoom, node, 255, m.cfg.loginMsg2);
+  SendToNode(room.outboundRoom, node, 255, room.cfg.loginMsg1);
+  SendToNode(room.outboundRoom, node, 255, room.cfg.loginMsg2);
   if (v.TimesOn() == "0") {
-    SendToNode(m.outboundRoom, node, 255, m.cfg.newUserMsg1);
-    SendToNode(m.outboundRoom, node, 255, m.cfg.newUserMsg2);
+    SendToNode(room.outboundRoom, node, 255, room.cfg.newUserMsg1);
+    SendToNode(room.outboundRoom, node, 255, room.cfg.newUserMsg2);
   }
 }
 
 // Shows a line per wanted entry that names the user and sounds the wanted
 // tune once, at the first; true when any did.
-bool CheckWanted(Monitor& m, int node) {
-  const std::string user = UpCaseNational(m.nodes.Host(node).userName);
+bool CheckWanted(NodeEventsRoom& room, int node) {
+  const std::string user = UpCaseNational(room.nodes.Host(node).userName);
   bool matched = false;
-  for (const std::string& name : m.nodes.wanted.names) {
+  for (const std::string& name : room.nodes.wanted.names) {
     if (name.empty() || UpCaseNational(name) != user) continue;
     const std::string line =
         Chr(15) + "[ Wanted user " + PlainText(name) + " just logged in on node #" + IntToStr(node) + "!! ]";
-    ShowLine(m.window, line);
-    ReportEvent(m.liveOutputs, EventKind::Wanted, node, m.nodes.Host(node).userName, kTopLevel, line);
-    if (!matched) PlaySound(m.sounds, 4);
+    ShowLine(room.window, line);
+    ReportEvent(room.liveOutputs, EventKind::Wanted, node, room.nodes.Host(node).userName, kTopLevel, line);
+    if (!matched) PlaySound(room.sounds, 4);
     matched = true;
   }
   return matched;
@@ -59,18 +58,18 @@ bool CheckWanted(Monitor& m, int node) {
 
 }  // namespace
 
-void HandleLogin(Monitor& m, const std::string& text, int node) {
-  NodeTable& t = m.nodes;
+void HandleLogin(NodeEventsRoom& room, const std::string& text, int node) {
+  NodeTable& t = room.nodes;
   const HostNodeRecord& h = t.Host(node);
-  if (SaverShowing(m.window)) WakeUp(m.panelRoom);
+  if (SaverShowing(room.window)) WakeUp(room.panelRoom);
   if (!t.State(t.currentNode).userOn && t.Shown(node) && !NodeIdle(h.status)) {
     const int old = t.currentNode;
     t.currentNode = node;
-    DrawNodeLine(m.panelRoom, node);
-    DrawNodeLine(m.panelRoom, old);
+    DrawNodeLine(room.panelRoom, node);
+    DrawNodeLine(room.panelRoom, old);
   }
-  InitNodeState(m.nodes, m.clock, node);
-  ClearUserView(m.nodes, node);
+  InitNodeState(room.nodes, room.clock, node);
+  ClearUserView(room.nodes, node);
   NodeState& s = t.State(node);
   // The logout that follows is this caller's, however little of him the
   // host's record still shows (both notices read in one pass after the
@@ -80,44 +79,44 @@ void HandleLogin(Monitor& m, const std::string& text, int node) {
   s.loginHandled = !synthetic || !NodeIdle(h.status);
   s.userName = h.userName;
   s.speed = h.speed;
-  s.userNumber = FindUser(m.hostDataRoom, h.userName, false);
+  s.userNumber = FindUser(room.hostDataRoom, h.userName, false);
   if (s.userNumber < 0) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
-    ShowLine(m.window, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
+    ShowLine(room.window, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
     return;
   }
-  ReadUserRecord(m.hostDataRoom, s.userNumber, t.User(node));
-  BuildUserView(m.nodes, node);
+  ReadUserRecord(room.hostDataRoom, s.userNumber, t.User(node));
+  BuildUserView(room.nodes, node);
   if (NodeIdle(h.status)) return;
 
   s.status = s.previousStatus = h.status;
   s.statusText = StatusText(h.status, h.argument);
-  s.loginTime = TimeText(m.clock.Now());
-  StartTimer(s.lsc, TimerNow(m.clock));
-  StartTimer(s.lac, TimerNow(m.clock));
+  s.loginTime = TimeText(room.clock.Now());
+  StartTimer(s.lsc, TimerNow(room.clock));
+  StartTimer(s.lac, TimerNow(room.clock));
   const NodeUserView& v = t.View(node);
   const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
                            Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +
                            "]";
-  ShowLine(m.window, Chr(14));
-  ShowNodeLine(m.window, node, line);
+  ShowLine(room.window, Chr(14));
+  ShowNodeLine(room.window, node, line);
   // Users found online at the start were not seen logging in.
-  if (!synthetic) ReportEvent(m.liveOutputs, EventKind::Login, node, h.userName, kTopLevel, line);
-  ShowLine(m.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
+  if (!synthetic) ReportEvent(room.liveOutputs, EventKind::Login, node, h.userName, kTopLevel, line);
+  ShowLine(room.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
   s.userOn = true;
 
   if (!synthetic) {
-    ShowTicker(m.window, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
+    ShowTicker(room.window, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
                       v.TimesOn() + ".",
                40);
-    if (h.speed != 0) Greet(m, node, v);
-    AddBulletinLogin(m.outboundRoom, node);
-    RaiseEvent(m.scriptEvents, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
+    if (h.speed != 0) Greet(room, node, v);
+    AddBulletinLogin(room.outboundRoom, node);
+    RaiseEvent(room.scriptEvents, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);
   }
-  const bool wanted = CheckWanted(m, node);
-  DrawNodeLine(m.panelRoom, node);
-  if (!synthetic && !wanted) PlaySound(m.sounds, 1);
+  const bool wanted = CheckWanted(room, node);
+  DrawNodeLine(room.panelRoom, node);
+  if (!synthetic && !wanted) PlaySound(room.sounds, 1);
 }
 
 }  // namespace tw

@@ -67,7 +67,7 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     BeginCycle(M());
     WriteNodeRecord(1, "John Smith", 1, 14400);
     ReloadHostTable(M().nodeRecords);
-    DispatchQueueText(M(), std::string("617\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
     Passes(20);
     hp.clock.Set(c.stepTo);
     Mark();
@@ -78,7 +78,7 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     EXPECT_EQ(M().nodes.State(1).lac.elapsed, 45) << c.what;
     EXPECT_LE(M().nodes.State(1).lsc.elapsed, 45) << c.what;
     EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 1)), 74, 7), "0     0") << c.what << ": LSC and LAC";
-    DispatchQueueText(M(), std::string("618\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("618\x03", 4), 1);
     EXPECT_TRUE(Shown("Time used: 0:45")) << c.what;
   }
 }

@@ -123,7 +123,7 @@ TEST_F(FailingWrites, ErrorsSevenAndEightNameTheirFileAndItsReason) {
          WriteFileBytes(cfg.logFiles[0], log);
          M().cfg.logMaxLines = 1000;
        },
-       [&] { TrimLogFiles(M()); }},
+       [&] { TrimLogFiles(M().eventsRoom); }},
       {8, bulletin + ", mapped to " + bulletin + ": File too large",
        [&] {
          WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});

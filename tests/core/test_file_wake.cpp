@@ -126,7 +126,7 @@ TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
   PassTheTicker();
   WriteNode(1, "Ola Dunk", 1);
   ReloadHostTable(M().nodeRecords);
-  DispatchQueueText(M(), "617\x03", 1);
+  DispatchQueueText(M().eventsRoom, "617\x03", 1);
   ASSERT_TRUE(M().nodes.State(1).userOn);
   Mark();
   // The host writes the log line, then the status and the logout notice.
@@ -164,9 +164,9 @@ TEST_F(FileWakeTest, ATuneAndTheEndOfAChatHoldTheQueueForTheNextPass) {
   ReloadHostTable(M().nodeRecords);
   M().nodes.Host(1).argument = 3;
   M().nodes.chatRequestNode = 1;
-  OpenChat(M(), 1);
+  OpenChat(M().eventsRoom, 1);
   AppendQueue(QueueBytes(1, "618\x03Ola Dunk"));
-  CloseChat(M());
+  CloseChat(M().eventsRoom);
   EXPECT_EQ(M().events.chatNode, 0);
   EXPECT_FALSE(Shown("left the system"));
   EXPECT_FALSE(Shown("during the tune"));

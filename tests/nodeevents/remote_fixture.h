@@ -40,8 +40,8 @@ class RemoteFixture : public NodesFixture {
     }
     PutHost(1, "John Smith", 1, 0, 1);
     PutHost(2, "Kari Holm", 1, 0, 0);
-    DispatchQueueText(m, "617\x03", 1);
-    DispatchQueueText(m, "617\x03", 2);
+    DispatchQueueText(m.eventsRoom, "617\x03", 1);
+    DispatchQueueText(m.eventsRoom, "617\x03", 2);
     EmptyQueue(1);
     EmptyQueue(2);
     WriteFileBytes("TW_HELP", "Default help line 1\r\nDefault help line 2\r\n");

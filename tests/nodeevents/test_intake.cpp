@@ -42,7 +42,7 @@ class IntakeTest : public test::NodesFixture {
     SetHost(2, "New User", 1, 0, 0, 0);
     SetHost(4, "New User", 1, 2400, 0, 0);
   }
-  void Dispatch(const std::string& text, int node) { DispatchQueueText(M(), text, node); }
+  void Dispatch(const std::string& text, int node) { DispatchQueueText(M().eventsRoom, text, node); }
   void Login(int node) { Dispatch("617" + kEtx, node); }
   std::vector<std::string> Tickers() {
     std::vector<std::string> out;
@@ -519,7 +519,7 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   M().nodes.Host(4).argument = 5;
   SetHost(2, "New User", 13);
   Mark();
-  PollStatusChanges(M());
+  PollStatusChanges(M().eventsRoom);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"#1  John Smith                - Chatting with node #2."}));
   const NodeState& s = M().nodes.State(1);
   EXPECT_EQ(s.status, 6);
@@ -531,7 +531,7 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   EXPECT_EQ(M().nodes.State(2).statusText, "Grabbing messages");
   EXPECT_NE(M().Screen().RowText(PanelRow(M().nodes, 1)).find("Chatting with node #2."), std::string::npos);
   Mark();
-  PollStatusChanges(M());
+  PollStatusChanges(M().eventsRoom);
   EXPECT_TRUE(Lines().empty());
 }
 

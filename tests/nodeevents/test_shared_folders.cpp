@@ -44,13 +44,13 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
     std::function<void()> write;
   } cases[] = {
       {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M().outboundRoom, 1); }},
-      {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M(), "seek modem", 1); }},
+      {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M().eventsRoom, "seek modem", 1); }},
       {"queue", QueuePath(2), [&] { SendToNode(M().outboundRoom, 2, 255, "hello"); }},
       {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M().nodeRecords, 1, 0, true); }},
       {"node log", cfg.logFiles[0],
        [&] {
          M().cfg.logMaxLines = 10;
-         TrimLogFiles(M());
+         TrimLogFiles(M().eventsRoom);
        }},
   };
   // Only root can give a link to another user.
@@ -115,7 +115,7 @@ TEST_F(SharedFolders, AJournalIsFinishedOnlyForTheFileItsNodeTrims) {
     }
     ASSERT_TRUE(fs::exists("TW_$$$"));
     Mark();
-    EXPECT_TRUE(FinishInterruptedTrim(M()));
+    EXPECT_TRUE(FinishInterruptedTrim(M().eventsRoom));
     EXPECT_FALSE(fs::exists("TW_$$$"));
     EXPECT_EQ(test::ReadFileBytes(c.path) == lines(11, 10), c.finished);
     EXPECT_EQ(test::ReadFileBytes(c.path) == lines(1, 20), !c.finished);

@@ -69,7 +69,7 @@ TEST_F(Trim, ChatFilesKeepTheirLastBytes) {
   for (const auto& c : cases) WriteFileBytes(ChatPath(c.node), data.substr(0, static_cast<size_t>(c.size)));
   // Node 3 has no chat file: it is passed over.
   int mark = Mark();
-  TrimChatFiles(m);
+  TrimChatFiles(m.eventsRoom);
   for (const auto& c : cases) {
     std::string want = data.substr(0, static_cast<size_t>(c.size));
     if (c.cut) want = want.substr(want.size() - 2000);
@@ -81,7 +81,7 @@ TEST_F(Trim, ChatFilesKeepTheirLastBytes) {
 
 TEST_F(Trim, ALogOneLineOverTheLimitLosesItsFirstLineAndIsFollowedOn) {
   int mark = Mark();
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
   EXPECT_TRUE(Log(2) == LogOf(1, 1000)) << "a log at the limit is left alone";
   EXPECT_TRUE(Status(mark, "Trimming Brelm log file for node #1"));
@@ -100,7 +100,7 @@ TEST_F(Trim, LinesNotYetReadAreReadAfterTheCut) {
   Append(1, "10:05 Name change");
   Append(1, "10:06 Name change");
   // 1003 lines, the reader has seen 1001 of them.
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   EXPECT_EQ(m.logmon.positions[1], 998);
   int mark = Mark();
   FollowNodeLogs(m.logmonRoom, false);
@@ -110,7 +110,7 @@ TEST_F(Trim, LinesNotYetReadAreReadAfterTheCut) {
 TEST_F(Trim, ChatMaxBytesZeroLeavesChatFilesButLogsAreCut) {
   m.cfg.chatMaxBytes = 0;
   WriteFileBytes(ChatPath(1), std::string(5000, 'x'));
-  TrimChatAndLogFiles(m);
+  TrimChatAndLogFiles(m.eventsRoom);
   EXPECT_EQ(ReadFileBytes(ChatPath(1)).size(), 5000u);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
 }
@@ -195,7 +195,7 @@ TEST_F(Trim, AFileHeldByANodeIsSkipped) {
   ASSERT_EQ(held.Open(LogPath(cfg, 1), ShareMode::ReadWriteDenyAll, FileRetry{0, 0}), kDosOk);
   WriteFileBytes(LogPath(cfg, 2), LogOf(1, 1500));
   int mark = Mark();
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   held.Close();
   EXPECT_TRUE(Log(1) == LogOf(1, 1001));
   EXPECT_FALSE(Status(mark, "Trimming Brelm log file for node #1"));
@@ -204,7 +204,7 @@ TEST_F(Trim, AFileHeldByANodeIsSkipped) {
 
 TEST_F(Trim, ATemporaryFileThatCannotBeMadeIsFatalError7) {
   ASSERT_EQ(mkdir("TW_$$$", 0755), 0);
-  EXPECT_EQ(test::ExitCodeOf([&] { TrimLogFiles(m); }), 7);
+  EXPECT_EQ(test::ExitCodeOf([&] { TrimLogFiles(m.eventsRoom); }), 7);
   EXPECT_TRUE(Log(1) == LogOf(1, 1001)) << "nothing was cut";
 }
 
@@ -212,7 +212,7 @@ TEST_F(Trim, AStopRequestedDuringTheCutIsTakenAfterIt) {
   BeginCycle(m);
   hp.console.RequestStop();
   // The cut does not look at the request: it runs to its end.
-  TrimChatAndLogFiles(m);
+  TrimChatAndLogFiles(m.eventsRoom);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
   EXPECT_EQ(test::ExitCodeOf([&] { RunPass(m); }), 0);
 }
@@ -238,7 +238,7 @@ class TrimKill : public test::LogMonFixture {
       m.events.cutStep = [step](int at) {
         if (at == step) raise(SIGKILL);
       };
-      TrimLogFiles(m);
+      TrimLogFiles(m.eventsRoom);
       _exit(0);
     }
     int status = 0;

@@ -33,7 +33,7 @@ TEST_F(ScriptInMonitor, GreetsACallerThroughHisQueue) {
   Load("1\n2\nTW_MSG\n#LOGIN\n%O\"&SENDMSG %B04 Hello %B03!\"11%Q\n!END\n%Q\n");
   BeginCycle(M());
   SetHost(1, "Kari Holm");
-  DispatchQueueText(M(), std::string("617\x03", 4), 1);
+  DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
   auto texts = QueueTexts(1);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "Hello Kari Holm!");
@@ -110,8 +110,8 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   };
   BeginCycle(M());
   SetHost(1, name);
-  DispatchQueueText(M(), std::string("617\x03", 4), 1);
-  DispatchQueueText(M(), "hello $(touch PWNED) world", 1);
+  DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
+  DispatchQueueText(M().eventsRoom, "hello $(touch PWNED) world", 1);
   ASSERT_EQ(hp.runner.runs.size(), 2u);
   EXPECT_EQ(hp.runner.runs[0], "COMSPEC|/C touch {{x;touch pwned}} && touch ran");
   EXPECT_EQ(hp.runner.runs[1], "COMSPEC|/C echo '{{hello $(touch PWNED) world}}' >> out.txt");
@@ -152,7 +152,7 @@ TEST_F(ScriptInMonitor, ACallersTextIsOneWordInEveryQuotingOfTheScript) {
       EXPECT_EQ(shell.Run(run.substr(0, run.find('|')), hp.runner.lastParams), kDosOk);
     };
     std::filesystem::remove("o");
-    DispatchQueueText(M(), "a  *  $(touch pwned)", 1);
+    DispatchQueueText(M().eventsRoom, "a  *  $(touch pwned)", 1);
     EXPECT_EQ(test::ReadFileBytes("o"),
               "[a  *  $(touch pwned)][a  *  $(touch pwned)][a  *  $(touch pwned)]"
               "[a  *  $(touch pwned)]");
@@ -245,7 +245,7 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
     test::WriteFileBytes(cfg.nodesFilePath, nodes);
     ReloadHostTable(M().nodeRecords);
     Mark();
-    DispatchQueueText(M(), std::string("617\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
     const auto lines = Lines();
     ASSERT_GE(lines.size(), 2u) << c.shown;
     EXPECT_NE(lines[1].find(c.loginLine), std::string::npos) << lines[1];
@@ -261,7 +261,7 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
     EXPECT_NE(StatusJson(M().webView.status).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
 #endif
     EXPECT_EQ(test::ReadFileBytes(cfg.nodesFilePath).substr(0, rec.size()), rec) << "the host's bytes stay";
-    DispatchQueueText(M(), std::string("618\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("618\x03", 4), 1);
   }
 }
 
