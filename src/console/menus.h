@@ -5,10 +5,10 @@
 
 namespace tw {
 
-struct Monitor;
+struct ConsoleRoom;
 
 // Handles an extended key (PC scan code) and a plain key.
-void HandleExtendedKey(Monitor& m, int code);
-void HandlePlainKey(Monitor& m, int key);
+void HandleExtendedKey(ConsoleRoom& room, int code);
+void HandlePlainKey(ConsoleRoom& room, int key);
 
 }  // namespace tw

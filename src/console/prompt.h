@@ -8,9 +8,9 @@
 
 namespace tw {
 
-struct Monitor;
+struct ConsoleRoom;
 
 // Runs the completion of a prompt of the kind with the entered text.
-void CompletePrompt(Monitor& m, int kind, const std::string& text);
+void CompletePrompt(ConsoleRoom& room, int kind, const std::string& text);
 
 }  // namespace tw

@@ -596,19 +596,19 @@ void DispatchKey(Monitor& m, int key, bool queued) {
     if (complete) {
       m.prompt.open = false;
       m.prompt.cursorColumn = 1;
-      CompletePrompt(m, m.prompt.kind, m.prompt.input);
+      CompletePrompt(m.consoleRoom, m.prompt.kind, m.prompt.input);
     }
     if (passExtended >= 0)
-      HandleExtendedKey(m, passExtended);
+      HandleExtendedKey(m.consoleRoom, passExtended);
     else if (passPlain >= 0)
-      HandlePlainKey(m, passPlain);
+      HandlePlainKey(m.consoleRoom, passPlain);
     return;
   }
   if (key == 0) {
     int code = NextExtendedCode(m, queued);
-    if (code >= 0) HandleExtendedKey(m, code);
+    if (code >= 0) HandleExtendedKey(m.consoleRoom, code);
   } else {
-    HandlePlainKey(m, key);
+    HandlePlainKey(m.consoleRoom, key);
   }
 }
 

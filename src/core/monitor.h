@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/host_config.h"
+#include "console/console_room.h"
 #include "board/node_table.h"
 #include "config/record/config_record.h"
 #include "services/prompt_state.h"
@@ -134,6 +135,9 @@ struct Monitor {
   NodeEventsRoom eventsRoom{events,      nodes,        cfg,          hostCfg,   clock,     files,
                             window,      liveOutputs,  nodeRecords,  sounds,    scriptEvents, calls,
                             hostDataRoom, outboundRoom, statsRoom,   logmonRoom, panelRoom};
+  ConsoleRoom consoleRoom{prompt,       screen,       nodes,     hostCfg,   clock,      files,
+                          window,       promptLine,   nodeRecords, scriptEvents, calls, hostDataRoom,
+                          outboundRoom, statsRoom,    panelRoom, eventsRoom};
   WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
                   platform.console.Screen(),
                   live};

@@ -338,7 +338,7 @@ TEST_F(MessageReader, AResumeFoundOnTheSecondPassNamesTheUserAsTyped) {
              false);
   StartPrompt(M().promptLine, 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, "Rob Rex");
   Mark();
-  CompletePrompt(M(), 11, M().prompt.input);
+  CompletePrompt(M().consoleRoom, 11, M().prompt.input);
   EXPECT_TRUE(Shown("Near match : Rob Reader"));
   EXPECT_TRUE(Shown("ROB REX has not left a resum\x8A"));
 }
