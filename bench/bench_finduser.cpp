@@ -46,7 +46,7 @@ struct UserFile {
     WriteBytes(b.dir + "/users.idx", idx);
     SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
     SetDataFileName(b.m.files, kFileUserIndex, b.dir + "/users.idx");
-    LoadUserIndex(b.m.hostDataRoom);
+    LoadUserIndex(b.m.hostDataRoom.users);
   }
   BenchMonitor b;
 };

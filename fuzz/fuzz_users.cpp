@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(m.cfg.dataDir + "users.idx", parts[1]);
   const std::string& name = parts[2].empty() ? std::string("Sam Sysop") : parts[2];
   tw::fuzz::Run([&] {
-    tw::LoadUserIndex(m.hostDataRoom);
+    tw::LoadUserIndex(m.hostDataRoom.users);
     const int32_t n = tw::FindUser(m.hostDataRoom, name, false);
     tw::FindUser(m.hostDataRoom, name, true);
     tw::ShowUserInfo(m.hostDataRoom, name, true);
@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       host.PatchUserFileTime(user, 30, patched);
     }
     if (n >= 0) {
-      tw::UserNameOf(m.hostDataRoom, n);
-      tw::PatchUserRecord(m.hostDataRoom, n, tw::PatchPart::AccessTable);
-      tw::PatchUserRecord(m.hostDataRoom, n, tw::PatchPart::FileTimeLimit);
+      tw::UserNameOf(m.hostDataRoom.users, n);
+      tw::PatchUserRecord(m.hostDataRoom.users, n, tw::PatchPart::AccessTable);
+      tw::PatchUserRecord(m.hostDataRoom.users, n, tw::PatchPart::FileTimeLimit);
     }
   });
   return 0;

@@ -73,6 +73,17 @@ void InitNodeState(NodeTable& t, Clock& clock, int node) {
   StartTimer(s.lac, TimerNow(clock));
 }
 
+bool TakeStatusChange(NodeTable& t, int n, int64_t nowSeconds) {
+  const HostNodeRecord& h = t.Host(n);
+  NodeState& s = t.State(n);
+  if (h.status == s.status) return false;
+  s.previousStatus = s.status;
+  s.status = h.status;
+  s.statusText = StatusText(h.status, h.argument);
+  StartTimer(s.lsc, nowSeconds);
+  return true;
+}
+
 HostNodeRecord ClearedHostRecord() {
   HostNodeRecord r;
   r.status = 0;

@@ -102,6 +102,10 @@ std::string StatusText(uint8_t status, int16_t argument);
 void UpdateNodeTimers(NodeTable& t, int64_t nowSeconds);
 // Re-initialises a node's state (at start-up and at each login).
 void InitNodeState(NodeTable& t, Clock& clock, int node);
+// Takes node n's status from its host record when it changed: the status
+// before it kept, its text made, the time since the change (LSC) begun at
+// nowSeconds. Whether it changed.
+bool TakeStatusChange(NodeTable& t, int n, int64_t nowSeconds);
 // The cleared host record used before the first reload.
 HostNodeRecord ClearedHostRecord();
 // Sets up the node map, shown count, event-window bottom row and the

@@ -75,7 +75,7 @@ void CompletePrompt(ConsoleRoom& room, int kind, const std::string& answer) {
         ReopenPrompt(room.promptLine, room.prompt.input);
         return;
       }
-      ReadUserRecord(room.hostDataRoom, n, room.hostDataRoom.hostData.lastRead);
+      ReadUserRecord(room.hostDataRoom.users, n, room.hostDataRoom.hostData.lastRead);
       ShowConferenceList(room.hostDataRoom, room.hostDataRoom.hostData.lastRead);
       return;
     }

@@ -102,7 +102,7 @@ void AccessInConference(ConsoleRoom& room, int32_t conference) {
   }
   room.prompt.chainConference = conference;
   UserRecord& u = room.hostDataRoom.hostData.work;
-  ReadUserRecord(room.hostDataRoom, room.prompt.chainUser, u);
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
   StartPrompt(room.promptLine, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
 }
 
@@ -118,9 +118,9 @@ void SetNewAccess(ConsoleRoom& room, const std::string& letters) {
   // over only the access table, so the host's changes meanwhile survive.
   UserRecord& u = room.hostDataRoom.hostData.work;
   const int c = room.prompt.chainConference;
-  ReadUserRecord(room.hostDataRoom, room.prompt.chainUser, u);
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
   u.SetConference(c, u.Membership(c), set);
-  if (!PatchUserRecord(room.hostDataRoom, room.prompt.chainUser, PatchPart::AccessTable)) return;
+  if (!PatchUserRecord(room.hostDataRoom.users, room.prompt.chainUser, PatchPart::AccessTable)) return;
   NotifyNodes(room, u.name);
   ShowStatus(room.window, "Access changed for " + u.name);
 }
@@ -134,9 +134,9 @@ void FileTimeForUser(ConsoleRoom& room, const std::string& name) {
 
 void SetNewFileTime(ConsoleRoom& room, int32_t minutes) {
   UserRecord& u = room.hostDataRoom.hostData.work;
-  ReadUserRecord(room.hostDataRoom, room.prompt.chainUser, u);
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
   u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
-  if (!PatchUserRecord(room.hostDataRoom, room.prompt.chainUser, PatchPart::FileTimeLimit)) return;
+  if (!PatchUserRecord(room.hostDataRoom.users, room.prompt.chainUser, PatchPart::FileTimeLimit)) return;
   NotifyNodes(room, u.name);
   ShowStatus(room.window, "File time limit changed for " + u.name);
 }

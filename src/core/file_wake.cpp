@@ -10,7 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "common/program_exit.h"
-#include "live/live_monitor.h"
+#include "core/live_serving.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
 #include "outbound/queue_writer.h"
@@ -109,7 +109,7 @@ std::vector<int> WaitDescriptors(const Monitor& m) {
   // served all the same, as it changes nothing.
   if (m.watch.on && !m.watch.held) fds.push_back(m.watch.watcher.Fd());
   if (const int web = WebDescriptor(m.web); web >= 0) fds.push_back(web);
-  if (const int live = LiveDescriptor(m); live >= 0) fds.push_back(live);
+  if (const int live = LiveDescriptor(m.live); live >= 0) fds.push_back(live);
   return fds;
 }
 

@@ -16,12 +16,13 @@
 #include "console/prompt.h"
 #include "panel/saver.h"
 #include "services/data_files.h"
+#include "services/fatal_texts.h"
 #include "core/file_wake.h"
 #include "core/monitor.h"
 #include "services/own_files.h"
 #include "common/program_exit.h"
 #include "hostdata/users.h"
-#include "live/live_monitor.h"
+#include "core/live_serving.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
@@ -42,23 +43,6 @@
 namespace tw {
 
 namespace {
-
-const char* const kFatalTexts[16] = {nullptr,
-                                     "Programming logic error",
-                                     "Error in file #",
-                                     "Not enough memory to continue",
-                                     "Configuration error",
-                                     "QWK error",
-                                     "Userfile logic error",
-                                     "Internal temporary file error",
-                                     "Login bulletin error",
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     "Fatal script file error",
-                                     "Script file ",
-                                     "Not enough memory to load script",
-                                     "More lines in script than "};
 
 [[noreturn]] void ConfigFileError(Monitor& m) {
   ScreenModel& s = m.Screen();
@@ -254,7 +238,7 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
 // Whether fatal error n has a file to name on its line below: 2 always
 // (a file of the table), 7 and 8 (the trim's files, the login bulletin)
 // when their failure was noted for it.
-bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.files.lastFileNumber == kFileNone); }
+bool NamesFile(const Monitor& m, int n) { return FatalErrorNamesFile(n, m.files.lastFileNumber); }
 
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
@@ -413,13 +397,8 @@ void UpdateTimers(Monitor& m) {
 }
 
 std::string FatalErrorText(const Monitor& m, int n) {
-  n &= 0xFF;
-  if (n >= 16 || kFatalTexts[n] == nullptr) return "Unknown (probably file) error";
-  std::string t = "Error #" + IntToStr(n) + "!  " + kFatalTexts[n];
-  if (n == 2) t += IntToStr(m.files.lastFileNumber);
-  if (n == 13) t += (m.core.args.empty() ? std::string() : m.core.args[0]) + " not found";
-  if (n == 15) t += IntToStr(m.core.scriptLineCount) + "!";
-  return Cut(t, 72);
+  return FatalErrorText(n, m.files.lastFileNumber, m.core.args.empty() ? std::string() : m.core.args[0],
+                        m.core.scriptLineCount);
 }
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
@@ -446,12 +425,12 @@ void WaitSlice(Monitor& m, int hundredths) {
     ServeWeb(m.web);
     ServeLive(m);
     int slice = left;
-    for (const int limit : {WebWaitLimit(m.web), LiveWaitLimit(m)})
+    for (const int limit : {WebWaitLimit(m.web), LiveWaitLimit(m.live, m.platform.clock.SteadyHundredths())})
       if (limit >= 0 && limit < slice) slice = std::max(limit, 1);
     const std::vector<int> fds = WaitDescriptors(m);
     const auto waitStart = std::chrono::steady_clock::now();
     WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
-    WaitTaken(m, waitStart);
+    WaitTaken(m.live, waitStart);
     if (end == WaitEnd::Key) return;
     if (end == WaitEnd::Timeout && slice == left) return;
     if (end == WaitEnd::Ready) HandleFileChanges(m);
@@ -502,7 +481,7 @@ void StartCycle(Monitor& m) {
 }
 
 void Pass(Monitor& m) {
-  PassBegins(m);
+  PassBegins(m.live);
   HonourStopRequest(m);
   KeepFolderLock(m);
   const int phase = m.core.phase;
@@ -542,7 +521,7 @@ void Pass(Monitor& m) {
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
   DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
-  PassEnds(m);
+  PassEnds(m.live);
   if (m.core.ioError != 0) FatalError(-1);
 }
 

@@ -117,7 +117,7 @@ struct Monitor {
   LiveState live;
 
   MonitorCalls calls{*this};
-  DataFiles files{platform, cfg};
+  DataFiles files{platform.retry, platform.env, cfg};
   LiveOutputs liveOutputs{live, clock, platform.codePage.page};
   EventWindow window{screen, platform.console, cfg, nodes, clock, files, liveOutputs, &calls};
   NodeRecords nodeRecords{nodes, files, cfg};

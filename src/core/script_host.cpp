@@ -80,7 +80,7 @@ bool MonitorScriptHost::ReadWorkCopy(int32_t user) {
   int64_t count = f.RecordCount(UserRecord::kSize);
   f.Close();
   if (user < 0 || user >= count) return false;
-  ReadUserRecord(m_.hostDataRoom, user, m_.hostData.work);
+  ReadUserRecord(m_.hostDataRoom.users, user, m_.hostData.work);
   return true;
 }
 
@@ -89,14 +89,14 @@ bool MonitorScriptHost::PatchUserAccess(int32_t user, int32_t conference, uint8_
   UserRecord& w = m_.hostData.work;
   w.SetConference(conference, w.Membership(conference), access);
   // A refused file was named to the SysOp; the command itself was right.
-  if (PatchUserRecord(m_.hostDataRoom, user, PatchPart::AccessTable)) userName = w.name;
+  if (PatchUserRecord(m_.hostDataRoom.users, user, PatchPart::AccessTable)) userName = w.name;
   return true;
 }
 
 bool MonitorScriptHost::PatchUserFileTime(int32_t user, int16_t minutes, std::string& userName) {
   if (!ReadWorkCopy(user)) return false;
   m_.hostData.work.fileTimeLimit = minutes;
-  if (PatchUserRecord(m_.hostDataRoom, user, PatchPart::FileTimeLimit)) userName = m_.hostData.work.name;
+  if (PatchUserRecord(m_.hostDataRoom.users, user, PatchPart::FileTimeLimit)) userName = m_.hostData.work.name;
   return true;
 }
 

@@ -56,7 +56,7 @@ void CheckUserIndex(Monitor& m) {
   OpenDataFileOrFail(m.files, kFileUserIndex, false, f);
   f.Close();
   CheckLine(m, true, "User index file OK.");
-  LoadUserIndex(m.hostDataRoom);
+  LoadUserIndex(m.hostDataRoom.users);
 }
 
 // Returns the system SysOp's name as it stands in record 0; count gets the

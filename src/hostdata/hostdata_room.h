@@ -12,6 +12,14 @@
 
 namespace tw {
 
+// The host's user file as its readers take it: users.idx held in memory,
+// users.dat read record by record. A notice (a broken index) goes to the
+// data files' notices.
+struct UserFiles {
+  HostDataState& hostData;
+  DataFiles& files;
+};
+
 struct HostDataRoom {
   HostDataState& hostData;
   const ConfigRecord& cfg;          // the data folder, the resume conference, the logs
@@ -19,6 +27,7 @@ struct HostDataRoom {
   DataFiles& files;
   EventWindow& window;
   PromptLine& promptLine;  // a lookup that fails asks again
+  UserFiles users{hostData, files};
 };
 
 }  // namespace tw

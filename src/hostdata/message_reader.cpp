@@ -296,7 +296,7 @@ void ShowResume(HostDataRoom& room, const std::string& name) {
     return;
   }
   UserRecord& u = room.hostData.lastRead;
-  ReadUserRecord(room, n, u);
+  ReadUserRecord(room.users, n, u);
   if (u.resumeNumber != 0) {
     ShowMessage(room, room.cfg.resumeConference, u.resumeNumber);
     return;

@@ -36,7 +36,7 @@ bool ShowUserInfo(HostDataRoom& room, const std::string& name, bool verbose, std
   const int32_t n = FindUser(room, name, verbose, nearest);
   if (n < 0) return false;
   UserRecord& u = room.hostData.lastRead;
-  ReadUserRecord(room, n, u);
+  ReadUserRecord(room.users, n, u);
   const char highest = HighestAccessLetter(u);
   const std::string e = Chr(138);
 

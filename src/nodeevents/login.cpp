@@ -58,6 +58,31 @@ bool CheckWanted(NodeEventsRoom& room, int node) {
 
 }  // namespace
 
+LoginRead ReadLogin(NodeTable& t, UserFiles& users, Clock& clock, int node, bool synthetic) {
+  const HostNodeRecord& h = t.Host(node);
+  InitNodeState(t, clock, node);
+  ClearUserView(t, node);
+  NodeState& s = t.State(node);
+  // The logout that follows is this caller's, however little of him the
+  // host's record still shows (both notices read in one pass after the
+  // host moved on).
+  s.loginHandled = !synthetic || !NodeIdle(h.status);
+  s.userName = h.userName;
+  s.speed = h.speed;
+  s.userNumber = FindUser(users, h.userName);
+  if (s.userNumber < 0) return LoginRead::UnknownUser;
+  ReadUserRecord(users, s.userNumber, t.User(node));
+  BuildUserView(t, node);
+  if (NodeIdle(h.status)) return LoginRead::Idle;
+  s.status = s.previousStatus = h.status;
+  s.statusText = StatusText(h.status, h.argument);
+  s.loginTime = TimeText(clock.Now());
+  StartTimer(s.lsc, TimerNow(clock));
+  StartTimer(s.lac, TimerNow(clock));
+  s.userOn = true;
+  return LoginRead::Served;
+}
+
 void HandleLogin(NodeEventsRoom& room, const std::string& text, int node) {
   NodeTable& t = room.nodes;
   const HostNodeRecord& h = t.Host(node);
@@ -68,32 +93,18 @@ void HandleLogin(NodeEventsRoom& room, const std::string& text, int node) {
     DrawNodeLine(room.panelRoom, node);
     DrawNodeLine(room.panelRoom, old);
   }
-  InitNodeState(room.nodes, room.clock, node);
-  ClearUserView(room.nodes, node);
-  NodeState& s = t.State(node);
-  // The logout that follows is this caller's, however little of him the
-  // host's record still shows (both notices read in one pass after the
-  // host moved on); the start's look at a node counts when the host shows
+  // The start's look at a node counts as a login when the host shows
   // someone there.
   const bool synthetic = text.find(kSyntheticMark) != std::string::npos;
-  s.loginHandled = !synthetic || !NodeIdle(h.status);
-  s.userName = h.userName;
-  s.speed = h.speed;
-  s.userNumber = FindUser(room.hostDataRoom, h.userName, false);
-  if (s.userNumber < 0) {
+  const LoginRead read = ReadLogin(t, room.hostDataRoom.users, room.clock, node, synthetic);
+  if (read == LoginRead::UnknownUser) {
     if (Pos("Tarnwick [SysOp", h.userName) > 0 || CharAt(h.userName, 1) == '-') return;
     ShowLine(room.window, Chr(13) + "NB: " + Chr(14) + "Skipping unknown user/utility on node #" + IntToStr(node));
     return;
   }
-  ReadUserRecord(room.hostDataRoom, s.userNumber, t.User(node));
-  BuildUserView(room.nodes, node);
-  if (NodeIdle(h.status)) return;
+  if (read == LoginRead::Idle) return;
 
-  s.status = s.previousStatus = h.status;
-  s.statusText = StatusText(h.status, h.argument);
-  s.loginTime = TimeText(room.clock.Now());
-  StartTimer(s.lsc, TimerNow(room.clock));
-  StartTimer(s.lac, TimerNow(room.clock));
+  NodeState& s = t.State(node);
   const NodeUserView& v = t.View(node);
   const std::string line = Chr(14) + PlainText(h.userName) + Chr(15) + " entered the system at " + s.loginTime + ", " +
                            Chr(15) + ConnectionText(h) + " [" + Chr(14) + std::string(1, v.HighestAccess()) + Chr(15) +
@@ -104,7 +115,6 @@ void HandleLogin(NodeEventsRoom& room, const std::string& text, int node) {
   if (!synthetic) ReportEvent(room.liveOutputs, EventKind::Login, node, h.userName, kTopLevel, line);
   ShowLine(room.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
                   v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
-  s.userOn = true;
 
   if (!synthetic) {
     ShowTicker(room.window, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +

@@ -40,13 +40,9 @@ void PollStatusChanges(NodeEventsRoom& room) {
   NodeTable& t = room.nodes;
   const int64_t now = TimerNow(room.clock);
   for (int n = 1; n <= t.nodeCount; ++n) {
+    if (!TakeStatusChange(t, n, now)) continue;
     const HostNodeRecord& h = t.Host(n);
-    NodeState& s = t.State(n);
-    if (h.status == s.status) continue;
-    s.previousStatus = s.status;
-    s.status = h.status;
-    s.statusText = StatusText(h.status, h.argument);
-    StartTimer(s.lsc, now);
+    const NodeState& s = t.State(n);
     if (t.Shown(n)) DrawNodeLine(room.panelRoom, n);
     switch (h.status) {
       case 0: case 1: case 5: case 10: case 11: case 12: case 13: case 14: case 18:

@@ -84,10 +84,10 @@ std::vector<ScreenText> FileInfoLines(OutboundRoom& room, const FileRecord& f, i
   out.push_back(Frame(Chr(13) + Repeat('\xC4', (node == 0 ? 17 : 32) + static_cast<int>(f.name.size()))));
   out.push_back(Field("Description    : ", f.description));
   if (f.infoMessage != 0 && f.infoMessage != -1) out.push_back(Field("Info message   : ", IntToStr(f.infoMessage)));
-  std::string uploader = UserNameOf(room.hostDataRoom, f.uploader);
+  std::string uploader = UserNameOf(room.hostDataRoom.users, f.uploader);
   if (UpCaseNational(uploader) == room.hostDataRoom.hostData.sysOpName) uploader = "SysOp";
   out.push_back(Field("Uploader       : ", uploader));
-  if (f.directory < 0) out.push_back(Field("Receiver       : ", UserNameOf(room.hostDataRoom, f.receiver)));
+  if (f.directory < 0) out.push_back(Field("Receiver       : ", UserNameOf(room.hostDataRoom.users, f.receiver)));
   out.push_back(Field("Downloads      : ", IntToStr(f.downloads)));
   out.push_back(Field("Size           : ", IntToStr(f.size)));
   out.push_back(Field("Path           : ", f.path));

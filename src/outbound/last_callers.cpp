@@ -87,7 +87,7 @@ void LoadLastCallers(OutboundRoom& room) {
   OwnFileRead r = ReadOwnFile(room.files, kFileLastCallers, LastCallers::kRecordSize, buf.data());
   if (r == OwnFileRead::Failed) FatalError(2);
   if (r == OwnFileRead::Read) {
-    TakeLastCallersRecord(room, buf.data());
+    TakeLastCallersRecord(room.outbound.lastCallers, buf.data());
   } else {
     for (auto& e : lc.entries) e.clear();
     lc.count = 0;
@@ -96,9 +96,9 @@ void LoadLastCallers(OutboundRoom& room) {
   lc.loaded = true;
 }
 
-void TakeLastCallersRecord(OutboundRoom& room, const uint8_t* record) {
-  Decode(room.outbound.lastCallers, record);
-  room.outbound.lastCallers.count = CountOf(room.outbound.lastCallers);
+void TakeLastCallersRecord(LastCallers& list, const uint8_t* record) {
+  Decode(list, record);
+  list.count = CountOf(list);
 }
 
 void SaveLastCallers(OutboundRoom& room) { WriteRecord(room); }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "outbound/outbound_state.h"
+
 namespace tw {
 
 struct OutboundRoom;
@@ -23,7 +25,7 @@ void ShowLastCallers(OutboundRoom& room);
 // The 3280-byte TW_LAS record of the list.
 std::string LastCallersRecord(const OutboundRoom& room);
 // Takes the list from the bytes of a TW_LAS record.
-void TakeLastCallersRecord(OutboundRoom& room, const uint8_t* record);
+void TakeLastCallersRecord(LastCallers& list, const uint8_t* record);
 // The bulletin line of a login seen in the queue, appended at once.
 void AddBulletinLogin(OutboundRoom& room, int node);
 // The bulletin line of a login found by the log catch-up; kept until

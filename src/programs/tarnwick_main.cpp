@@ -9,7 +9,7 @@
 
 #include "common/cmdline.h"
 #include "core/lifecycle.h"
-#include "live/status_command.h"
+#include "status/status_command.h"
 #include "platform/clock.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"

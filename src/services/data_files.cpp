@@ -80,7 +80,7 @@ std::string ConfigOrigin(const ConfigRecord& cfg, int n, const std::string& name
 }  // namespace
 
 FileRetry RetryFor(DataFiles& files) {
-  FileRetry r = files.platform->retry;
+  FileRetry r = *files.retry;
   r.onWait = [&files](const std::string& path, int waitedMs) { return WatchLockWait(files, path, waitedMs); };
   return r;
 }
@@ -182,7 +182,7 @@ std::string FileProblemText(const DataFiles& files, int n, const std::string& pa
   const std::string cwd = std::filesystem::current_path(ec).string();
   const std::string shown = path[0] == '/' ? path : cwd + "/" + path;
   const std::string origin = ConfigOrigin(*files.cfg, n, name);
-  if (drive) return PathProblem(name, shown, err, files.platform->env, origin);
+  if (drive) return PathProblem(name, shown, err, *files.env, origin);
   std::string t = name + ", mapped to " + shown + ": " + FileErrorReason(err);
   if (path[0] != '/') {
     t += "; check the monitor folder " + cwd;

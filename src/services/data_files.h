@@ -12,7 +12,6 @@
 
 #include "platform/dospath.h"
 #include "platform/files.h"
-#include "platform/platform.h"
 
 namespace tw {
 
@@ -41,9 +40,10 @@ class DataFileNotices {
 };
 
 struct DataFiles {
-  DataFiles(Platform& p, const ConfigRecord& c) : platform(&p), cfg(&c), paths(p.env) {}
+  DataFiles(const FileRetry& r, const EnvLookup& e, const ConfigRecord& c) : retry(&r), env(&e), cfg(&c), paths(e) {}
 
-  Platform* platform;                 // its retry settings and environment
+  const FileRetry* retry;             // how long a file another program holds is waited for
+  const EnvLookup* env;               // the drives' folders
   const ConfigRecord* cfg;            // the settings that name the host's files
   DataFileNotices* notices = nullptr;  // none: nothing is told, no wait ends early
   std::array<std::string, 22> names;

@@ -99,16 +99,15 @@ void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
 
 void RollStats(StatsRoom& room) { RollStats(room.stats, room.clock.Now(), TimerNow(room.clock)); }
 
-void RollAsAtStart(StatsRoom& room) {
-  StatsState& s = room.stats;
-  const LocalTime now = room.clock.Now();
+void RollAsAtStart(StatsState& s, Clock& clock, DataFiles& files) {
+  const LocalTime now = clock.Now();
   const int64_t at = CalendarSecond(now);
   SharedFile f;
   uint8_t mark[kRollSize];
-  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(room.files)) == kDosOk &&
+  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(files)) == kDosOk &&
       f.ReadAt(0, mark, kRollSize) == static_cast<int64_t>(kRollSize) && GetU64(mark, 8) == RecordCheck(s))
     ClearPassed(s, static_cast<int64_t>(GetU64(mark, 0)), at, now);
-  NoteRoll(s, at, TimerNow(room.clock));
+  NoteRoll(s, at, TimerNow(clock));
 }
 
 void SaveRollMark(StatsRoom& room) {
@@ -194,7 +193,7 @@ void LoadStats(StatsRoom& room) {
     if (!WriteOwnFile(room.files, kFileStats, StatsRecordBytes(room.stats))) FatalError(2);
   }
   // The days the monitor was away, before the catch-up counts into them.
-  RollAsAtStart(room);
+  RollAsAtStart(room.stats, room.clock, room.files);
   room.stats.loaded = true;
 }
 

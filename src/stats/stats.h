@@ -12,6 +12,7 @@
 namespace tw {
 
 class Clock;
+struct DataFiles;
 struct StatsRoom;
 
 // The name of counter c (0..9), "" for other numbers.
@@ -45,7 +46,7 @@ void RollStats(StatsRoom& room);
 // away clears them all); a TW_STA without it (another program's, one put
 // back from a backup, a first start) keeps them, and the log's catch-up
 // rolls what it passes.
-void RollAsAtStart(StatsRoom& room);
+void RollAsAtStart(StatsState& s, Clock& clock, DataFiles& files);
 // Today's value of counter c (its column of today's weekday).
 uint16_t TodayValue(const StatsState& s, Clock& clock, int c);
 // Hour column (0..23) and day column (0 = Sunday..6) of counter c.

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "common/lecodec.h"
-#include "core/board_status.h"
+#include "status/board_status.h"
 #include "services/data_files.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"

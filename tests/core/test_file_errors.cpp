@@ -100,7 +100,7 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   Monitor m(platform);
   ASSERT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), -1);
   UserRecord rec;
-  EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m.hostDataRoom, 5, rec); }), 2);
+  EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m.hostDataRoom.users, 5, rec); }), 2);
   EXPECT_EQ(FileErrorDetail(m.files), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
                                     "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
   // A read of the last record that failed for another reason keeps the

@@ -161,7 +161,7 @@ TEST_F(UsersTest, AnIndexEntryWithoutItsRecordMatchesNobodyAndIsNamedOnce) {
     idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
   }
   WriteFileBytes(cfg.dataDir + "users.idx", idx);
-  LoadUserIndex(M().hostDataRoom);
+  LoadUserIndex(M().hostDataRoom.users);
   Mark();
   EXPECT_EQ(FindUser(M().hostDataRoom, "John Smith", false), 1);
   EXPECT_TRUE(Lines().empty()) << "found before the entry past the end";
@@ -225,7 +225,7 @@ TEST_F(UsersTest, EmptyIndexNeverReadsTheUserFile) {
 TEST_F(UsersTest, OddIndexLengthIgnoresTheLastByte) {
   std::string idx = ReadFileBytes(cfg.dataDir + "users.idx");
   WriteFileBytes(cfg.dataDir + "users.idx", idx + "\x07");
-  LoadUserIndex(M().hostDataRoom);
+  LoadUserIndex(M().hostDataRoom.users);
   EXPECT_EQ(M().hostData.userIndex.size(), 5u);
   EXPECT_EQ(M().hostData.userIndex[4], NameKey("Cher"));
 }
@@ -237,7 +237,7 @@ TEST_F(UsersTest, MissingFilesAreFatalErrorTwo) {
 
 TEST_F(UsersTest, PatchReplacesOnlyItsPart) {
   UserRecord& work = M().hostData.work;
-  ReadUserRecord(M().hostDataRoom, 1, work);
+  ReadUserRecord(M().hostDataRoom.users, 1, work);
   work.SetConference(7, 0, kAccessR | kAccessD);
   work.fileTimeLimit = 45;
   work.Store(work.raw.data());
@@ -252,16 +252,16 @@ TEST_F(UsersTest, PatchReplacesOnlyItsPart) {
   dat.replace(UserRecord::kSize, UserRecord::kSize, test::RecordBytes(host));
   WriteFileBytes(cfg.dataDir + "users.dat", dat);
 
-  PatchUserRecord(M().hostDataRoom, 1, PatchPart::AccessTable);
+  PatchUserRecord(M().hostDataRoom.users, 1, PatchPart::AccessTable);
   UserRecord after;
-  ReadUserRecord(M().hostDataRoom, 1, after);
+  ReadUserRecord(M().hostDataRoom.users, 1, after);
   EXPECT_EQ(after.Access(7), kAccessR | kAccessD);
   EXPECT_EQ(after.totalVisits, 77);
   EXPECT_EQ(after.fileTimeLimit, 10);
   EXPECT_EQ(after.timeLimit, 0);
 
-  PatchUserRecord(M().hostDataRoom, 1, PatchPart::FileTimeLimit);
-  ReadUserRecord(M().hostDataRoom, 1, after);
+  PatchUserRecord(M().hostDataRoom.users, 1, PatchPart::FileTimeLimit);
+  ReadUserRecord(M().hostDataRoom.users, 1, after);
   EXPECT_EQ(after.fileTimeLimit, 45);
   EXPECT_EQ(after.totalVisits, 77);
   // The neighbours are untouched.
@@ -339,8 +339,8 @@ TEST_F(UsersTest, OverlongTextLengthsAreReadWithinCapacity) {
   std::string dat = ReadFileBytes(cfg.dataDir + "users.dat");
   dat.replace(UserRecord::kSize, UserRecord::kSize, rec);
   WriteFileBytes(cfg.dataDir + "users.dat", dat);
-  EXPECT_EQ(UserNameOf(M().hostDataRoom, 1).size(), 30u);
-  ReadUserRecord(M().hostDataRoom, 1, M().nodes.User(1));
+  EXPECT_EQ(UserNameOf(M().hostDataRoom.users, 1).size(), 30u);
+  ReadUserRecord(M().hostDataRoom.users, 1, M().nodes.User(1));
   BuildUserView(M().nodes, 1);
   EXPECT_EQ(M().nodes.View(1).field[1].size(), 30u);
   EXPECT_EQ(M().nodes.View(1).field[4], "********");

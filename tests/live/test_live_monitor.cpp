@@ -18,9 +18,9 @@
 #include "services/event_window.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "live/live_monitor.h"
+#include "core/live_serving.h"
 #include "live/live_socket.h"
-#include "live/status_command.h"
+#include "status/status_command.h"
 #include "support/host_tree.h"
 #include "support/monitor_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "services/event_window.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
-#include "live/live_monitor.h"
+#include "core/live_serving.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"

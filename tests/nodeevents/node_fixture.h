@@ -79,7 +79,7 @@ class NodesFixture : public ::testing::Test {
     }
     WriteFileBytes(cfg.dataDir + "users.dat", dat);
     WriteFileBytes(cfg.dataDir + "users.idx", idx);
-    if (load) LoadUserIndex(M().hostDataRoom);
+    if (load) LoadUserIndex(M().hostDataRoom.users);
   }
 
   // Sets node n's host record as a reload would have read it.

@@ -1,8 +1,8 @@
-#include "live/status_command.h"
+#include "status/status_command.h"
 
 #include <unistd.h>
 
-#include "core/board_status.h"
+#include "status/board_status.h"
 #include "common/program_exit.h"
 #include "live/live_socket.h"
 #include "platform/files.h"
