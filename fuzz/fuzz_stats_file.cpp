@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fuzz_monitor.h"
+#include "logmon/log_follow.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 

@@ -13,17 +13,8 @@
 namespace tw {
 namespace {
 
-class SaverTest : public ::testing::Test {
+class SaverTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
-  void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
-  }
   // Lets the idle timer pass the saver delay and runs the timer check.
   void Idle() {
     hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);

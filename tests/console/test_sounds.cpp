@@ -11,15 +11,11 @@ namespace {
 
 using Steps = std::vector<std::pair<int, int>>;
 
-class SoundsTest : public ::testing::Test {
+class SoundsTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
+  SoundsTest() : MonitorTest(false) {}
   void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
+    MonitorTest::SetUp();
     m.cfg.soundHours = "000000001111111110000000";
     m.cfg.soundEvents = "1111111111";
     for (auto& t : m.cfg.tunes) t = "C1";

@@ -26,12 +26,7 @@ class ClockStepTest : public test::NodesFixture {
     r.userName = name;
     r.status = status;
     r.speed = speed;
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
-    nodes.replace(static_cast<size_t>(n - 1) * HostNodeRecord::kSize, HostNodeRecord::kSize,
-                  reinterpret_cast<const char*>(b), sizeof b);
-    WriteFileBytes(cfg.nodesFilePath, nodes);
+    test::WriteNodeRecord(cfg.nodesFilePath, n, r);
   }
   // Passes for so many seconds of real time.
   void Passes(int seconds) {

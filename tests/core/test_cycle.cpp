@@ -10,18 +10,7 @@
 namespace tw {
 namespace {
 
-class CycleTest : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
-  void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
-  }
-};
+class CycleTest : public test::MonitorTest {};
 
 TEST_F(CycleTest, PhasesRunFromZeroToTwelve) {
   std::vector<int> seen;

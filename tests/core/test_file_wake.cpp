@@ -47,11 +47,7 @@ class FileWakeTest : public test::NodesFixture {
     r.status = status;
     r.speed = 2400;
     r.text = "NUL";
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::fstream f(cfg.nodesFilePath, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<std::streamoff>((n - 1) * HostNodeRecord::kSize));
-    f.write(reinterpret_cast<const char*>(b), sizeof b);
+    test::WriteNodeRecord(cfg.nodesFilePath, n, r);
   }
   bool Shown(const std::string& part) {
     for (const std::string& l : Lines())

@@ -18,17 +18,10 @@
 namespace tw {
 namespace {
 
-class LockWaitTest : public ::testing::Test {
+class LockWaitTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  ConfigRecord cfg;
-  Monitor m{hp.platform};
-
   void SetUp() override {
-    cfg = test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
+    MonitorTest::SetUp();
     for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) std::filesystem::remove(f);
   }
   // Holds a file deny-all, as a node writing it would.

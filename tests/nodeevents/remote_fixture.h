@@ -60,12 +60,7 @@ class RemoteFixture : public NodesFixture {
     r.ansi = ansi;
     r.speed = 14400;
     r.text = "NUL";
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::string all = ReadFileBytes(cfg.nodesFilePath);
-    all.replace(static_cast<size_t>(n - 1) * HostNodeRecord::kSize, HostNodeRecord::kSize,
-                reinterpret_cast<const char*>(b), sizeof b);
-    WriteFileBytes(cfg.nodesFilePath, all);
+    WriteNodeRecord(cfg.nodesFilePath, n, r);
     ReloadHostTable(M().nodeRecords);
   }
 

@@ -51,6 +51,31 @@ struct HeadlessPlatform {
 ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
 
 
+// The fixture of the tests that run a monitor: a temporary folder (the
+// current one while the test runs) with the minimal host tree, a headless
+// platform and a monitor on it. SetUp writes the tree, lets Prepare change
+// its configuration, and starts the monitor; with firstCycle (the
+// default) its cycle is begun too.
+class MonitorTest : public ::testing::Test {
+ protected:
+  explicit MonitorTest(bool firstCycle = true) : firstCycle_(firstCycle) {}
+  void SetUp() override;
+  // Lets a test change the configuration before the start.
+  virtual void Prepare(ConfigRecord&) {}
+
+  TempDir dir;
+  HeadlessPlatform hp;
+  ConfigRecord cfg;
+  Monitor m{hp.platform};
+
+ private:
+  bool firstCycle_;
+};
+
+// Writes record n (from 1) of the node-status file at path in its place,
+// as the host does.
+void WriteNodeRecord(const std::string& path, int n, const HostNodeRecord& r);
+
 // Runs f and gives the code of the ProgramExit it ended with, -1 when it
 // returned.
 template <typename F>
