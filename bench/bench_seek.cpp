@@ -95,9 +95,9 @@ void BM_SeekStep(benchmark::State& state) {
   Start(b);
   int64_t headers = 0;
   for (auto _ : state) {
-    const int32_t before = b.m.nodes.State(kCaller).SeekJob().b;
+    const int32_t before = b.m.nodes.State(kCaller).SeekJob().nextHeader;
     SeekStepAll(b.m.eventsRoom);
-    const int32_t after = b.m.nodes.State(kCaller).SeekJob().b;
+    const int32_t after = b.m.nodes.State(kCaller).SeekJob().nextHeader;
     headers += after > before ? after - before : 0;
     if (b.m.nodes.State(kCaller).SeekJob().active == 0) {
       state.PauseTiming();

@@ -16,10 +16,12 @@ namespace tw {
 class Clock;
 struct ConfigRecord;
 
+// A remote function's work in steps (only SEEK has any): where it stands
+// and whether it runs.
 struct RemoteJob {
-  int32_t a = -1;
-  int32_t b = 0;
-  uint8_t active = 0;
+  int32_t conference = -1;  // the conference being searched
+  int32_t nextHeader = 0;   // the next message header record in it
+  uint8_t active = 0;       // running: SEEK's number of search words; 0 = none
 };
 
 struct NodeState {
@@ -43,8 +45,7 @@ struct NodeState {
   int16_t uploads = 0, downloads = 0, doors = 0, messages = 0;
   bool sysOpMessaged = false;
 
-  // The running SEEK is remote job 4: a = conference being searched, b =
-  // next header record in it, active = number of search words (0 = none).
+  // The running SEEK is remote job 4.
   RemoteJob& SeekJob() { return jobs[3]; }
   const RemoteJob& SeekJob() const { return jobs[3]; }
 };

@@ -32,7 +32,7 @@ void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;
 // changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
-// Whether a stop request (SIGTERM, SIGHUP) ends what runs now: anything
+// Whether a stop request (a stop signal) ends what runs now: anything
 // before the stop, which it then starts; within the stop only #TERMINATE,
 // once its half second is spent. The stop's own writes (its node record,
 // its files, its log lines) are what it is for: they go on, waiting for a
@@ -42,8 +42,8 @@ bool StopRequestEnds(Monitor& m);
 // replaced, so that a second monitor is still refused; says once when
 // another monitor took it meanwhile.
 void KeepFolderLock(Monitor& m);
-// Starts the orderly stop (code 0) when one was requested (SIGTERM,
-// SIGHUP) and none is under way; long work calls it as it goes.
+// Starts the orderly stop (code 0) when one was requested (a stop signal)
+// and none is under way; long work calls it as it goes.
 void HonourStopRequest(Monitor& m);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);

@@ -44,7 +44,7 @@ namespace tw {
 class FolderLock;
 
 // How long the script's #TERMINATE may run in a stop that was requested
-// from outside (SIGTERM, SIGHUP).
+// from outside (a stop signal: SIGTERM, SIGHUP, SIGINT, SIGQUIT).
 inline constexpr int32_t kTerminateScriptHundredths = 50;
 
 // Passes in a row whose queued keys press further keys before the chain

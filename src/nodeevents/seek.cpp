@@ -90,18 +90,18 @@ void NextConference(NodeEventsRoom& room, int node, std::string& out) {
   RemoteJob& job = s.SeekJob();
   const HostConfigRecord& hc = room.hostCfg;
   const int highest = std::min<int>(hc.HighestConference(), UserRecord::kConferences - 1);
-  ++job.a;
-  job.b = 0;
-  while (job.a <= highest && !MaySearch(room, node, job.a)) ++job.a;
-  if (job.a > highest) {
-    job.a = 0;
+  ++job.conference;
+  job.nextHeader = 0;
+  while (job.conference <= highest && !MaySearch(room, node, job.conference)) ++job.conference;
+  if (job.conference > highest) {
+    job.conference = 0;
     job.active = 0;
     out += Hyphens() + kCrLf;
     Tell(room, node, ",.E/Tarnwick: Search completed!");
     Tell(room, node, ",.E/Tarnwick: Check your HOLD directory for results.");
     return;
   }
-  const std::string name = hc.ConferenceName(job.a);
+  const std::string name = hc.ConferenceName(job.conference);
   out += name + ":" + kCrLf;
   Tell(room, node, ",.3/Tarnwick: Now searching " + name);
 }
@@ -184,7 +184,7 @@ void SeekStep(NodeEventsRoom& room, int node) {
     if (!out.Append(end.data(), end.size())) SeekUnavailable(room, node, NoSeekOut(node));
     return;
   }
-  const int conf = job.a;
+  const int conf = job.conference;
   const std::string confText = "Conference #" + IntToStr(conf);
   SharedFile headers, texts;
   SetDataFileName(room.files, kFileMsgHeaders, ConferenceFileName(room, "message.", conf));
@@ -198,9 +198,9 @@ void SeekStep(NodeEventsRoom& room, int node) {
     return;
   }
   const int64_t count = headers.RecordCount(MessageHeader::kSize);
-  const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(kHeadersPerStep, count - job.b));
+  const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(kHeadersPerStep, count - job.nextHeader));
   std::vector<uint8_t> block(static_cast<size_t>(wanted) * MessageHeader::kSize);
-  if (wanted > 0 && headers.ReadRecords(job.b, MessageHeader::kSize, wanted, block.data()) != wanted) {
+  if (wanted > 0 && headers.ReadRecords(job.nextHeader, MessageHeader::kSize, wanted, block.data()) != wanted) {
     SeekUnavailable(room, node, confText + " has unreadable message headers");
     return;
   }
@@ -212,7 +212,7 @@ void SeekStep(NodeEventsRoom& room, int node) {
   std::vector<char> text(kTextBuffer);
   std::map<int16_t, std::string> authors;
   for (int i = 0; i < kHeadersPerStep; ++i) {
-    if (job.b >= count) {
+    if (job.nextHeader >= count) {
       headers.Close();
       texts.Close();
       NextConference(room, node, found);
@@ -220,7 +220,7 @@ void SeekStep(NodeEventsRoom& room, int node) {
     }
     MessageHeader h;
     h.Load(block.data() + static_cast<size_t>(i) * MessageHeader::kSize);
-    ++job.b;
+    ++job.nextHeader;
     if (!Visible(h, s.userNumber)) continue;
     const int64_t length = h.textLength;
     if (length < 0 || texts.ReadAt(h.textPosition, text.data(), static_cast<size_t>(length)) != length) {

@@ -100,7 +100,10 @@ void OnOther(int sig) {
   Wake();
 }
 
-void OnCrash(int sig) {
+// A signal that ends the program (a crash, or one whose default is to end
+// it): the terminal is given back first, then the signal does what it
+// would have done.
+void OnEndingSignal(int sig) {
   KeepErrno keep;
   UndoTerminal();
   signal(sig, SIG_DFL);
@@ -119,7 +122,7 @@ void Install(int sig, void (*handler)(int)) {
 
 void InstallHandlers() {
   for (int s : kStopSignals) Install(s, OnStop);
-  ForEachEndingSignal([](int s) { Install(s, OnCrash); });
+  ForEachEndingSignal([](int s) { Install(s, OnEndingSignal); });
   for (int s : kOtherSignals) Install(s, OnOther);
   for (int s : kIgnoredSignals) Install(s, SIG_IGN);
   g.handlersInstalled = true;

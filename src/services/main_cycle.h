@@ -11,7 +11,7 @@ class MainCycle {
   // Waits up to the given hundredths of a second, or less when a key
   // arrives; changes of watched files are handled during the wait.
   virtual void Wait(int hundredths) = 0;
-  // Whether a stop request (an ending signal) ends what runs now.
+  // Whether a stop request (a stop signal) ends what runs now.
   virtual bool StopRequestEnds() = 0;
   // Starts the orderly stop (code 0) when one was requested and none is
   // under way; long work calls it as it goes.

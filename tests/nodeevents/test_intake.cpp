@@ -361,9 +361,9 @@ TEST_F(IntakeTest, LogoutClearsTheSessionAndTheChatRequest) {
   Mark();
   Dispatch("618" + kEtx, 2);
   EXPECT_EQ(Lines()[1], "    [UL: 2 | DL: 0 | Doors: 1 | Msgs: 0]   Time used: 0:00");
-  EXPECT_EQ(s.jobs[3].a, 0);
+  EXPECT_EQ(s.jobs[3].conference, 0);
   EXPECT_EQ(s.jobs[3].active, 0);
-  EXPECT_EQ(s.jobs[5].a, -1);
+  EXPECT_EQ(s.jobs[5].conference, -1);
   EXPECT_TRUE(s.seekWords[0].empty());
   EXPECT_EQ(M().nodes.chatRequestNode, 3);
   HostNodeRecord own;

@@ -152,7 +152,7 @@ TEST_F(SeekTest, StepsReadAtMostFiftyHeaders) {
   std::vector<std::pair<int, int>> seen;
   for (int i = 0; i < 4; ++i) {
     SeekStepAll(M().eventsRoom);
-    seen.push_back({job.a, job.b});
+    seen.push_back({job.conference, job.nextHeader});
   }
   // 50, 100, the last 20 with the change to conference 3 (1 and 2 are skipped), then all of it.
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 50}, {0, 100}, {3, 0}, {0, 0}}));
@@ -181,7 +181,7 @@ TEST_F(SeekTest, ANewRequestStartsAfreshAndAnEmptyOneStartsNothing) {
   SeekStepAll(M().eventsRoom);
   HandleRemoteRequest(M().eventsRoom, "SEEK CHEAP", 1);
   EXPECT_EQ(SeekOut(1), Head("CHEAP"));
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 0);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 0);
   EmptyQueue(1);
   std::filesystem::remove(dir.Path() + "/hold1/SEEK.OUT");
   EXPECT_TRUE(HandleRemoteRequest(M().eventsRoom, "SEEKX", 1));
@@ -201,7 +201,7 @@ TEST_F(SeekTest, SearchesRunOnlyWhileSeekIsAllowed) {
   HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
   M().cfg.remoteFunctions[0] = '0';
   EXPECT_FALSE(SeekStepAll(M().eventsRoom));
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 0);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 0);
 }
 
 TEST_F(SeekTest, FileFailuresEndTheSearchNotTheMonitor) {
@@ -251,9 +251,9 @@ TEST_F(SeekTest, TheMainCycleStepsSearchesEveryPass) {
   BeginCycle(M());
   HandleRemoteRequest(M().eventsRoom, "SEEK X", 1);
   RunPass(M());
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 50);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 50);
   RunPass(M());
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 100);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 100);
 }
 
 }  // namespace

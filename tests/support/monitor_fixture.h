@@ -22,10 +22,10 @@ namespace tw::test {
 // Records the programs a monitor runs instead of running them.
 class FakeRunner : public ProcessRunner {
  public:
-  // Literal pieces of the parameters are written in {{ }}.
+  // Outside pieces of the parameters are written in {{ }}.
   int Run(const std::string& program, const ParamText& params) override {
     std::string text;
-    for (const ParamPiece& p : params.pieces) text += p.literal ? "{{" + p.text + "}}" : p.text;
+    for (const ParamPiece& p : params.pieces) text += p.outside ? "{{" + p.text + "}}" : p.text;
     runs.push_back(program + "|" + text);
     lastParams = params;
     if (onRun) onRun();
