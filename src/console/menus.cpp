@@ -152,6 +152,7 @@ void HandleExtendedKey(ConsoleRoom& room, int code) {
       return;
     case 45:  // Alt-X
       room.cycle.Terminate(0);
+      return;  // not reached: the stop ends the program
     case 59: case 60: case 61: case 62: case 63:  // F1 to F5
       MenuKey(room, code - 59);
       return;

@@ -60,7 +60,7 @@ namespace {
 // Memory is reserved once; on a system with virtual memory a failed
 // allocation is the only sign of shortage left.
 template <typename F>
-void Reserve(Monitor& m, F&& allocate) {
+void Reserve(F&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
@@ -82,7 +82,7 @@ void LoadConfiguration(Monitor& m) {
   m.cfg.Load(buf.data());
 
   const size_t n = m.cfg.nodeCount;
-  Reserve(m, [&] {
+  Reserve([&] {
     m.nodes.host.assign(n, HostNodeRecord{});
     m.nodes.state.assign(n, NodeState{});
     m.nodes.view.assign(n, NodeUserView{});
@@ -153,7 +153,7 @@ void Checkpoints(Monitor& m) {
   // leaves it out and shows everything else.
   s.SetSpareRow(m.nodes.eventBottom);
 
-  Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
+  Reserve([&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
   ShowLine(m.window, "\x0B");
   ShowLine(m.window, "\x0DTarnwick Startup Checkpoints:");

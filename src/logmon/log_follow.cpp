@@ -87,7 +87,9 @@ void HandleRecord(LogMonRoom& room, int node, bool catchUp, const uint8_t* rec, 
   if (!catchUp) ShowClassified(room, node, c);
   if (!catchUp && c.sound != 0) PlaySound(room.sounds, c.sound);  // after the line, so the SysOp sees what sounds
   if (!catchUp) room.window.console.PresentIfDue();
-  room.cycle.HonourStopRequest();
+  // Asked of the console first: the main cycle's call is for the rare record
+  // that finds a stop requested.
+  if (room.window.console.StopRequested()) room.cycle.HonourStopRequest();
 }
 
 // Returns whether records were left for a later pass (the per-pass limit).

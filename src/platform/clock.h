@@ -63,7 +63,7 @@ class FakeClock : public Clock {
 // The clock the monitor reads: the platform's, except that while a
 // TimeHeld lasts both its time of day and its steady clock stand at the
 // hold's start.
-class HeldClock : public Clock {
+class HeldClock final : public Clock {
  public:
   explicit HeldClock(Clock& base) : base_(base) {}
   LocalTime Now() override { return heldTime_ ? *heldTime_ : base_.Now(); }

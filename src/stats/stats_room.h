@@ -15,7 +15,7 @@ namespace tw {
 struct StatsRoom {
   StatsState& stats;
   const NodeTable& nodes;
-  Clock& clock;
+  HeldClock& clock;  // held over a catch-up block, as the log reader holds it
   DataFiles& files;  // TW_STA
   EventWindow& window;
   OutboundRoom& outboundRoom;
