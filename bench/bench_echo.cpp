@@ -15,9 +15,9 @@
 #include "bench_monitor.h"
 #include "bench_tree.h"
 #include "brelmsim/hostfiles.h"
+#include "common/program_exit.h"
 #include "console/prompt.h"
 #include "core/lifecycle.h"
-#include "common/program_exit.h"
 #include "nodeevents/chat.h"
 
 namespace tw::bench {

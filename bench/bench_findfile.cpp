@@ -5,9 +5,8 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "services/data_files.h"
 #include "outbound/filedir.h"
-
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -43,4 +42,3 @@ BENCHMARK(BM_FindFile)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw::bench
-

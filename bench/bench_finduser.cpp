@@ -8,8 +8,8 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "services/data_files.h"
 #include "hostdata/users.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -17,10 +17,10 @@ namespace {
 constexpr int kUsers = 40000;
 
 std::string Name(int i, bool oneKey) {
-  static const char* const first[] = {"Per", "Anne", "Erik", "Sigrid", "Tor", "Hilde", "Geir", "Marit",
-                                      "Nils", "Liv", "Arild", "Gunnar", "Randi", "Svein", "Tone", "Odd"};
-  static const char* const last[] = {"Hansen", "Olsen", "Berg", "Moen", "Haugen", "Strand", "Bakke", "Lund",
-                                     "Solberg", "Eide", "Vik", "Smith", "Jones", "Brown", "Larsen", "Aas"};
+  static const char* const first[] = {"Per",  "Anne", "Erik",  "Sigrid", "Tor",   "Hilde", "Geir", "Marit",
+                                      "Nils", "Liv",  "Arild", "Gunnar", "Randi", "Svein", "Tone", "Odd"};
+  static const char* const last[] = {"Hansen",  "Olsen", "Berg", "Moen",  "Haugen", "Strand", "Bakke",  "Lund",
+                                     "Solberg", "Eide",  "Vik",  "Smith", "Jones",  "Brown",  "Larsen", "Aas"};
   // "Ann Bo..." names all share one key: first letter, second word's
   // first two letters.
   if (oneKey) return "Ann Bo" + std::to_string(i);

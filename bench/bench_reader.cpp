@@ -7,9 +7,9 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "services/data_files.h"
 #include "hostdata/message_reader.h"
 #include "nodeevents/trim.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -71,7 +71,8 @@ void BM_OpenMessageInLargeBase(benchmark::State& state) {
   BenchMonitor b;
   b.Nodes(4, 3);
   const int count = static_cast<int>(state.range(0));
-  WriteBase(b, count, [&](int k) { return static_cast<uint16_t>(k + 1 == count ? 65535 : 1 + k % 60000); }, false);
+  WriteBase(
+      b, count, [&](int k) { return static_cast<uint16_t>(k + 1 == count ? 65535 : 1 + k % 60000); }, false);
   for (auto _ : state) ShowMessage(b.m.hostDataRoom, 1, 65535);
   if (b.m.hostData.ring.currentNumber != 65535) state.SkipWithError("message not found");
 }
@@ -82,7 +83,8 @@ void BM_FollowReplyChain(benchmark::State& state) {
   BenchMonitor b;
   b.Nodes(4, 3);
   const int count = static_cast<int>(state.range(0));
-  WriteBase(b, count, [](int k) { return static_cast<uint16_t>(k + 1); }, true);
+  WriteBase(
+      b, count, [](int k) { return static_cast<uint16_t>(k + 1); }, true);
   for (auto _ : state) {
     ShowMessage(b.m.hostDataRoom, 1, 1);
     for (int k = 1; k < count; ++k) ShowReplyMessage(b.m.hostDataRoom);

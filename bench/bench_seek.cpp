@@ -10,8 +10,8 @@
 #include "bench_monitor.h"
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "services/data_files.h"
 #include "nodeevents/remote.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -120,8 +120,7 @@ void BM_SeekWhole(benchmark::State& state) {
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["steps"] = static_cast<double>(steps) / runs;
-  state.counters["messages/s"] =
-      benchmark::Counter(runs * kConferences * kMessages, benchmark::Counter::kIsRate);
+  state.counters["messages/s"] = benchmark::Counter(runs * kConferences * kMessages, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SeekWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "panel/saver.h"
-#include "services/event_window.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();

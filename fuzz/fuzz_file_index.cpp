@@ -10,7 +10,6 @@
 #include "hostdata/views.h"
 #include "outbound/filedir.h"
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = tw::fuzz::SplitParts(data, size, 3);
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();

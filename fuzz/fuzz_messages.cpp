@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::ShowReferencedMessage(m.hostDataRoom);
     tw::ShowReplyMessage(m.hostDataRoom);
     tw::ShowCurrentMessageAgain(m.hostDataRoom);
-    tw::ShowMessage(m.hostDataRoom, 0, size >= 2 ? number(std::string(reinterpret_cast<const char*>(data) + size - 2, 2), 0) : 0);
+    tw::ShowMessage(m.hostDataRoom, 0,
+                    size >= 2 ? number(std::string(reinterpret_cast<const char*>(data) + size - 2, 2), 0) : 0);
     tw::ShowNextSavedMessage(m.hostDataRoom);
     tw::ShowPreviousSavedMessage(m.hostDataRoom);
     tw::ResetMessagePointer(m.hostDataRoom);

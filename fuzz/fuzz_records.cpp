@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/host_records.h"
-#include "config/record/config_record.h"
 #include "common/program_exit.h"
+#include "config/record/config_record.h"
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz_monitor.h"
 #include "core/startup_checks.h"
+#include "fuzz_monitor.h"
 #include "outbound/filedir.h"
 #include "outbound/saved_state.h"
 

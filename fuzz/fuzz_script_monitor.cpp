@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/script_side.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
 #include "platform/files.h"
 #include "services/script_events.h"
-#include "core/script_side.h"
 
 #define TW_APPEND _ZN2tw14AppendTextLineERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RKNS_9FileRetryEPi
 #define TW_CAT2(a, b) a##b

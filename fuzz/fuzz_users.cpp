@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/script_host.h"
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
 #include "outbound/filedir.h"
 #include "outbound/saved_state.h"
-#include "core/script_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = tw::fuzz::SplitParts(data, size, 3);

@@ -28,10 +28,14 @@ std::string StatusText(uint8_t status, int16_t argument) {
     case 3: t = "Downloading a " + arg + "KB file"; break;
     case 4:
       t = "Writing a ";
-      if (argument > 0) t += "msg to user #" + arg + ".";
-      else if (argument == 0) t += "msg to SysOp";
-      else if (argument == -1) t += "msg to all";
-      else if (argument == -2) t += "resum" + Chr(138);
+      if (argument > 0)
+        t += "msg to user #" + arg + ".";
+      else if (argument == 0)
+        t += "msg to SysOp";
+      else if (argument == -1)
+        t += "msg to all";
+      else if (argument == -2)
+        t += "resum" + Chr(138);
       break;
     case 5: t = "Unavailable"; break;
     case 6: t = "Chatting with node #" + arg + "."; break;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/bytestr.h"
+#include "console/console_room.h"
 #include "panel/menu_bar.h"
 #include "services/event_window.h"
-#include "console/console_room.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -104,8 +104,8 @@ void ShowMenuHelp(ConsoleRoom& room, int menu) {
   Title(room, kScreens[menu].title);
   Block(room, kScreens[menu].lines);
   if (menu == 1)
-    ShowLine(room.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(room.statsRoom.stats) + Chr(10) + " at " + Chr(15) +
-                    ResetTimeText(room.statsRoom.stats) + Chr(10) + ".");
+    ShowLine(room.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(room.statsRoom.stats) +
+                              Chr(10) + " at " + Chr(15) + ResetTimeText(room.statsRoom.stats) + Chr(10) + ".");
   ShowLine(room.window, Chr(14));
   MenuBarRedraw(room.panelRoom);
 }

@@ -1,18 +1,18 @@
 #include "console/menus.h"
 
 #include "common/bytestr.h"
+#include "console/console_room.h"
 #include "console/help_screens.h"
-#include "services/event_window.h"
-#include "panel/menu_bar.h"
-#include "panel/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "console/console_room.h"
 #include "hostdata/message_reader.h"
 #include "hostdata/users.h"
 #include "hostdata/views.h"
 #include "nodeevents/chat.h"
 #include "outbound/last_callers.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
 #include "stats/stats_display.h"
 
@@ -62,10 +62,15 @@ void ToggleSounds(ConsoleRoom& room) {
 void MainMenuKey(ConsoleRoom& room, char key) {
   const int node = room.nodes.currentNode;
   switch (key) {
-    case 'C': StartPrompt(room.promptLine, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'D': StartPrompt(room.promptLine, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'C':
+      StartPrompt(room.promptLine, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, "");
+      return;
+    case 'D':
+      StartPrompt(room.promptLine, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, "");
+      return;
     case 'I':
-      if (node >= 1 && node <= room.nodes.nodeCount && !ShowUserInfo(room.hostDataRoom, room.nodes.Host(node).userName, false))
+      if (node >= 1 && node <= room.nodes.nodeCount &&
+          !ShowUserInfo(room.hostDataRoom, room.nodes.Host(node).userName, false))
         ShowError(room.window, "Invalid user name");
       return;
     case 'L': ShowLastCallers(room.outboundRoom); return;
@@ -86,7 +91,9 @@ void StatsMenuKey(ConsoleRoom& room, char key) {
       StartPrompt(room.promptLine, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     case 'L': ShowWeekTotals(room.statsRoom, 0); return;
-    case 'R': StartPrompt(room.promptLine, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
+    case 'R':
+      StartPrompt(room.promptLine, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, "");
+      return;
     case 'T': ShowTodayStats(room.statsRoom, 0); return;
     case 'W':
       ShowStatsLegend(room);
@@ -148,12 +155,17 @@ void OtherMenuKey(ConsoleRoom& room, char key) {
 void HandleExtendedKey(ConsoleRoom& room, int code) {
   switch (code) {
     case 31:  // Alt-S
-      StartPrompt(room.promptLine, 10, "Set new current node number (1-" + IntToStr(room.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
+      StartPrompt(room.promptLine, 10,
+                  "Set new current node number (1-" + IntToStr(room.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
       return;
     case 45:  // Alt-X
       room.cycle.Terminate(0);
       return;  // not reached: the stop ends the program
-    case 59: case 60: case 61: case 62: case 63:  // F1 to F5
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:  // F1 to F5
       MenuKey(room, code - 59);
       return;
     case 71: ToggleSysOpIn(room); return;  // Home
@@ -163,8 +175,10 @@ void HandleExtendedKey(ConsoleRoom& room, int code) {
     case 81: ScrollPageDown(room.window); return;
     case 79: EndScrollBack(room.window); return;
     case 82: StartPrompt(room.promptLine, 1, "Msg: ", 72, ""); return;  // Ins
-    case 83: ToggleSounds(room); return;                     // Del
-    case 34: case 37: case 94: return;
+    case 83: ToggleSounds(room); return;                                // Del
+    case 34:
+    case 37:
+    case 94: return;
     default:
       // Keys the monitor has no use for belong to the script.
       RaiseEvent(room.scriptEvents, "#FKEY", Chr(code), "SYSOP", room.nodes.ownNode, 0, 0);

@@ -1,13 +1,13 @@
 // Choosing the current node and editing the wanted users.
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "panel/panel.h"
+#include "console/console_room.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "services/data_files.h"
-#include "console/console_room.h"
 #include "hostdata/users.h"
+#include "panel/panel.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 

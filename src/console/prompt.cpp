@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "console/sysop_ops.h"
 #include "console/console_room.h"
+#include "console/sysop_ops.h"
 #include "hostdata/message_reader.h"
 #include "hostdata/users.h"
 #include "hostdata/views.h"
@@ -13,6 +12,7 @@
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
@@ -33,7 +33,9 @@ void CompletePrompt(ConsoleRoom& room, int kind, const std::string& answer) {
   // overwrites with its near match; the displays want the name as typed.
   const std::string text = answer;
   if (text.empty() && kind != 13) {
-    ShowLine(room.window, "\x04" "Action: \x0CInput canceled");
+    ShowLine(room.window,
+             "\x04"
+             "Action: \x0CInput canceled");
     return;
   }
   int32_t number = 0;
@@ -81,7 +83,8 @@ void CompletePrompt(ConsoleRoom& room, int kind, const std::string& answer) {
     }
     case 7:
       room.prompt.input = text;
-      if (!ShowUserInfo(room.hostDataRoom, text, true, &room.prompt.input)) ReopenPrompt(room.promptLine, room.prompt.input);
+      if (!ShowUserInfo(room.hostDataRoom, text, true, &room.prompt.input))
+        ReopenPrompt(room.promptLine, room.prompt.input);
       return;
     case 8: ShowUploads(room.outboundRoom, text); return;
     case 9:

@@ -5,13 +5,13 @@
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
-#include "services/event_window.h"
+#include "console/console_room.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "services/data_files.h"
-#include "console/console_room.h"
 #include "hostdata/users.h"
 #include "script/monitor_commands.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -38,8 +38,8 @@ void NotifyNodes(ConsoleRoom& room, const std::string& userName) {
 
 void OpenConferencePrompt(ConsoleRoom& room) {
   StartPrompt(room.promptLine, 15,
-              "Access in conference number (0-" + IntToStr(HighestConference(room.hostCfg)) + ", 999 = List): " +
-                  kUpperCaseMark,
+              "Access in conference number (0-" + IntToStr(HighestConference(room.hostCfg)) +
+                  ", 999 = List): " + kUpperCaseMark,
               3, "");
 }
 
@@ -103,7 +103,8 @@ void AccessInConference(ConsoleRoom& room, int32_t conference) {
   room.prompt.chainConference = conference;
   UserRecord& u = room.hostDataRoom.hostData.work;
   ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
-  StartPrompt(room.promptLine, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
+  StartPrompt(room.promptLine, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7,
+              AccessLetters(u.Access(conference)));
 }
 
 void SetNewAccess(ConsoleRoom& room, const std::string& letters) {

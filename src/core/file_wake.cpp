@@ -5,15 +5,15 @@
 #include <thread>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
 #include "common/program_exit.h"
+#include "core/lifecycle.h"
 #include "core/live_serving.h"
+#include "core/monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "web/web_mirror.h"
 
 namespace tw {
@@ -53,7 +53,8 @@ void SetUpFileWatches(Monitor& m) {
   w.lockFile = w.watcher.Watch(kMonitorLockFile);
   w.on = w.watcher.Fd() >= 0;
   if (!all)
-    ShowLine(m.window, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
+    ShowLine(m.window,
+             "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
 }
 
 namespace {

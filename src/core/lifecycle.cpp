@@ -8,35 +8,35 @@
 #include <system_error>
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "common/version.h"
 #include "console/menus.h"
-#include "services/event_window.h"
-#include "panel/menu_bar.h"
-#include "panel/panel.h"
 #include "console/prompt.h"
-#include "panel/saver.h"
-#include "services/data_files.h"
-#include "services/fatal_texts.h"
 #include "core/file_wake.h"
-#include "core/monitor.h"
-#include "services/own_files.h"
-#include "common/program_exit.h"
-#include "hostdata/users.h"
 #include "core/live_serving.h"
+#include "core/monitor.h"
+#include "core/script_side.h"
+#include "core/startup_checks.h"
+#include "hostdata/users.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/trim.h"
 #include "nodeevents/trim_schedule.h"
-#include "outbound/last_callers.h"
-#include "core/startup_checks.h"
 #include "outbound/filedir.h"
+#include "outbound/last_callers.h"
 #include "outbound/saved_state.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
+#include "panel/saver.h"
 #include "platform/folder_lock.h"
 #include "platform/multitasker.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/fatal_texts.h"
+#include "services/own_files.h"
 #include "services/script_events.h"
-#include "core/script_side.h"
 #include "stats/stats.h"
 #include "web/web_mirror.h"
 
@@ -137,8 +137,8 @@ void Banner(Monitor& m) {
   const std::string name = std::string("Tarnwick v") + kVersion;
   ShowLine(m.window, "\x0B");
   ShowLine(m.window, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
-  ShowLine(m.window, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
-                    "\x0B" + Chr(179)));
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(179) + " \x0E" + name +
+                           Repeat(' ', 37 - static_cast<int>(name.size())) + "\x0B" + Chr(179)));
   ShowLine(m.window, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
@@ -497,7 +497,8 @@ void Pass(Monitor& m) {
   if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m.panelRoom);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
-    RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
+    RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0,
+               0);
   if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m.eventsRoom);
   if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m.panelRoom);
 
@@ -527,11 +528,17 @@ void Pass(Monitor& m) {
 
 }  // namespace
 
-void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
+void StartMonitor(Monitor& m) {
+  AtStopPoint(m, [&] { StartUp(m); });
+}
 
-void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
+void BeginCycle(Monitor& m) {
+  AtStopPoint(m, [&] { StartCycle(m); });
+}
 
-void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+void RunPass(Monitor& m) {
+  AtStopPoint(m, [&] { Pass(m); });
+}
 
 bool StopRequestEnds(Monitor& m) {
   if (!m.platform.console.StopRequested()) return false;
@@ -548,8 +555,8 @@ void KeepFolderLock(Monitor& m) {
     return;
   m.core.folderLockLost = true;
   ShowError(m.window, "TW_LCK was removed, and another monitor" +
-                   (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
-                   " took it: end one of the two");
+                          (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                          " took it: end one of the two");
 }
 
 void HonourStopRequest(Monitor& m) {
@@ -600,7 +607,8 @@ void Terminate(Monitor& m, int code) {
   std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
-  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m.nodeRecords, 5, 0, false)) failed.push_back(LastFailure(m, 2));
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m.nodeRecords, 5, 0, false))
+    failed.push_back(LastFailure(m, 2));
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
   if (writeFiles) RaiseTerminateEvent(m, code, failed);

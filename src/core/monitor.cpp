@@ -1,7 +1,7 @@
 #include "core/monitor.h"
 
-#include "panel/menu_bar.h"
 #include "core/lifecycle.h"
+#include "panel/menu_bar.h"
 
 namespace tw {
 

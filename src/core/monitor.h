@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "common/host_config.h"
-#include "console/console_room.h"
 #include "board/node_table.h"
+#include "common/host_config.h"
 #include "config/record/config_record.h"
-#include "services/prompt_state.h"
-#include "services/screen_state.h"
+#include "console/console_room.h"
 #include "core/script_host.h"
-#include "services/watch_state.h"
 #include "hostdata/hostdata_room.h"
 #include "live/live_outputs.h"
 #include "live/live_state.h"
@@ -27,14 +24,17 @@
 #include "panel/panel_room.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
+#include "script/script_engine.h"
 #include "services/data_files.h"
 #include "services/event_window.h"
-#include "services/node_records.h"
 #include "services/main_cycle.h"
+#include "services/node_records.h"
 #include "services/prompt_line.h"
+#include "services/prompt_state.h"
+#include "services/screen_state.h"
 #include "services/script_events.h"
 #include "services/sounds.h"
-#include "script/script_engine.h"
+#include "services/watch_state.h"
 #include "stats/stats_room.h"
 #include "web/web_mirror.h"
 #include "web/web_state.h"
@@ -60,17 +60,17 @@ struct CoreState {
   bool startupFlag = true;
   bool cycleStarted = false;
   uint8_t savedAttr = 0x07;
-  std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
-  int ioError = 0;  // a file error nobody cleared ends the cycle
-  int stopDepth = 0;             // Terminate calls under way
-  int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
-  bool terminateRunning = false;  // the stop's #TERMINATE is under way
-  bool fatalShown = false;        // a fatal error was shown on the whole screen
-  int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
-  std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
-  int64_t startedAt = 0;         // seconds on the steady clock (TimerNow) at the start, for the uptime
+  std::string lastMinute;            // "HH:MM" of the last minute check, "" at first
+  int ioError = 0;                   // a file error nobody cleared ends the cycle
+  int stopDepth = 0;                 // Terminate calls under way
+  int64_t stopStartedAt = 0;         // steady hundredths when the first stop began
+  bool terminateRunning = false;     // the stop's #TERMINATE is under way
+  bool fatalShown = false;           // a fatal error was shown on the whole screen
+  int scriptLineCount = 0;           // the script's declared line count, for fatal error 15
+  std::string configProblem;         // the failed check of TW_CFG, named below a configuration error
+  int64_t startedAt = 0;             // seconds on the steady clock (TimerNow) at the start, for the uptime
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
-  bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
+  bool folderLockLost = false;       // another monitor took TW_LCK after it was removed (said once)
 };
 
 struct Monitor;
@@ -123,24 +123,25 @@ struct Monitor {
   NodeRecords nodeRecords{nodes, files, cfg};
   PromptLine promptLine{prompt, window};
   HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
-  OutboundRoom outboundRoom{outbound, nodes, events.chatNode, cfg, hostCfg, hostDataRoom, files, window, promptLine, clock};
+  OutboundRoom outboundRoom{outbound,     nodes, events.chatNode, cfg,        hostCfg,
+                            hostDataRoom, files, window,          promptLine, clock};
   StatsRoom statsRoom{stats, nodes, clock, files, window, outboundRoom};
   Sounds sounds{cfg, screen, clock, platform.speaker, platform.console, calls};
   MonitorScriptHost scriptHost{*this};
   ScriptEvents scriptEvents{script, scriptHost, nodes};
   PanelRoom panelRoom{screen, nodes, events.chatNode, prompt, stats, cfg, clock, files, window};
-  LogMonRoom logmonRoom{logmon,     nodes,      watch,        cfg,   core.startupFlag, clock,        files,
-                        window,     liveOutputs, sounds,      scriptEvents, calls, hostDataRoom,  outboundRoom,
-                        statsRoom};
-  NodeEventsRoom eventsRoom{events,      nodes,        cfg,          hostCfg,   clock,     files,
-                            window,      liveOutputs,  nodeRecords,  sounds,    scriptEvents, calls,
+  LogMonRoom logmonRoom{logmon,      nodes,  watch,        cfg,   core.startupFlag, clock,        files,    window,
+                        liveOutputs, sounds, scriptEvents, calls, hostDataRoom,     outboundRoom, statsRoom};
+  NodeEventsRoom eventsRoom{events,       nodes,        cfg,         hostCfg,    clock,        files,
+                            window,       liveOutputs,  nodeRecords, sounds,     scriptEvents, calls,
                             hostDataRoom, outboundRoom, statsRoom,   logmonRoom, panelRoom};
-  ConsoleRoom consoleRoom{prompt,       screen,       nodes,     hostCfg,   clock,      files,
-                          window,       promptLine,   nodeRecords, scriptEvents, calls, hostDataRoom,
-                          outboundRoom, statsRoom,    panelRoom, eventsRoom};
-  WebView webView{{nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
-                  platform.console.Screen(),
-                  live};
+  ConsoleRoom consoleRoom{prompt,       screen,     nodes,       hostCfg,      clock, files,
+                          window,       promptLine, nodeRecords, scriptEvents, calls, hostDataRoom,
+                          outboundRoom, statsRoom,  panelRoom,   eventsRoom};
+  WebView webView{
+      {nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
+      platform.console.Screen(),
+      live};
 
   ScreenModel& Screen() { return platform.console.Screen(); }
 };

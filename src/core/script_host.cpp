@@ -2,14 +2,14 @@
 
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
 #include "console/prompt.h"
-#include "services/sounds.h"
-#include "services/data_files.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
 #include "hostdata/users.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/sounds.h"
 
 namespace tw {
 
@@ -45,7 +45,9 @@ void MonitorScriptHost::SendToNode(int node, int kind, const std::string& text) 
   tw::SendToNode(m_.outboundRoom, node, static_cast<uint8_t>(kind), text);
 }
 
-void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) { tw::SendTextFile(m_.outboundRoom, fileName, node); }
+void MonitorScriptHost::SendTextFile(const std::string& fileName, int node) {
+  tw::SendTextFile(m_.outboundRoom, fileName, node);
+}
 
 void MonitorScriptHost::PlaySound(int soundEvent) { tw::PlaySound(m_.sounds, soundEvent); }
 

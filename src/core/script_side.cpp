@@ -1,11 +1,11 @@
 #include "core/script_side.h"
 
 #include "common/bytestr.h"
-#include "services/data_files.h"
 #include "core/monitor.h"
 #include "core/script_host.h"
 #include "script/script_engine.h"
 #include "script/script_text.h"
+#include "services/data_files.h"
 
 namespace tw {
 

@@ -12,22 +12,21 @@
 #include "common/lecodec.h"
 #include "common/program_exit.h"
 #include "config/record/config_check.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "core/monitor.h"
-#include "services/own_files.h"
 #include "hostdata/users.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/trim.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
 #include "outbound/saved_state.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/own_files.h"
 #include "stats/stats.h"
 
 namespace tw {
 
 namespace {
-
 
 void CheckLine(Monitor& m, bool good, const std::string& text) {
   ShowLine(m.window, Chr(3) + Chr(254) + " " + Chr(good ? 10 : 12) + text);
@@ -108,7 +107,8 @@ void CheckNodesFile(Monitor& m) {
     forced = true;
   }
   int64_t have = RecordCountOrFail(m.files, f, HostNodeRecord::kSize);
-  CheckLine(m, !(have < want || forced), have < want || forced ? "Forced to create missing Nodes records." : "Nodes file OK.");
+  CheckLine(m, !(have < want || forced),
+            have < want || forced ? "Forced to create missing Nodes records." : "Nodes file OK.");
   for (; have < want; ++have) {
     if (!f.AppendRecord(cleared.data(), HostNodeRecord::kSize)) FatalFileError(m.files, f);
   }
@@ -216,6 +216,5 @@ void RunStartupChecks(Monitor& m) {
   CheckLine(m, true, "System SysOp is" + Chr(255) + sysOp + ", hi!");
   WarnMissingHoldFolders(m);
 }
-
 
 }  // namespace tw

@@ -13,10 +13,10 @@
 #include "common/datetime.h"
 #include "common/lecodec.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "hostdata/hostdata_room.h"
 #include "hostdata/users.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -56,7 +56,8 @@ IndexResult FindIndexRecord(HostDataRoom& room, int c, int32_t number, int64_t& 
   for (int64_t first = 0;; first += kChunkEntries) {
     // One open per chunk keeps the index free for the host between reads.
     SharedFile f;
-    if (!OpenDataFile(room.files, kFileMsgIndex, false, f)) return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
+    if (!OpenDataFile(room.files, kFileMsgIndex, false, f))
+      return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
     int64_t got = f.ReadAt(first * 2, chunk.get(), kChunkBytes);
     f.Close();
     if (got <= 0) return IndexResult::NotFound;
@@ -120,15 +121,15 @@ void ShowHeader(HostDataRoom& room, int c, const MessageHeader& h) {
   const std::string state = toAll ? "-" : h.readFlag != 0 ? "read" : "unread";
   const auto& w = h.written;
   ShowLine(room.window, Chr(10));
-  ShowLine(room.window, Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) +
-                  " [" + state + "]");
+  ShowLine(room.window,
+           Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) + " [" + state + "]");
   ShowLine(room.window, Chr(10) + "Conf   : " + Chr(11) + PlainText(room.hostCfg.ConferenceName(c)));
   ShowLine(room.window, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
-  ShowLine(room.window, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) + " - Written " +
-                  DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
+  ShowLine(room.window, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) +
+                            " - Written " + DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
   ShowLine(room.window, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
-                    " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " + LinkText(h.firstReply) +
-                    " " + kBar + " Lines = " + IntToStr(h.lines)));
+                              " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " +
+                              LinkText(h.firstReply) + " " + kBar + " Lines = " + IntToStr(h.lines)));
   ShowLine(room.window, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
 }
 

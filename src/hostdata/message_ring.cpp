@@ -1,7 +1,7 @@
 #include "hostdata/message_ring.h"
 
-#include "services/event_window.h"
 #include "hostdata/hostdata_room.h"
+#include "services/event_window.h"
 
 namespace tw {
 

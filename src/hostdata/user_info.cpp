@@ -2,9 +2,9 @@
 // list of conferences the user belongs to.
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "services/event_window.h"
 #include "hostdata/hostdata_room.h"
 #include "hostdata/users.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -53,12 +53,14 @@ bool ShowUserInfo(HostDataRoom& room, const std::string& name, bool verbose, std
            PadRight(IntToStr(u.totalVisits), 10) + Bracket(IntToStr(u.minutesAllVisits) + " minutes all visits"));
   Labelled(room, "Time limit      : ",
            PadRight(IntToStr(u.timeLimit), 10) + Bracket(IntToStr(u.minutesLastVisit) + " minutes used last visit"));
-  Labelled(room, "File time limit : ", PadRight(IntToStr(u.fileTimeLimit), 10) +
-                                        Bracket(IntToStr(u.fileMinutesLastVisit) + " minutes used last visit"));
+  Labelled(
+      room, "File time limit : ",
+      PadRight(IntToStr(u.fileTimeLimit), 10) + Bracket(IntToStr(u.fileMinutesLastVisit) + " minutes used last visit"));
   Labelled(room, "Last visit      : ",
            DateAtTimeText(u.lastVisit[2], u.lastVisit[1], u.lastVisit[0], u.lastVisit[3], u.lastVisit[4]));
   Rule(room);
-  Labelled(room, "Files uploaded  : ", PadRight(IntToStr(u.filesUploaded), 10) + Bracket(IntToStr(u.bytesUploaded) + " bytes"));
+  Labelled(room, "Files uploaded  : ",
+           PadRight(IntToStr(u.filesUploaded), 10) + Bracket(IntToStr(u.bytesUploaded) + " bytes"));
   Labelled(room, "Files downloaded: ",
            PadRight(IntToStr(u.filesDownloaded), 10) + Bracket(IntToStr(u.bytesDownloaded) + " bytes"));
   Labelled(room, "Messages left   : ", IntToStr(u.messagesLeft));
@@ -70,7 +72,8 @@ bool ShowUserInfo(HostDataRoom& room, const std::string& name, bool verbose, std
     Labelled(room, "Resum" + e + " number   : ", IntToStr(u.resumeNumber));
   else
     Labelled(room, "Resum" + e + "          : ", "No resum" + e + " written");
-  Labelled(room, "Password        : ", highest == 'Z' ? std::string("Not shown for SysOps") : std::string(kPasswordMask));
+  Labelled(room,
+           "Password        : ", highest == 'Z' ? std::string("Not shown for SysOps") : std::string(kPasswordMask));
   int member = 0;
   for (int c = 0; c < UserRecord::kConferences; ++c)
     if (Member(u, c) && (u.Access(c) & kAccessR)) ++member;
@@ -87,7 +90,8 @@ void ShowConferenceList(HostDataRoom& room, const UserRecord& rec) {
   int listed = 0;
   for (int c = 0; c < UserRecord::kConferences; ++c) {
     if (!Member(rec, c) || rec.Access(c) == 0) continue;
-    ShowLine(room.window, Chr(10) + PadRight(PlainText(room.hostCfg.ConferenceName(c)), 31) + Chr(12) + "- " + Chr(14) + AccessText(rec, c));
+    ShowLine(room.window, Chr(10) + PadRight(PlainText(room.hostCfg.ConferenceName(c)), 31) + Chr(12) + "- " + Chr(14) +
+                              AccessText(rec, c));
     ++listed;
   }
   ShowLine(room.window, Chr(14));

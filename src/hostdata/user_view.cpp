@@ -1,8 +1,8 @@
 // The logged-in user of a node made ready for display: the 29 texts that
 // the panel, the login lines and the script's &USERINFO read.
+#include "board/node_table.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "board/node_table.h"
 #include "hostdata/users.h"
 
 namespace tw {

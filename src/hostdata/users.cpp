@@ -10,9 +10,9 @@
 #include "common/bytestr.h"
 #include "common/lecodec.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "hostdata/hostdata_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -24,7 +24,8 @@ void LoadUserIndex(UserFiles& users) {
   // Two bytes per user; an odd last byte belongs to no entry.
   size_t entries = static_cast<size_t>(size / 2);
   std::vector<uint8_t> bytes(entries * 2);
-  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(users.files, f);
+  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
+    FatalFileError(users.files, f);
   f.Close();
   auto& index = users.hostData.userIndex;
   index.resize(entries);

@@ -8,9 +8,9 @@
 
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "hostdata/hostdata_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -33,7 +33,8 @@ void ShowToSysOpMessages(HostDataRoom& room) {
   if (count == 0) ShowLine(room.window, Chr(10) + "No new messages to SysOp");
   std::vector<uint8_t> buf;
   for (int64_t first = 0; first < count;) {
-    int64_t got = ReadDataRecords(room.files, kFileToSysOp, first, kLineRecordSize, std::min(kLineBlock, count - first), buf);
+    int64_t got =
+        ReadDataRecords(room.files, kFileToSysOp, first, kLineRecordSize, std::min(kLineBlock, count - first), buf);
     if (got == 0) break;  // the host shortened the file meanwhile
     for (int64_t i = 0; i < got; ++i) ShowLine(room.window, Chr(10) + RecordText(buf, i, kLineRecordSize));
     first += got;

@@ -17,8 +17,8 @@ namespace tw {
 
 struct LiveOutputs {
   LiveState& live;
-  Clock& clock;            // the time each event is stamped with
-  const CodePage& page;    // the board's, for the texts
+  Clock& clock;          // the time each event is stamped with
+  const CodePage& page;  // the board's, for the texts
 };
 
 // An event as the event window shows it (shown: the line with its colour

@@ -13,12 +13,12 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "logmon/logmon_room.h"
 #include "hostdata/message_ring.h"
 #include "logmon/log_follow.h"
+#include "logmon/logmon_room.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -89,7 +89,8 @@ Classified Text(std::string s, uint8_t level, uint8_t sound = 0, EventKind kind 
 }
 
 bool ValidNode(const LogMonRoom& room, int node) {
-  return node >= 1 && node <= static_cast<int>(room.nodes.host.size()) && node <= static_cast<int>(room.nodes.state.size());
+  return node >= 1 && node <= static_cast<int>(room.nodes.host.size()) &&
+         node <= static_cast<int>(room.nodes.state.size());
 }
 
 void SetUserName(LogMonRoom& room, int node, const char* name) {
@@ -149,7 +150,8 @@ void Upload(LogMonRoom& room, sv e, int node, bool catchUp) {
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
   if (ValidNode(room, node))
-    ReportEvent(room.liveOutputs, EventKind::Upload, node, room.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
+    ReportEvent(room.liveOutputs, EventKind::Upload, node, room.nodes.Host(node).userName, 3,
+                "UL File: " + Str(Rest(e, 11)));
 }
 
 void Download(LogMonRoom& room, sv e, int node) {
@@ -487,7 +489,8 @@ bool Holds(const Rule& rule, const Line& l) {
 
 }  // namespace
 
-Classified ClassifyLogLine(LogMonRoom& room, const std::string& entryText, const std::string& line, int node, bool catchUp) {
+Classified ClassifyLogLine(LogMonRoom& room, const std::string& entryText, const std::string& line, int node,
+                           bool catchUp) {
   if (catchUp) NoteLineTime(room, line);
   // Bytes below 16 would act as colour codes wherever parts of the line
   // are shown, kept or handed on; they count as blanks.

@@ -15,12 +15,12 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/sounds.h"
-#include "services/data_files.h"
 #include "logmon/logmon_room.h"
 #include "outbound/last_callers.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
+#include "services/sounds.h"
 
 namespace tw {
 
@@ -81,7 +81,8 @@ void HandleRecord(LogMonRoom& room, int node, bool catchUp, const uint8_t* rec, 
   line.assign(reinterpret_cast<const char*>(rec), LineLength(rec));
   entry.assign(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view{});
   if (!catchUp && HasNode(room, node)) {
-    RaiseEvent(room.scriptEvents, "#LOGLINE", entry, room.nodes.Host(node).userName, node, 0, room.nodes.State(node).userNumber);
+    RaiseEvent(room.scriptEvents, "#LOGLINE", entry, room.nodes.Host(node).userName, node, 0,
+               room.nodes.State(node).userNumber);
   }
   Classified c = ClassifyLogLine(room, entry, line, node, catchUp);
   if (!catchUp) ShowClassified(room, node, c);
@@ -115,7 +116,8 @@ bool FollowNode(LogMonRoom& room, int node, bool catchUp) {
     block.resize(static_cast<size_t>(want) * kLogRecordSize);
     if (f.ReadRecords(pos, kLogRecordSize, want, block.data()) != want) FatalFileError(room.files, f);
     f.Close();
-    std::copy_n(block.end() - kLogRecordSize, kLogRecordSize, room.logmon.lastRecords[static_cast<size_t>(node)].begin());
+    std::copy_n(block.end() - kLogRecordSize, kLogRecordSize,
+                room.logmon.lastRecords[static_cast<size_t>(node)].begin());
     {
       // A catch-up counts a whole block at the time it was read; shown
       // lines may start scripts, which read the clock themselves.

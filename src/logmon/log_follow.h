@@ -31,7 +31,7 @@ void CountLineStat(LogMonRoom& room, int c, uint16_t amount);
 struct Classified {
   std::string display;  // empty = nothing to show
   uint8_t level = 0;
-  uint8_t sound = 0;  // sound event the line asks for (0 = none); played in normal mode only
+  uint8_t sound = 0;                // sound event the line asks for (0 = none); played in normal mode only
   EventKind kind = EventKind::Log;  // what the line is for the event feed
 };
 // The line of a 72-byte log record: its first 70 characters without

@@ -23,11 +23,11 @@ namespace tw {
 
 struct LogMonRoom {
   LogMonState& logmon;
-  NodeTable& nodes;          // the users the lines name, their counters
-  WatchState& watch;         // which logs changed; the reader takes their notices
-  const ConfigRecord& cfg;   // the logs, the output filter
-  const bool& startingUp;    // the start-up's catch-up counts each line at its logged hour
-  HeldClock& clock;          // held over a catch-up block
+  NodeTable& nodes;         // the users the lines name, their counters
+  WatchState& watch;        // which logs changed; the reader takes their notices
+  const ConfigRecord& cfg;  // the logs, the output filter
+  const bool& startingUp;   // the start-up's catch-up counts each line at its logged hour
+  HeldClock& clock;         // held over a catch-up block
   DataFiles& files;
   EventWindow& window;
   LiveOutputs& liveOutputs;

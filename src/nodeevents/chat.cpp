@@ -5,13 +5,13 @@
 #include "nodeevents/chat.h"
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
+#include "nodeevents/nodeevents_room.h"
+#include "outbound/queue_writer.h"
 #include "panel/menu_bar.h"
 #include "panel/panel.h"
 #include "services/data_files.h"
+#include "services/event_window.h"
 #include "services/main_cycle.h"
-#include "nodeevents/nodeevents_room.h"
-#include "outbound/queue_writer.h"
 
 namespace tw {
 
@@ -21,10 +21,14 @@ constexpr int kLeft = 4, kRight = 75;  // the text columns of both halves
 constexpr int kWidth = kRight - kLeft + 1;
 constexpr int kSeparatorRow = 5;
 
-
 bool CanBeInvited(int status) {
   switch (status) {
-    case 1: case 4: case 5: case 10: case 11: case 15: return true;
+    case 1:
+    case 4:
+    case 5:
+    case 10:
+    case 11:
+    case 15: return true;
     default: return false;
   }
 }
@@ -70,7 +74,8 @@ void WriteChatByte(ScreenModel& s, std::string& line, unsigned char c) {
 }
 
 // Writes text into the half between rows top and bottom from the column.
-int WriteHalf(NodeEventsRoom& room, int top, int bottom, int column, int colour, std::string& line, const std::string& text) {
+int WriteHalf(NodeEventsRoom& room, int top, int bottom, int column, int colour, std::string& line,
+              const std::string& text) {
   ScreenModel& s = room.window.Screen();
   s.Window(kLeft, top, kRight, bottom);
   s.GotoXY(column, bottom - top + 1);
@@ -120,7 +125,8 @@ void OpenChat(NodeEventsRoom& room, int node) {
   if (room.panelRoom.screen.statsBoxOpen) CloseStatsBox(room.panelRoom);
   const HostNodeRecord& h = room.nodes.Host(node);
   e.chatBottom = WindowBottom(room);
-  OpenSideBox(room.window, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom, 13, 14);
+  OpenSideBox(room.window, " Chat session with " + PlainText(h.userName) + " ", kLeft - 1, 1, kRight + 1, e.chatBottom,
+              13, 14);
   WriteAt(room.window, kLeft, kSeparatorRow, Frame(Chr(13) + Repeat(static_cast<char>(196), kWidth)));
   if (h.ansi == 0)
     WriteAt(room.window, 8, kSeparatorRow,
@@ -152,8 +158,9 @@ void ChatKey(NodeEventsRoom& room, int key) {
   const std::string typed(1, static_cast<char>(key & 0xFF));
   // The SysOp sees the key at once, as at a prompt; the user gets the keys
   // in batches, so that a queue record carries several.
-  InChatWindow(
-      room, [&] { e.chatOutColumn = WriteHalf(room, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, typed); });
+  InChatWindow(room, [&] {
+    e.chatOutColumn = WriteHalf(room, 2, kSeparatorRow - 1, e.chatOutColumn, 14, e.chatOutLine, typed);
+  });
   e.chatOut = Cut(e.chatOut + typed, 12);
   if (e.chatOut.size() > 10) RefreshChat(room);
 }

@@ -3,23 +3,23 @@
 #include "nodeevents/intake.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <vector>
 
+#include "board/node_table.h"
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/sounds.h"
-#include "services/data_files.h"
-#include "nodeevents/nodeevents_room.h"
-#include "board/node_table.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/nodeevents_room.h"
 #include "nodeevents/remote.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
+#include "services/sounds.h"
 
 namespace tw {
 
@@ -29,9 +29,7 @@ constexpr int kBufferRecords = 80;
 
 const std::string kEtx(1, '\x03');
 
-enum class Kind {
-  Chat, Login, Ignored, Ejected, MessageNotice, ChatRequest, Logout, UnknownFunction, NodeMessage
-};
+enum class Kind { Chat, Login, Ignored, Ejected, MessageNotice, ChatRequest, Logout, UnknownFunction, NodeMessage };
 
 // The byte 0 marks an ejection only ahead of the host's function markers
 // (three digits and the byte 3): after one it is a byte of that notice's
@@ -52,11 +50,13 @@ Kind Classify(const NodeEventsRoom& room, const std::string& text, int node) {
     Kind kind;
   };
   static const Marker kMarkers[] = {
+      // clang-format off
       {"617" + kEtx, Kind::Login},          {"496" + kEtx, Kind::Ignored},
       {"546" + kEtx, Kind::Ignored},        {"459" + kEtx, Kind::Ignored},
       {std::string(1, '\0'), Kind::Ejected}, {std::string(1, '\x01'), Kind::Ignored},
       {"258" + kEtx, Kind::MessageNotice},  {"458" + kEtx, Kind::ChatRequest},
       {"618" + kEtx, Kind::Logout},         {kEtx, Kind::UnknownFunction},
+      // clang-format on
   };
   // The chat node's texts are chat, except the host's notice that its
   // caller has gone: that logout must not be lost in the chat window.
@@ -85,7 +85,8 @@ void HandleMessageNotice(NodeEventsRoom& room, const std::string& text, int node
   for (size_t f = 0; f <= k && f < fields.size(); f += 2) line += fields[f] + kSuffix[f];
   const std::string shown = Chr(7) + PlainText(Cut(line, 80));
   ShowLine(room.window, shown);
-  ReportEvent(room.liveOutputs, EventKind::Message, node >= 1 && node <= room.nodes.nodeCount ? node : 0, "", kTopLevel, shown);
+  ReportEvent(room.liveOutputs, EventKind::Message, node >= 1 && node <= room.nodes.nodeCount ? node : 0, "", kTopLevel,
+              shown);
 }
 
 void HandleEjected(NodeEventsRoom& room, int node) {
@@ -98,9 +99,9 @@ void HandleEjected(NodeEventsRoom& room, int node) {
 
 void HandleChatRequest(NodeEventsRoom& room, int node) {
   const HostNodeRecord& h = room.nodes.Host(node);
-  ShowNodeEvent(room.window, EventKind::ChatRequest, node, h.userName, kTopLevel,
-                Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) +
-                    " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
+  ShowNodeEvent(
+      room.window, EventKind::ChatRequest, node, h.userName, kTopLevel,
+      Chr(14) + PadRight(PlainText(h.userName), 25) + Chr(15) + " [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]");
   ShowTicker(room.window, "Chat request from node #" + IntToStr(node) + "!", 50);
   PlaySound(room.sounds, 3);
   RaiseEvent(room.scriptEvents, "#CHATR", h.userName, h.userName, node, 0, room.nodes.State(node).userNumber);
@@ -114,19 +115,13 @@ void DispatchQueueText(NodeEventsRoom& room, const std::string& text, int node) 
   const Kind kind = Classify(room, text, node);
   const bool known = node >= 1 && node <= room.nodes.nodeCount;
   switch (kind) {
-    case Kind::Chat:
-      ChatIncoming(room, text);
-      return;
-    case Kind::Ignored:
-      return;
-    case Kind::MessageNotice:
-      HandleMessageNotice(room, text, node);
-      return;
+    case Kind::Chat: ChatIncoming(room, text); return;
+    case Kind::Ignored: return;
+    case Kind::MessageNotice: HandleMessageNotice(room, text, node); return;
     case Kind::UnknownFunction:
       ShowError(room.window, "Unknown function type in MSGQ received: " + PlainText(text));
       return;
-    default:
-      break;
+    default: break;
   }
   // Everything else acts on the sender's node; a sender outside the node
   // table (a stray utility) has no node to act on.
@@ -146,7 +141,8 @@ void DispatchQueueText(NodeEventsRoom& room, const std::string& text, int node) 
       // Remote functions serve callers, whom the host's record shows (users.dat
       // may not know a new one yet): from a node without one the text is a
       // plain node message.
-      if (NodeIdle(room.nodes.Host(node).status) || !HandleRemoteRequest(room, text, node)) HandleNodeMessage(room, text, node);
+      if (NodeIdle(room.nodes.Host(node).status) || !HandleRemoteRequest(room, text, node))
+        HandleNodeMessage(room, text, node);
       break;
   }
 }

@@ -1,18 +1,18 @@
 // A user's login on a node: the node table, the login lines, the greeting,
 // the bulletin, the wanted-user alert.
-#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "services/event_window.h"
-#include "panel/panel.h"
-#include "services/sounds.h"
-#include "nodeevents/nodeevents_room.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/nodeevents_room.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
+#include "panel/panel.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
+#include "services/sounds.h"
 
 namespace tw {
 
@@ -113,13 +113,14 @@ void HandleLogin(NodeEventsRoom& room, const std::string& text, int node) {
   ShowNodeLine(room.window, node, line);
   // Users found online at the start were not seen logging in.
   if (!synthetic) ReportEvent(room.liveOutputs, EventKind::Login, node, h.userName, kTopLevel, line);
-  ShowLine(room.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] + " | W: " +
-                  v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] + " | A: " + v.GlobalAccess() + "]");
+  ShowLine(room.window, Chr(11) + "    [On: " + v.field[6] + " | U: " + v.field[7] + " | D: " + v.field[8] +
+                            " | W: " + v.field[15] + " | R: " + v.field[16] + "+" + v.field[17] +
+                            " | A: " + v.GlobalAccess() + "]");
 
   if (!synthetic) {
-    ShowTicker(room.window, h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " +
-                      v.TimesOn() + ".",
-               40);
+    ShowTicker(
+        room.window,
+        h.userName + " entered the system. Access = [" + v.GlobalAccess() + "] : Times on = " + v.TimesOn() + ".", 40);
     if (h.speed != 0) Greet(room, node, v);
     AddBulletinLogin(room.outboundRoom, node);
     RaiseEvent(room.scriptEvents, "#LOGIN", h.userName, h.userName, node, h.speed, s.userNumber);

@@ -1,27 +1,25 @@
 // A user's logout from a node: the time used, the session summary, the
 // last-callers entry and the emptied queue of the departed node.
-#include "panel/saver.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "panel/panel.h"
-#include "services/data_files.h"
-#include "nodeevents/nodeevents_room.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/nodeevents_room.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
+#include "panel/panel.h"
+#include "panel/saver.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
 
 namespace tw {
 
 namespace {
 
-std::string TimeUsed(int32_t s) {
-  return IntToStr(s / 60) + (s % 60 < 10 ? ":0" : ":") + IntToStr(s % 60);
-}
+std::string TimeUsed(int32_t s) { return IntToStr(s / 60) + (s % 60 < 10 ? ":0" : ":") + IntToStr(s % 60); }
 
 // The current node moves on to the next watched node that has a user, or
 // stays where it is when there is none.
@@ -67,8 +65,8 @@ void TellLogout(NodeEventsRoom& room, int node) {
                 Chr(14) + PlainText(s.userName) + Chr(15) + " left the system at " + TimeText(room.clock.Now()));
   ShowTicker(room.window, s.userName + " left the system. Time used = " + used, 255);
   ShowLine(room.window, Chr(13) + "    [UL: " + IntToStr(s.uploads) + " | DL: " + IntToStr(s.downloads) +
-                  " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
-                  "Time used: " + used);
+                            " | Doors: " + IntToStr(s.doors) + " | Msgs: " + IntToStr(s.messages) + "]   " + Chr(12) +
+                            "Time used: " + used);
   AddLastCaller(room.outboundRoom, (s.speed == 0 ? ":" : "") + s.userName);
 }
 

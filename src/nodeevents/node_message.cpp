@@ -1,15 +1,15 @@
 // Node messages typed by BBS users to the monitor's node, and the
 // take-over of status changes from the host's node-status records.
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "services/sounds.h"
-#include "panel/panel.h"
-#include "nodeevents/nodeevents_room.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/intake_steps.h"
+#include "nodeevents/nodeevents_room.h"
 #include "outbound/queue_writer.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 #include "services/script_events.h"
+#include "services/sounds.h"
 
 namespace tw {
 
@@ -45,10 +45,16 @@ void PollStatusChanges(NodeEventsRoom& room) {
     const NodeState& s = t.State(n);
     if (t.Shown(n)) DrawNodeLine(room.panelRoom, n);
     switch (h.status) {
-      case 0: case 1: case 5: case 10: case 11: case 12: case 13: case 14: case 18:
-        continue;
-      default:
-        break;
+      case 0:
+      case 1:
+      case 5:
+      case 10:
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 18: continue;
+      default: break;
     }
     // A caller who begins a message to the SysOp is what a SysOp away
     // from the screen wants to hear of.

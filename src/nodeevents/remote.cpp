@@ -6,12 +6,12 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "services/event_window.h"
-#include "services/sounds.h"
-#include "services/data_files.h"
 #include "nodeevents/nodeevents_room.h"
 #include "nodeevents/seek_steps.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/sounds.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 
@@ -67,7 +67,8 @@ std::string Cookie(NodeEventsRoom& room, int node) {
   SharedFile f;
   // A missing cookie file gets the same answer as an unreadable record:
   // a caller's JOKE must never stop the SysOp's console.
-  if (!OpenDataFile(room.files, kFileCookies, false, f)) return CookieUnavailable(room, node, "TW_COO cannot be opened", false);
+  if (!OpenDataFile(room.files, kFileCookies, false, f))
+    return CookieUnavailable(room, node, "TW_COO cannot be opened", false);
   const int64_t count = f.RecordCount(DataFileRecordSize(kFileCookies));
   if (count <= 0) return CookieUnavailable(room, node, "TW_COO holds no cookies", true);
   std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(room.clock.Now())) + static_cast<unsigned>(node));
@@ -86,7 +87,9 @@ bool Stat(NodeEventsRoom& room, const std::string& t, int node) {
   }
   if (t == "STAT") {
     Note(room, node, EventKind::Stat, "Requesting statistics help file");
-    Tell(room, node, ",.E/Note: Statistics were last reset " + ResetDateText(room.statsRoom.stats) + " at " + ResetTimeText(room.statsRoom.stats) + ".");
+    Tell(room, node,
+         ",.E/Note: Statistics were last reset " + ResetDateText(room.statsRoom.stats) + " at " +
+             ResetTimeText(room.statsRoom.stats) + ".");
     Tell(room, node, ".A/ ");
     SendTextFile(room.outboundRoom, HelpFile(room, "TW_STAT", node), node);
     return true;

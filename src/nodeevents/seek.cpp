@@ -7,12 +7,12 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "nodeevents/nodeevents_room.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/seek_steps.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -40,9 +40,7 @@ void SeekUnavailable(NodeEventsRoom& room, int node, const std::string& why) {
   for (auto& w : s.seekWords) w.clear();
 }
 
-std::string NoSeekOut(int node) {
-  return "Cannot write SEEK.OUT in the HOLD directory of node #" + IntToStr(node);
-}
+std::string NoSeekOut(int node) { return "Cannot write SEEK.OUT in the HOLD directory of node #" + IntToStr(node); }
 
 std::string ConferenceFileName(const NodeEventsRoom& room, const char* stem, int c) {
   return room.cfg.dataDir + stem + (c < 10 ? "0" : "") + IntToStr(c);
@@ -58,7 +56,8 @@ std::string AuthorName(NodeEventsRoom& room, int16_t author, std::map<int16_t, s
   std::string name;
   SharedFile f;
   uint8_t buf[UserRecord::kSize];
-  if (author >= 0 && OpenDataFile(room.files, kFileUsers, false, f) && f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
+  if (author >= 0 && OpenDataFile(room.files, kFileUsers, false, f) &&
+      f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
     UserRecord u;
     u.Load(buf);
     name = u.name;
@@ -126,10 +125,14 @@ SeekWords SplitSeekWords(const std::string& searchText) {
 void UpCaseSeekText(std::string& text) {
   for (char& ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
-    else if (c == 155) ch = static_cast<char>(157);
-    else if (c == 134) ch = static_cast<char>(143);
-    else if (c == 145) ch = static_cast<char>(146);
+    if (c >= 'a' && c <= 'z')
+      ch = static_cast<char>(c - 32);
+    else if (c == 155)
+      ch = static_cast<char>(157);
+    else if (c == 134)
+      ch = static_cast<char>(143);
+    else if (c == 145)
+      ch = static_cast<char>(146);
   }
 }
 

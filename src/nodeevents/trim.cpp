@@ -18,12 +18,12 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "nodeevents/nodeevents_room.h"
 #include "logmon/log_follow.h"
+#include "nodeevents/nodeevents_room.h"
 #include "outbound/saved_state.h"
 #include "platform/head_cut.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -99,8 +99,8 @@ CutLastStep LastStep(NodeEventsRoom& room) {
 // part in kept; false when f could not be read (it is then unchanged).
 // Every failure of TW_$$$, and any failure once f is being overwritten,
 // is fatal error 7; what TW_$$$ holds then is finished at the next start.
-bool CutHead(NodeEventsRoom& room, SharedFile& f, const std::string& name, const std::string& path, int node, CutKind kind,
-             int64_t keepFrom, std::string& kept, size_t block) {
+bool CutHead(NodeEventsRoom& room, SharedFile& f, const std::string& name, const std::string& path, int node,
+             CutKind kind, int64_t keepFrom, std::string& kept, size_t block) {
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   HeadCut cut{name, ec ? path : absolute, node, kind, keepFrom};
@@ -143,17 +143,18 @@ bool FinishInterruptedTrim(NodeEventsRoom& room) {
   if (end == PendingCut::None) return true;
   if (end == PendingCut::Refused) {
     ShowProblemLines(room.window, std::string(kTempFile) + " named " + cut.path +
-                            ", which is no chat file or node log of this board: not cut, and " + kTempFile +
-                            " deleted");
+                                      ", which is no chat file or node log of this board: not cut, and " + kTempFile +
+                                      " deleted");
     return true;
   }
   if (end == PendingCut::Failed) {
     ShowError(room.window, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
-                     " cannot be finished: " + FileErrorReason(err.err));
+                               " cannot be finished: " + FileErrorReason(err.err));
     return false;
   }
   // Marked as the start-up checkpoints are, among which it is mostly seen.
-  ShowLine(room.window, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+  ShowLine(room.window,
+           Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
   // A log that was cut already has been read as it is now.
   if (end == PendingCut::Finished) Follow(room, cut);
   return true;

@@ -5,9 +5,9 @@
 
 #include "common/bytestr.h"
 #include "common/program_exit.h"
-#include "services/data_files.h"
-#include "outbound/outbound_room.h"
 #include "outbound/last_callers.h"
+#include "outbound/outbound_room.h"
+#include "services/data_files.h"
 
 namespace tw {
 

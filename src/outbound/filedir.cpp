@@ -9,11 +9,11 @@
 #include "common/host_records.h"
 #include "common/lecodec.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "outbound/outbound_room.h"
-#include "services/own_files.h"
 #include "hostdata/users.h"
+#include "outbound/outbound_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/own_files.h"
 
 namespace tw {
 
@@ -262,7 +262,8 @@ void ShowUploads(OutboundRoom& room, const std::string& name) {
   UploadTotals t;
   std::vector<int64_t> mine;
   for (int64_t first = 0; first < count; first += kIndexBlock) {
-    int64_t got = ReadDataRecords(room.files, kFileFileIndex, first, kFileIndexRecordSize, std::min(kIndexBlock, count - first), index);
+    int64_t got = ReadDataRecords(room.files, kFileFileIndex, first, kFileIndexRecordSize,
+                                  std::min(kIndexBlock, count - first), index);
     mine.clear();
     for (int64_t i = 0; i < got; ++i)
       if (GetU16(index.data(), static_cast<size_t>(i) * kFileIndexRecordSize + 2) == user) mine.push_back(first + i);
@@ -277,9 +278,9 @@ void ShowUploads(OutboundRoom& room, const std::string& name) {
         continue;
       }
       if (t.files < kMaxListed) {
-        ShowLine(room.window, Chr(14) + PadRight(FileFlags(f), 4) + Chr(10) + PadRight(PlainText(f.name), 13) + Chr(12) +
-                        IntToStrWidth(f.size, 9) + Chr(11) + IntToStrWidth(f.downloads, 5) + Chr(7) + " " +
-                        PlainText(f.description));
+        ShowLine(room.window, Chr(14) + PadRight(FileFlags(f), 4) + Chr(10) + PadRight(PlainText(f.name), 13) +
+                                  Chr(12) + IntToStrWidth(f.size, 9) + Chr(11) + IntToStrWidth(f.downloads, 5) +
+                                  Chr(7) + " " + PlainText(f.description));
       }
       t.bytes += f.size;
       t.downloads += f.downloads;

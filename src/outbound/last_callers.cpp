@@ -8,9 +8,9 @@
 #include "common/datetime.h"
 #include "common/lecodec.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "outbound/outbound_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "services/own_files.h"
 
 namespace tw {
@@ -42,7 +42,9 @@ void WriteRecord(OutboundRoom& room) {
 
 namespace {
 
-std::string Entry(OutboundRoom& room, const std::string& text) { return Cut(TimeText(room.clock.Now()) + " " + text, 40); }
+std::string Entry(OutboundRoom& room, const std::string& text) {
+  return Cut(TimeText(room.clock.Now()) + " " + text, 40);
+}
 
 void Put(LastCallers& lc, std::string entry) {
   if (lc.count < kEntries) {
@@ -77,7 +79,8 @@ std::string LastCallersRecord(const OutboundRoom& room) {
   std::string rec(LastCallers::kRecordSize, '\0');
   auto* b = reinterpret_cast<uint8_t*>(rec.data());
   for (int i = 0; i < kEntries; ++i)
-    PutShortString(b, kEntrySize * static_cast<size_t>(i), 40, room.outbound.lastCallers.entries[static_cast<size_t>(i)]);
+    PutShortString(b, kEntrySize * static_cast<size_t>(i), 40,
+                   room.outbound.lastCallers.entries[static_cast<size_t>(i)]);
   return rec;
 }
 

@@ -18,9 +18,9 @@ namespace tw {
 
 struct OutboundRoom {
   OutboundState& outbound;
-  const NodeTable& nodes;    // which nodes have a user on, their terminals
-  const int& chatNode;       // the node the SysOp chats with (its texts go as typed); 0 for none
-  const ConfigRecord& cfg;   // the queue folder, the bulletin
+  const NodeTable& nodes;   // which nodes have a user on, their terminals
+  const int& chatNode;      // the node the SysOp chats with (its texts go as typed); 0 for none
+  const ConfigRecord& cfg;  // the queue folder, the bulletin
   const HostConfigRecord& hostCfg;
   HostDataRoom& hostDataRoom;  // the users named in the file directory
   DataFiles& files;

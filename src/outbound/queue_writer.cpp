@@ -7,9 +7,9 @@
 #include "common/bytestr.h"
 #include "common/host_records.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
 #include "outbound/outbound_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 

@@ -54,7 +54,9 @@ std::string SavedStateRecord(OutboundRoom& room, const std::array<int32_t, 21>& 
   return SavedBytes(room, logPositions);
 }
 
-bool WriteSavedPlaces(OutboundRoom& room) { return WriteOwnFile(room.files, kFileSaved, SavedBytes(room, room.outbound.savedPositions)); }
+bool WriteSavedPlaces(OutboundRoom& room) {
+  return WriteOwnFile(room.files, kFileSaved, SavedBytes(room, room.outbound.savedPositions));
+}
 
 bool WriteSavedPlace(OutboundRoom& room, int node, int32_t place) {
   room.outbound.savedPositions[static_cast<size_t>(node)] = place;

@@ -6,8 +6,8 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "services/event_window.h"
 #include "panel/panel_room.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -89,7 +89,7 @@ void HangCheck(PanelRoom& room) {
     ShowLine(room.window, Chr(13) + "Node #" + IntToStr(n) + " has not changed status the last hour!");
     ShowLine(room.window, Chr(13) + "(Select the hanging node as current, enter the \"Other menu\" (F5), then");
     ShowLine(room.window, Chr(13) + " hit " + Chr(14) + "[" + Chr(10) + "R" + Chr(14) + "]" + Chr(13) +
-                    " to Reset timers if the node is not hanging)");
+                              " to Reset timers if the node is not hanging)");
     ShowLine(room.window, Chr(14));
     if (!SaverShowing(room.window)) room.window.Screen().Write("\a");
   }
@@ -98,9 +98,9 @@ void HangCheck(PanelRoom& room) {
 void DrawClockLine(PanelRoom& room, const std::string& menuTitle) {
   const std::string bar = Chr(179);
   SetBackground(room.window, 1);
-  WriteAt(
-      room.window, 1, 24,
-      Frame(Chr(14) + Chr(221) + " " + TimeText(room.clock.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " + bar + " "));
+  WriteAt(room.window, 1, 24,
+          Frame(Chr(14) + Chr(221) + " " + TimeText(room.clock.Now()) + " " + bar + " " + PadCut(menuTitle, 23) + " " +
+                bar + " "));
   WriteAt(room.window, 79, 24, Frame(Chr(14) + " " + Chr(222)));
   SetBackground(room.window, 0);
 }

@@ -2,9 +2,9 @@
 // and the statistics box.
 #include "common/bytestr.h"
 #include "panel/menu_bar.h"
-#include "services/event_window.h"
 #include "panel/panel.h"
 #include "panel/panel_room.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -16,7 +16,7 @@ void ShowWantedUsers(PanelRoom& room) {
   for (int k = 1; k <= 10; ++k) {
     const std::string& name = room.nodes.wanted.names[static_cast<size_t>(k - 1)];
     ShowLine(room.window, Chr(11) + PadRight(IntToStr(k), 3) + Chr(14) + ": " +
-                    (name.empty() ? Chr(12) + "Not in use" : Chr(10) + name));
+                              (name.empty() ? Chr(12) + "Not in use" : Chr(10) + name));
   }
   ShowLine(room.window, Chr(14));
 }

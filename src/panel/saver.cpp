@@ -40,7 +40,8 @@ void SaverPicture(PanelRoom& room) {
   s.FullWindow();
   ++sv.counter;
   if (sv.counter >= 1 && sv.counter <= 10) {
-    sv.text = CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(room.stats, room.clock, sv.counter - 1));
+    sv.text =
+        CounterName(sv.counter - 1) + " since 00:00 = " + IntToStr(TodayValue(room.stats, room.clock, sv.counter - 1));
   } else {
     if (!CookieText(room, rng, sv.text)) {
       sv.text = "Error in cookie file, cookie not available!";
@@ -91,12 +92,18 @@ void SaverPicture(PanelRoom& room) {
       int tc = targetCol(i);
       int pc = sv.col[i], pr = sv.row[i];
       int dx = tc - pc;
-      if (dx > 4) pc += 4;
-      else if (dx < -4) pc -= 4;
-      else if (dx > 0) pc += 1;
-      else if (dx < 0) pc -= 1;
-      if (pr < targetRow) ++pr;
-      else if (pr > targetRow) --pr;
+      if (dx > 4)
+        pc += 4;
+      else if (dx < -4)
+        pc -= 4;
+      else if (dx > 0)
+        pc += 1;
+      else if (dx < 0)
+        pc -= 1;
+      if (pr < targetRow)
+        ++pr;
+      else if (pr > targetRow)
+        --pr;
       nc[i] = pc;
       nr[i] = pr;
       bool prevWasTarget = sv.col[i] == tc && sv.row[i] == targetRow;
@@ -138,7 +145,8 @@ void GlobalTimerCheck(PanelRoom& room) {
   } else if (room.screen.saver.shown) {
     WakeUp(room);
   }
-  if (room.screen.scroll.mode && room.screen.scroll.timer.elapsed > room.cfg.scrollbackTimeout) EndScrollBack(room.window);
+  if (room.screen.scroll.mode && room.screen.scroll.timer.elapsed > room.cfg.scrollbackTimeout)
+    EndScrollBack(room.window);
 }
 
 void WakeUp(PanelRoom& room) {

@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include "common/bytestr.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/bytestr.h"
 #include "platform/files.h"
 #include "platform/shell_command.h"
 

@@ -16,8 +16,8 @@ namespace tw {
 
 namespace {
 
-constexpr int kRecordSizes[22] = {1024, 256, 130, 77, 72, 1, 1, 1, 1208, 72, 3280,
-                                  1,    3834, 2310, 62, 1, 1, 4, 19375, 330, 2, 73};
+constexpr int kRecordSizes[22] = {1024, 256,  130,  77, 72, 1, 1, 1,     1208, 72, 3280,
+                                  1,    3834, 2310, 62, 1,  1, 4, 19375, 330,  2,  73};
 
 bool ValidNumber(int n) { return n >= 0 && n <= 21; }
 
@@ -106,11 +106,13 @@ void NoteShortFile(DataFiles& files, const SharedFile& f, int64_t first, int64_t
   if (size < 0 || recordSize == 0) return;
   const int64_t have = size / width;
   if (first >= 0 && first + count <= have) return;  // long enough: the system's reason stands
-  const std::string records = IntToStr(have) + (have == 1 ? " record" : " records") + " of " + IntToStr(width) + " bytes";
+  const std::string records =
+      IntToStr(have) + (have == 1 ? " record" : " records") + " of " + IntToStr(width) + " bytes";
   if (first < 0)
     NoteFileCause(files, "record " + IntToStr(first) + " was asked for, and there is none such");
   else if (first == 0 && count == 1)
-    NoteFileCause(files, "it is " + IntToStr(size) + " bytes long, shorter than its record of " + IntToStr(width) + " bytes");
+    NoteFileCause(files,
+                  "it is " + IntToStr(size) + " bytes long, shorter than its record of " + IntToStr(width) + " bytes");
   else if (count == 1)
     NoteFileCause(files, "record " + IntToStr(first) + " is past its end: it holds " + records);
   else

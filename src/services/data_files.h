@@ -18,10 +18,28 @@ namespace tw {
 struct ConfigRecord;
 
 enum DataFileNo : int {
-  kFileUsers = 0, kFileFildir = 1, kFileNodes = 2, kFileQueue = 3, kFileToSysOp = 4, kFileUserIndex = 5,
-  kFileLog = 6, kFileText = 7, kFileStats = 8, kFileNodeLog = 9, kFileLastCallers = 10, kFileNone = 11,
-  kFileConfig = 12, kFileWanted = 13, kFileMsgHeaders = 14, kFileMsgTexts = 15, kFileChat = 16,
-  kFileFileIndex = 17, kFileHostConfig = 18, kFileSaved = 19, kFileMsgIndex = 20, kFileCookies = 21,
+  kFileUsers = 0,
+  kFileFildir = 1,
+  kFileNodes = 2,
+  kFileQueue = 3,
+  kFileToSysOp = 4,
+  kFileUserIndex = 5,
+  kFileLog = 6,
+  kFileText = 7,
+  kFileStats = 8,
+  kFileNodeLog = 9,
+  kFileLastCallers = 10,
+  kFileNone = 11,
+  kFileConfig = 12,
+  kFileWanted = 13,
+  kFileMsgHeaders = 14,
+  kFileMsgTexts = 15,
+  kFileChat = 16,
+  kFileFileIndex = 17,
+  kFileHostConfig = 18,
+  kFileSaved = 19,
+  kFileMsgIndex = 20,
+  kFileCookies = 21,
 };
 
 // What the data files tell the SysOp, and what they ask of the main cycle
@@ -42,9 +60,9 @@ class DataFileNotices {
 struct DataFiles {
   DataFiles(const FileRetry& r, const EnvLookup& e, const ConfigRecord& c) : retry(&r), env(&e), cfg(&c), paths(e) {}
 
-  const FileRetry* retry;             // how long a file another program holds is waited for
-  const EnvLookup* env;               // the drives' folders
-  const ConfigRecord* cfg;            // the settings that name the host's files
+  const FileRetry* retry;              // how long a file another program holds is waited for
+  const EnvLookup* env;                // the drives' folders
+  const ConfigRecord* cfg;             // the settings that name the host's files
   DataFileNotices* notices = nullptr;  // none: nothing is told, no wait ends early
   std::array<std::string, 22> names;
   PathCache paths;

@@ -245,7 +245,10 @@ void ShowNodeLine(EventWindow& w, int node, const std::string& text) {
 }
 
 void ShowError(EventWindow& w, const std::string& text) {
-  const std::string line = "\x04" "Error : \x0C" + text;
+  const std::string line =
+      "\x04"
+      "Error : \x0C" +
+      text;
   ShowLine(w, line);
   ReportEvent(w.live, EventKind::Error, 0, "", kTopLevel, line);
 }
@@ -271,8 +274,12 @@ void ShowNodeEvent(EventWindow& w, EventKind kind, int node, const std::string& 
   ReportEvent(w.live, kind, node, user, level, text);
 }
 
-void WriteAt(EventWindow& w, int col, int row, const std::string& text) { WriteAtWith(w, col, row, text, std::string()); }
-void WriteAt(EventWindow& w, int col, int row, const ScreenText& text) { WriteAtWith(w, col, row, text.bytes, text.frame); }
+void WriteAt(EventWindow& w, int col, int row, const std::string& text) {
+  WriteAtWith(w, col, row, text, std::string());
+}
+void WriteAt(EventWindow& w, int col, int row, const ScreenText& text) {
+  WriteAtWith(w, col, row, text.bytes, text.frame);
+}
 
 void ShowSeparator(EventWindow& w) { ShowLine(w, Frame(w.screen.separator)); }
 

@@ -27,12 +27,12 @@ class EventWindowCalls {
 
 struct EventWindow {
   ScreenState& screen;
-  Console& console;            // its screen
-  const ConfigRecord& cfg;     // colour or monochrome, the scroll-back length
-  const NodeTable& nodes;      // the window's bottom row
+  Console& console;         // its screen
+  const ConfigRecord& cfg;  // colour or monochrome, the scroll-back length
+  const NodeTable& nodes;   // the window's bottom row
   Clock& clock;
-  DataFiles& files;            // TW_LOG.TXT
-  LiveOutputs& live;           // where an error line is reported
+  DataFiles& files;   // TW_LOG.TXT
+  LiveOutputs& live;  // where an error line is reported
   EventWindowCalls* calls = nullptr;
   int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
 

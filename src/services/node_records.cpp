@@ -16,7 +16,7 @@ bool NoteTooFewNodeRecords(NodeRecords& r, const SharedFile& f) {
   const int64_t have = f.RecordCount(HostNodeRecord::kSize);
   if (have < 0 || have >= r.nodes.nodeCount) return false;
   NoteFileCause(r.files, "it holds " + IntToStr(have) + " node records of 130 bytes, fewer than the " +
-                       IntToStr(r.nodes.nodeCount) + " nodes of NodeCount in TW_CFG");
+                             IntToStr(r.nodes.nodeCount) + " nodes of NodeCount in TW_CFG");
   return true;
 }
 
@@ -31,7 +31,8 @@ void ReloadHostTable(NodeRecords& r) {
   if (got < count) NoteTooFewNodeRecords(r, f);
   f.Close();
   if (got < count) FatalFileError(r.files, f);
-  for (int n = 1; n <= count; ++n) r.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
+  for (int n = 1; n <= count; ++n)
+    r.nodes.Host(n).Load(buf.data() + static_cast<size_t>(n - 1) * HostNodeRecord::kSize);
 }
 
 void PublishOwnNode(NodeRecords& r, uint8_t status, int16_t argument, bool sysOpIn) {
@@ -59,6 +60,5 @@ bool WriteOwnNodeRecord(NodeRecords& r, uint8_t status, int16_t argument, bool s
   r.files.lastFileErrno = f.Error();
   return false;
 }
-
 
 }  // namespace tw

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "services/data_files.h"
 #include "platform/files.h"
+#include "services/data_files.h"
 
 namespace tw {
 
@@ -82,7 +82,8 @@ OwnFileRead ReadOwnFile(DataFiles& files, int fileNo, size_t size, uint8_t* out)
   const std::string aside = SetAsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) != 0) return OwnFileRead::Failed;
   if (files.notices)
-    files.notices->Line(Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.", false);
+    files.notices->Line(
+        Chr(12) + BaseName(path) + " was short or empty; kept as " + BaseName(aside) + ", starting afresh.", false);
   return OwnFileRead::SetAside;
 }
 

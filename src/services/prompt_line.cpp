@@ -107,8 +107,12 @@ bool PromptEditKey(PromptLine& line, int key, bool extended) {
   } else {
     switch (key) {
       case 71: p.cursorColumn = p.startColumn; break;
-      case 75: if (p.cursorColumn > p.startColumn) --p.cursorColumn; break;
-      case 77: if (pos < p.maxLength + 1) ++p.cursorColumn; break;
+      case 75:
+        if (p.cursorColumn > p.startColumn) --p.cursorColumn;
+        break;
+      case 77:
+        if (pos < p.maxLength + 1) ++p.cursorColumn;
+        break;
       case 79: p.cursorColumn = p.startColumn + len; break;
       case 83:
         if (pos <= len) {

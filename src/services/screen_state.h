@@ -17,10 +17,10 @@ struct SideBox {
 };
 
 struct ScrollBack {
-  std::vector<std::string> ring;  // L entries of 84 characters, entry k at [k-1]
+  std::vector<std::string> ring;    // L entries of 84 characters, entry k at [k-1]
   std::vector<std::string> frames;  // each entry's frame flags, "" for none (ScreenText)
-  int write = 1;                  // W
-  int view = 1;                   // V
+  int write = 1;                    // W
+  int view = 1;                     // V
   bool mode = false;
   bool lastMoveUp = false;
   bool recording = true;
@@ -54,8 +54,8 @@ struct ScreenState {
   Ticker ticker;
   SaverState saver;
   std::string separator;
-  int menu = 0;            // 0 Main .. 4 Other
-  std::string menuTitle;   // 23 characters, shown in the clock line
+  int menu = 0;           // 0 Main .. 4 Other
+  std::string menuTitle;  // 23 characters, shown in the clock line
   bool statsBoxOpen = false;
   bool soundsOn = true;
 };

@@ -8,11 +8,11 @@
 #include "common/datetime.h"
 #include "common/lecodec.h"
 #include "common/program_exit.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "stats/stats_room.h"
-#include "services/own_files.h"
 #include "platform/files.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/own_files.h"
+#include "stats/stats_room.h"
 
 namespace tw {
 
@@ -25,11 +25,15 @@ constexpr size_t kResetDateAt = 4;
 constexpr size_t kResetTimeAt = 17;
 
 constexpr std::array<const char*, 10> kNames = {
+    // clang-format off
     "Visitors",      "Files uploaded",   "Files downloaded", "Scratchpads sent",     "Doors opened",
     "Messages written", "Messages read", "Hack attempts",    "Total active minutes", "Mins used in file areas",
+    // clang-format on
 };
 
-size_t HourAt(int row, int hour) { return kColumnsAt + kRowBytes * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour); }
+size_t HourAt(int row, int hour) {
+  return kColumnsAt + kRowBytes * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour);
+}
 size_t DayAt(int row, int day) { return HourAt(row, 24) + 2 * static_cast<size_t>(day); }
 
 void ClearHourColumn(StatsState& s, int hour) {
@@ -76,7 +80,9 @@ void AddAt(StatsState& s, size_t off, uint16_t amount) {
 
 }  // namespace
 
-std::string CounterName(int c) { return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : ""; }
+std::string CounterName(int c) {
+  return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : "";
+}
 
 uint16_t HourValue(const StatsState& s, int c, int hour) {
   if (c < 0 || c >= kRows || hour < 0 || hour > 23) return 0;

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "stats/stats_room.h"
 #include "outbound/queue_writer.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
+#include "stats/stats_room.h"
 
 namespace tw {
 
@@ -59,8 +59,8 @@ std::vector<std::string> ListLines(const StatsRoom& room, const ListShape& s, bo
 }
 
 struct ChartShape {
-  int columns;      // 24 hours or 7 days
-  int cellWidth;    // characters per column
+  int columns;    // 24 hours or 7 days
+  int cellWidth;  // characters per column
   int headerBlanks;
   const char* headerTail;
   int footerRule;
@@ -69,7 +69,12 @@ struct ChartShape {
   const char* labels2;  // nullptr: the day chart's second label line is bare
 };
 
-const ChartShape kHourShape{24, 2, 10, " the last 24 hours", 51, "> Hours",
+const ChartShape kHourShape{24,
+                            2,
+                            10,
+                            " the last 24 hours",
+                            51,
+                            "> Hours",
                             " 00  02  04  06  08  10  12  14  16  18  20  22",
                             "   01  03  05  07  09  11  13  15  17  19  21  23"};
 const ChartShape kDayShape{7, 4, 7, " the last 7 days", 31, "> Days", "  Sun Mon Tue Wed Thu Fri Sat", nullptr};
@@ -111,9 +116,9 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
   }
   bool averageDrawn = false;
   for (int64_t r = 10; r >= 1; --r) {
-    const int64_t rowValue = Nearest(maxV * r, 10);         // N(u x r)
-    const int64_t above = Nearest(maxV * (r + 1), 10);      // N(u x (r + 1))
-    const int64_t half = Nearest(maxV * (2 * r + 1), 20);   // N(u x (r + 0.5))
+    const int64_t rowValue = Nearest(maxV * r, 10);        // N(u x r)
+    const int64_t above = Nearest(maxV * (r + 1), 10);     // N(u x (r + 1))
+    const int64_t half = Nearest(maxV * (2 * r + 1), 20);  // N(u x (r + 0.5))
     // u x (r - 0.5) < S / columns + 0.5, multiplied out by 20 x columns.
     const bool belowAverage = maxV * (2 * r - 1) * cols < 20 * sum + 10 * cols;
     std::string row = PadLeft(IntToStr(rowValue), 5);
@@ -140,7 +145,8 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
       averageDrawn = true;
       row[9] = '\xC4';
       // N(A) = N((2S + columns) / (2 x columns)).
-      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, sum, cols) + IntToStr(Nearest(2 * sum + cols, 2 * cols)) + ")";
+      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, sum, cols) +
+             IntToStr(Nearest(2 * sum + cols, 2 * cols)) + ")";
     }
     if (user) {
       std::string plain;
@@ -205,9 +211,13 @@ std::vector<std::string> DayChartLines(const StatsRoom& room, int counter, bool 
   return ChartLines(v, CounterName(counter), kDayShape, user);
 }
 
-void ShowTodayStats(StatsRoom& room, int target) { Emit(room, target, TodayStatsLines(room, target != 0, UserAnsi(room, target))); }
+void ShowTodayStats(StatsRoom& room, int target) {
+  Emit(room, target, TodayStatsLines(room, target != 0, UserAnsi(room, target)));
+}
 
-void ShowWeekTotals(StatsRoom& room, int target) { Emit(room, target, WeekTotalsLines(room, target != 0, UserAnsi(room, target))); }
+void ShowWeekTotals(StatsRoom& room, int target) {
+  Emit(room, target, WeekTotalsLines(room, target != 0, UserAnsi(room, target)));
+}
 
 void ShowHourChart(StatsRoom& room, int counter, int target) {
   if (counter < 0 || counter > 9) return;

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "status/board_status.h"
 #include "common/program_exit.h"
 #include "live/live_socket.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "status/board_status.h"
 
 namespace tw {
 

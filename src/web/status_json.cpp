@@ -1,8 +1,8 @@
 #include "web/status_json.h"
 
 #include "common/bytestr.h"
-#include "common/version.h"
 #include "common/program_exit.h"
+#include "common/version.h"
 #include "platform/folder_lock.h"
 #include "stats/stats.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 // Today's counters under names that stay the same whatever the screen
 // calls them; in the order of the statistics record.
-constexpr const char* kCounterKeys[10] = {"visitors",        "filesUploaded",  "filesDownloaded", "scratchpadsSent",
-                                          "doorsOpened",     "messagesWritten", "messagesRead",   "hackAttempts",
-                                          "activeMinutes",   "fileAreaMinutes"};
+constexpr const char* kCounterKeys[10] = {"visitors",      "filesUploaded",   "filesDownloaded", "scratchpadsSent",
+                                          "doorsOpened",   "messagesWritten", "messagesRead",    "hackAttempts",
+                                          "activeMinutes", "fileAreaMinutes"};
 
 nlohmann::json Nodes(const StatusView& v, bool fromFiles) {
   const CodePage& page = v.page;

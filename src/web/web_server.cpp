@@ -44,7 +44,7 @@ WebStartNote NotStarted(const std::string& why) { return {"Web mirror not starte
 
 namespace {
 
-constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
+constexpr unsigned kMaxClients = 8;  // connections served at once; the next get 503
 // Connections kept in all, and of one address group (web_peers.h). Past
 // these a new connection takes the place of the oldest one still waiting
 // for its request head, or, when every place holds a request under way,
@@ -61,10 +61,10 @@ constexpr int64_t kHeadSeconds = 5;
 // The library's own bound stays far above ours: at its bound it stops
 // listening, and resumes only as its connections end.
 constexpr unsigned kLibrarySockets = 512;
-constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger than this is refused
-constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
-constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
-constexpr int64_t kKeepAliveSeconds = 15;           // a quiet stream gets a comment this often
+constexpr size_t kConnectionMemory = 16 * 1024;  // a request head larger than this is refused
+constexpr unsigned kTimeoutSeconds = 10;         // a silent or stalled connection is closed
+constexpr size_t kUnsentBound = 256 * 1024;      // bytes waiting for one page before it is dropped
+constexpr int64_t kKeepAliveSeconds = 15;        // a quiet stream gets a comment this often
 
 struct Stream {
   WebServer* server;
@@ -136,7 +136,9 @@ WebPeer* PeerOf(MHD_Connection* c) {
 
 // Writes a whole short reply straight to a socket the library has not
 // written to yet.
-void SendRaw(int fd, std::string_view reply) { (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+void SendRaw(int fd, std::string_view reply) {
+  (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 std::string ClientGroup(int fd) {
   sockaddr_storage a{};
@@ -167,8 +169,7 @@ void CutOverdueHeads(WebServer& w) {
   for (WebPeer& p : w.peers) {
     if (p.headDone || p.cut || now - p.headSince < kHeadSeconds) continue;
     p.cut = true;
-    if (!p.refused)
-      SendRaw(p.fd, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (!p.refused) SendRaw(p.fd, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     ::shutdown(p.fd, SHUT_RDWR);
   }
 }
@@ -349,8 +350,8 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
   // The streams already open get what changed up to now first, so that
   // the new one's whole screen and everybody's later changes agree.
   PushScreen(w);
-  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.view.screen), nullptr, w.view.status.page),
-                             NowSeconds(w)});
+  w.streams.push_back(
+      Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.view.screen), nullptr, w.view.status.page), NowSeconds(w)});
   Stream& s = w.streams.back();
   if (!w.haveLast) {
     w.last = CopyCells(w.view.screen);
@@ -520,11 +521,10 @@ WebStartNote StartWebMirror(WebState& web, const WebView& view, const EnvLookup&
   auto w = std::unique_ptr<WebServer, WebServerDeleter>(new WebServer(view));
   w->token = key.token;
   const bool v6 = addr.ss_family == AF_INET6;
-  w->names.push_back(v6 && s.address.front() != '[' && s.address.find(':') != std::string::npos
-                         ? "[" + s.address + "]"
-                         : s.address);
-  w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr,
-                               nullptr, &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
+  w->names.push_back(v6 && s.address.front() != '[' && s.address.find(':') != std::string::npos ? "[" + s.address + "]"
+                                                                                                : s.address);
+  w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr, nullptr,
+                               &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
                                MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kLibrarySockets,
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
                                kTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, w.get(),
@@ -541,7 +541,8 @@ WebStartNote StartWebMirror(WebState& web, const WebView& view, const EnvLookup&
     const int seconds = static_cast<int>(kHeadSeconds);
     ::setsockopt(i->listen_fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
   }
-  const std::string where = "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)";
+  const std::string where =
+      "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)";
   web.server = std::move(w);
   return {where, false};
 }
@@ -586,7 +587,9 @@ int WebPort(const WebState& web) { return web.server ? web.server->port : 0; }
 
 int WebConnections(const WebState& web) { return web.server ? static_cast<int>(HeldPlaces(web.server->peers)) : 0; }
 
-int WebFeedReaders(const WebState& web) { return web.server ? static_cast<int>(FeedStreamCount(web.server->feeds)) : 0; }
+int WebFeedReaders(const WebState& web) {
+  return web.server ? static_cast<int>(FeedStreamCount(web.server->feeds)) : 0;
+}
 
 #else
 

@@ -52,8 +52,7 @@ TEST_F(Keys, HelpScreensHoldTheirPairsInThreeColumnsAndTheirColours) {
   auto lines = Lines();
   auto raw = RawLines();
   ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(lines[3], "[" + Chr(24) + "] Line up           [" + Chr(25) +
-                          "] Line down              [END] Last line");
+  EXPECT_EQ(lines[3], "[" + Chr(24) + "] Line up           [" + Chr(25) + "] Line down              [END] Last line");
   EXPECT_EQ(lines[5], "[TAB] Cycle node      [INS] Node message         [HOME] SysOp IN/OUT");
   EXPECT_EQ(lines[8], "Tarnwick Main menu overview:");
   EXPECT_EQ(lines[14], "F5 : Other menu");
@@ -67,7 +66,8 @@ TEST_F(Keys, HelpScreensHoldTheirPairsInThreeColumnsAndTheirColours) {
   Ext(kF1 + 1);
   lines = Lines();
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[8], "Statistics were last reset " + ResetDateText(M().stats) + " at " + ResetTimeText(M().stats) + ".");
+  EXPECT_EQ(lines[8],
+            "Statistics were last reset " + ResetDateText(M().stats) + " at " + ResetTimeText(M().stats) + ".");
 
   Ext(kF1 + 2);
   Mark();

@@ -2,12 +2,12 @@
 // headless screen.
 #include <gtest/gtest.h>
 
-#include "panel/saver.h"
-#include "common/bytestr.h"
-#include "services/event_window.h"
-#include "core/monitor.h"
 #include "board/node_table.h"
+#include "common/bytestr.h"
+#include "core/monitor.h"
+#include "panel/saver.h"
 #include "platform/codepage.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -58,7 +58,9 @@ TEST_F(OutputTest, TheMonitorsFramesAreFramesAndTextBytesAreLetters) {
 }
 
 TEST_F(OutputTest, ColourBytesSwitchColourAndTakeNoColumn) {
-  ShowLine(m.window, std::string("\x0E" "abc\x0C" "def"));
+  ShowLine(m.window, std::string("\x0E"
+                                 "abc\x0C"
+                                 "def"));
   EXPECT_EQ(Row(17), "abcdef");
   EXPECT_EQ(Fg(1, 17), 14);
   EXPECT_EQ(Fg(4, 17), 12);
@@ -67,7 +69,10 @@ TEST_F(OutputTest, ColourBytesSwitchColourAndTakeNoColumn) {
 
 TEST_F(OutputTest, MonochromeShowsEveryColourButBlackAsGrey) {
   m.cfg.colourMonitor = false;
-  ShowLine(m.window, std::string("\x0E" "a\x00" "b", 4));
+  ShowLine(m.window, std::string("\x0E"
+                                 "a\x00"
+                                 "b",
+                                 4));
   EXPECT_EQ(Fg(1, 17), 7);
   EXPECT_EQ(Fg(2, 17), 0);
 }

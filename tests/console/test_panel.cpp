@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/bytestr.h"
-#include "panel/panel.h"
 #include "nodeevents/node_fixture.h"
+#include "panel/panel.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -203,7 +203,8 @@ TEST_F(PanelTest, StatisticsBox) {
   EXPECT_TRUE(M().screen.statsBoxOpen);
   EXPECT_TRUE(M().screen.saver.reopenStatsBox);
   EXPECT_EQ(M().Screen().At(48, 1).ch, 201);
-  EXPECT_EQ(Row(2, 50, 26), PadRight(CounterName(0) + " ", 17) + ": " + PadRight(IntToStr(TodayValue(M().stats, M().clock, 0)), 7));
+  EXPECT_EQ(Row(2, 50, 26),
+            PadRight(CounterName(0) + " ", 17) + ": " + PadRight(IntToStr(TodayValue(M().stats, M().clock, 0)), 7));
   EXPECT_EQ(Row(7, 50, 17), PadRight(CounterName(6) + " ", 17));
   EXPECT_EQ(Fg(50, 2), 10);
   CloseStatsBox(M().panelRoom);

@@ -109,7 +109,9 @@ TEST_F(PromptTest, EmptyInputIsCancelled) {
   m.Screen().GotoXY(1, 18);
   CompletePrompt(m.consoleRoom, 22, "");
   EXPECT_EQ(test::Visible(m.screen.scroll.ring[0]), "Action: Input canceled");
-  EXPECT_EQ(m.screen.scroll.ring[0].substr(0, 11), "\x04" "Action: \x0CI");
+  EXPECT_EQ(m.screen.scroll.ring[0].substr(0, 11),
+            "\x04"
+            "Action: \x0CI");
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "panel/saver.h"
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "core/lifecycle.h"
 #include "common/program_exit.h"
+#include "core/lifecycle.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -32,7 +32,8 @@ TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
   Idle();
   EXPECT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
-  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
+  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos)
+      << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
   // 24 characters: the start column is 38 - 12, character 1 stands one further.
   EXPECT_EQ(m.screen.saver.col[0], 27);
   EXPECT_EQ(m.Screen().RowText(m.screen.saver.row[0]).substr(26, 24), "Visitors since 00:00 = 0");
@@ -63,9 +64,13 @@ TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
 }
 
 TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
-  ShowLine(m.window, "\x0A" "before");
+  ShowLine(m.window,
+           "\x0A"
+           "before");
   Idle();
-  ShowLine(m.window, "\x0A" "during");
+  ShowLine(m.window,
+           "\x0A"
+           "during");
   EXPECT_EQ(ScreenText().find("during"), std::string::npos);
   hp.console.PushKeys("a");
   RunPass(m);

@@ -2,8 +2,8 @@
 // for how long, and a key that ends a tune.
 #include <gtest/gtest.h>
 
-#include "services/sounds.h"
 #include "core/lifecycle.h"
+#include "services/sounds.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {

@@ -7,9 +7,9 @@
 
 #include "common/lecodec.h"
 #include "console/keys_fixture.h"
-#include "panel/panel.h"
 #include "console/sysop_ops.h"
 #include "outbound/last_callers.h"
+#include "panel/panel.h"
 
 namespace tw {
 namespace {

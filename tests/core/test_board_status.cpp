@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "common/lecodec.h"
-#include "status/board_status.h"
-#include "services/data_files.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"
+#include "services/data_files.h"
 #include "stats/stats.h"
+#include "status/board_status.h"
 
 #if TW_HAVE_WEB
 #include <nlohmann/json.hpp>

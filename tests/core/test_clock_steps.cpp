@@ -7,10 +7,10 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "services/event_window.h"
-#include "panel/panel.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -35,7 +35,8 @@ class ClockStepTest : public test::NodesFixture {
   }
   bool Shown(const std::string& text) {
     const auto lines = Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
 };
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "core/lifecycle.h"
 #include "common/program_exit.h"
+#include "core/lifecycle.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "services/data_files.h"
+#include "core/script_side.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/node_fixture.h"
 #include "nodeevents/trim.h"
 #include "outbound/queue_writer.h"
-#include "core/script_side.h"
+#include "services/data_files.h"
 #include "support/file_limit.h"
 
 namespace tw {

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "core/lifecycle.h"
 #include "common/program_exit.h"
+#include "core/lifecycle.h"
 #include "hostdata/users.h"
 #include "platform/folder_lock.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -33,7 +33,11 @@ class FileErrorTest : public ::testing::Test {
   test::TempDir dir;
   test::HeadlessPlatform hp;
   std::string driveC = "/nonexistent-tw-drive";
-  Platform platform{hp.console, hp.clock, hp.speaker, hp.runner, FileRetry{1, 2},
+  Platform platform{hp.console,
+                    hp.clock,
+                    hp.speaker,
+                    hp.runner,
+                    FileRetry{1, 2},
                     [this](const std::string& name) -> std::optional<std::string> {
                       if (name == "TW_DRIVE_C") return driveC;
                       return std::nullopt;
@@ -102,7 +106,7 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   UserRecord rec;
   EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m.hostDataRoom.users, 5, rec); }), 2);
   EXPECT_EQ(FileErrorDetail(m.files), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
-                                    "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
+                                          "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
   // A read of the last record that failed for another reason keeps the
   // system's reason; one of the record after it, in part there, does not.
   std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
@@ -116,8 +120,9 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
   EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m.nodeRecords); }); }), 2);
-  EXPECT_EQ(FileErrorDetail(m.files), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
-                                    ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
+  EXPECT_EQ(FileErrorDetail(m.files),
+            cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
+                ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);
 }
 
@@ -127,8 +132,9 @@ TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {
   SaveConfigFile("TW_CFG", cfg);
   Monitor m(platform);
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
-  const std::string detail = "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
-                             "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
+  const std::string detail =
+      "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
+      "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
   // The rows joined at the blanks the lines were broken at.
   std::string screen;
   for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
@@ -146,8 +152,7 @@ TEST_F(FileErrorTest, AnUnwritableLogKeepsTheErrorsExitCodeAndSaysWhy) {
   Monitor m(platform);
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
   const std::string screen = ScreenText(m.Screen());
-  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos) << screen;
 }
 
 TEST_F(FileErrorTest, ANodeLogThatIsAFifoIsNamedAsNoRegularFile) {

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "core/file_wake.h"
-#include "services/sounds.h"
 #include "core/lifecycle.h"
+#include "core/script_side.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
-#include "core/script_side.h"
+#include "services/sounds.h"
 
 namespace tw {
 namespace {
@@ -33,12 +33,9 @@ class FileWakeTest : public test::NodesFixture {
     Start(4, 3);
     WriteUsers({test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Ola Dunk")});
   }
-  void AppendQueue(const std::string& bytes) {
-    std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << bytes;
-  }
+  void AppendQueue(const std::string& bytes) { std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << bytes; }
   void AppendLog(int node, const std::string& line) {
-    std::ofstream(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app)
-        << LogRecord(line);
+    std::ofstream(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app) << LogRecord(line);
   }
   // Writes node n's record in the node-status file as the host does.
   void WriteNode(int n, const std::string& name, uint8_t status) {

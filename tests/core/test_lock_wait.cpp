@@ -4,15 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
-#include "services/data_files.h"
 #include "core/lifecycle.h"
-#include "nodeevents/intake.h"
 #include "core/script_side.h"
+#include "nodeevents/intake.h"
+#include "services/data_files.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {

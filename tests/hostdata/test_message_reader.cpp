@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
 #include "console/prompt.h"
 #include "hostdata/message_ring.h"
 #include "hostdata/reader_fixture.h"
 #include "platform/files.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -31,15 +31,23 @@ TEST_F(MessageReader, ShowsTheWholeMessageWithItsColours) {
   const std::string bar = Chr(179), line = Repeat(static_cast<char>(196), 76);
   std::vector<std::string> want = {
       "\x0A",
-      "\x0A" "From \x0FSysOp\x0A to \x0FRob Reader\x0A [read]",
-      "\x0A" "Conf   : \x0B" "Conf 12",
-      "\x0A" "Subject: \x0CRe: Meeting",
-      "\x0A" "Status : \x0F\x0BPrivate\x0F (Killed by SysOp) - Written 05.11.94 at 09:03",
-      "\x0A" "Info   : \x0FMsg #7 " + bar + " Reply to = #3 " + bar + " First reply = None " + bar + " Lines = 3",
+      "\x0A"
+      "From \x0FSysOp\x0A to \x0FRob Reader\x0A [read]",
+      "\x0A"
+      "Conf   : \x0B"
+      "Conf 12",
+      "\x0A"
+      "Subject: \x0CRe: Meeting",
+      "\x0A"
+      "Status : \x0F\x0BPrivate\x0F (Killed by SysOp) - Written 05.11.94 at 09:03",
+      "\x0A"
+      "Info   : \x0FMsg #7 " +
+          bar + " Reply to = #3 " + bar + " First reply = None " + bar + " Lines = 3",
       "\x0B" + line,
       "\x0AHi Rob,",
       "\x02> quoted by Ann",
-      "\x0A" "Bye",
+      "\x0A"
+      "Bye",
   };
   auto raw = RawLines();
   ASSERT_GE(raw.size(), want.size() + 2);
@@ -102,7 +110,8 @@ TEST_F(MessageReader, TheLaterOfTwoEqualEntriesInOneChunkWins) {
 
 TEST_F(MessageReader, AnEntryBeyondTheFirstChunkIsFoundAtItsTrueRecord) {
   std::vector<TestMessage> msgs;
-  for (int i = 1; i <= 32600; ++i) msgs.push_back({Header(static_cast<uint16_t>(i), 1, 2, "n" + std::to_string(i)), {}});
+  for (int i = 1; i <= 32600; ++i)
+    msgs.push_back({Header(static_cast<uint16_t>(i), 1, 2, "n" + std::to_string(i)), {}});
   // Number 40 also stands at record 32560: the first chunk's match wins.
   msgs[32559].h.number = 40;
   WriteConference(2, msgs);
@@ -118,8 +127,10 @@ TEST_F(MessageReader, QuotedLinesAndTheLastLine) {
     std::string line;
     char colour;
   } cases[] = {
+      // clang-format off
       {"> from Ann", 2}, {" > from Ann", 3}, {"AB> x", 2},      {"A\xB3 x", 2},
       {"AB\xB3 x", 2},   {"ABC> x", 10},     {"plain text", 10}, {"", 10},
+      // clang-format on
   };
   for (const auto& c : cases) {
     WriteConference(1, {{Header(1), {c.line, "> last line"}}});
@@ -144,11 +155,13 @@ TEST_F(MessageReader, BadHeadersAndTextsGiveErrorLines) {
     void (*spoil)(MessageHeader&);
     std::string error;  // empty: no error line
   } cases[] = {
-      {"position past the end", [](MessageHeader& h) { h.textPosition = 100000; }, "Conference #4 has invalid message text"},
+      {"position past the end", [](MessageHeader& h) { h.textPosition = 100000; },
+       "Conference #4 has invalid message text"},
       {"length past the end", [](MessageHeader& h) { h.textLength = 500; }, "Conference #4 has invalid message text"},
       {"length 65535", [](MessageHeader& h) { h.textLength = -1; }, "Conference #4 has invalid message text"},
       {"negative position", [](MessageHeader& h) { h.textPosition = -20; }, "Conference #4 has invalid message text"},
-      {"huge position", [](MessageHeader& h) { h.textPosition = int64_t(1) << 60; }, "Conference #4 has invalid message text"},
+      {"huge position", [](MessageHeader& h) { h.textPosition = int64_t(1) << 60; },
+       "Conference #4 has invalid message text"},
       {"length 0", [](MessageHeader& h) { h.textLength = 0; }, ""},
   };
   for (const auto& c : cases) {
@@ -182,10 +195,8 @@ TEST_F(MessageReader, FindingErrorsLeaveTheCurrentMessage) {
     int32_t number;
     std::string error;
   } cases[] = {
-      {5, 1, "Conference #5 is not valid"},
-      {999, 1, "Conference #999 is not valid"},
-      {-1, 1, "Conference #-1 is not valid"},
-      {4, 3, "Message not found"},
+      {5, 1, "Conference #5 is not valid"},   {999, 1, "Conference #999 is not valid"},
+      {-1, 1, "Conference #-1 is not valid"}, {4, 3, "Message not found"},
       {4, 70000, "Message not found"},
   };
   for (const auto& c : cases) {
@@ -206,9 +217,14 @@ TEST_F(MessageReader, FindingErrorsLeaveTheCurrentMessage) {
 
 TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
   MessageHeader h = Header(1, 1, 2, "Sub\x1B[2Jject\x05");
-  WriteConference(1, {{h, {std::string("A\x1B[31mB\x9B" "1m\x85\x01\x0F\x00Z", 15)}}});
+  WriteConference(1, {{h,
+                       {std::string("A\x1B[31mB\x9B"
+                                    "1m\x85\x01\x0F\x00Z",
+                                    15)}}});
   // A last line whose length byte reaches past the end of the text.
-  std::string t = test::ReadFileBytes(ConfFile("mtext.", 1)) + "\xC8" "cut";
+  std::string t = test::ReadFileBytes(ConfFile("mtext.", 1)) +
+                  "\xC8"
+                  "cut";
   test::WriteFileBytes(ConfFile("mtext.", 1), t);
   h.textLength = static_cast<int16_t>(t.size());
   test::WriteFileBytes(ConfFile("message.", 1), HeaderBytes(h));
@@ -224,8 +240,13 @@ TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
         EXPECT_GE(c, 16) << "line " << i << " byte " << k;
       }
     }
-  EXPECT_EQ(raw[7], "\x0A" "A\x1B[31mB\x9B" "1m\x85   Z");
-  EXPECT_EQ(raw[8], "\x0A" "cut");
+  EXPECT_EQ(raw[7],
+            "\x0A"
+            "A\x1B[31mB\x9B"
+            "1m\x85   Z");
+  EXPECT_EQ(raw[8],
+            "\x0A"
+            "cut");
   EXPECT_TRUE(Errors().empty());
   // ESC is a cell with its glyph, not a control sequence.
   bool escCell = false;

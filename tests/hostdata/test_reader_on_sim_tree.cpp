@@ -7,8 +7,8 @@
 #include "core/lifecycle.h"
 #include "hostdata/message_reader.h"
 #include "hostdata/views.h"
-#include "outbound/filedir.h"
 #include "nodeevents/trim.h"
+#include "outbound/filedir.h"
 #include "support/host_tree.h"
 #include "support/monitor_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "services/event_window.h"
 #include "hostdata/users.h"
 #include "nodeevents/node_fixture.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -27,16 +27,21 @@ TEST(NameKey, HandComputedKeys) {
   } cases[] = {
       {"SAM SYSOP", 19 * 1024 + 19 * 32 + 25},
       {"sam sysop", 19 * 1024 + 19 * 32 + 25},
-      {"Cher", 3 * 1024},                                   // one word: no second word codes
-      {"ola  nordmann", 15 * 1024 + 14 * 32 + 15},          // the second word skips blanks
-      {"\x8Fse \x9D" "degard", 1 * 1024 + 15 * 32 + 4},     // upper-case A ring, O slash
-      {"\x86ke \x84rlig", 1 * 1024 + 1 * 32 + 18},          // lower-case letters fold first
-      {"\x87" "a \x90" "b", 3 * 1024 + 5 * 32 + 2},         // c cedilla folds to 128, E acute 144
-      {"X-ray 1", 24 * 1024 + 31 * 32 + 0},                 // other characters 31, past the end 0
-      {"Bo\xFFKarl", 2 * 1024 + 11 * 32 + 1},               // 255 folds to a blank
+      {"Cher", 3 * 1024},                           // one word: no second word codes
+      {"ola  nordmann", 15 * 1024 + 14 * 32 + 15},  // the second word skips blanks
+      {"\x8Fse \x9D"
+       "degard",
+       1 * 1024 + 15 * 32 + 4},                     // upper-case A ring, O slash
+      {"\x86ke \x84rlig", 1 * 1024 + 1 * 32 + 18},  // lower-case letters fold first
+      {"\x87"
+       "a \x90"
+       "b",
+       3 * 1024 + 5 * 32 + 2},                 // c cedilla folds to 128, E acute 144
+      {"X-ray 1", 24 * 1024 + 31 * 32 + 0},    // other characters 31, past the end 0
+      {"Bo\xFFKarl", 2 * 1024 + 11 * 32 + 1},  // 255 folds to a blank
       {"Jo Q", 10 * 1024 + 17 * 32 + 0},
       {"", 0},
-      {std::string(30, 'A') + " XY", 1 * 1024},             // cut to 30 before the key
+      {std::string(30, 'A') + " XY", 1 * 1024},  // cut to 30 before the key
   };
   for (const auto& c : cases) EXPECT_EQ(NameKey(c.name), c.key) << c.name;
 }
@@ -106,8 +111,8 @@ TEST_F(UsersTest, LookupByName) {
     const char* name;
     int32_t n;
   } cases[] = {
-      {"Sysop", 0}, {"SYSOP", 0}, {"sysop", 0}, {"sam sysop", 0}, {"john smith", 1}, {"JANE SMYTHE", 2},
-      {"Jack Smart", -1}, {"Dead Man", -1}, {"Cher", 4}, {"Cher Smith", -1},
+      {"Sysop", 0},       {"SYSOP", 0},       {"sysop", 0},     {"sam sysop", 0}, {"john smith", 1},
+      {"JANE SMYTHE", 2}, {"Jack Smart", -1}, {"Dead Man", -1}, {"Cher", 4},      {"Cher Smith", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(FindUser(M().hostDataRoom, c.name, false), c.n) << c.name;
   EXPECT_TRUE(Lines().empty());
@@ -168,9 +173,9 @@ TEST_F(UsersTest, AnIndexEntryWithoutItsRecordMatchesNobodyAndIsNamedOnce) {
   EXPECT_EQ(FindUser(M().hostDataRoom, "Jack Smart", true, &M().prompt.input), -1);
   EXPECT_EQ(FindUser(M().hostDataRoom, "Jack Smart", false), -1);
   EXPECT_EQ(FindUser(M().hostDataRoom, "John Smyth", false), -1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "NB: users.idx names users beyond the end of users.dat; they are skipped", "",
-                         "Near match : John Smith", "             Jane Smythe"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"NB: users.idx names users beyond the end of users.dat; they are skipped", "",
+                                      "Near match : John Smith", "             Jane Smythe"}));
   // An index whose users.dat is empty: "SysOp" has no record 0 to stand for.
   WriteFileBytes(cfg.dataDir + "users.dat", "");
   EXPECT_EQ(FindUser(M().hostDataRoom, "sysop", false), -1);
@@ -311,12 +316,14 @@ TEST_F(UsersTest, UserViewFields) {
   BuildUserView(M().nodes, 1);
   const auto& f = M().nodes.View(1).field;
   const std::pair<int, std::string> expect[] = {
+      // clang-format off
       {1, "John Smith"}, {2, "Storgata 1"}, {3, "0155 Oslo"}, {4, "********"}, {5, "05.11.94 at 09:03"},
       {6, "12345"},      {7, "3"},          {8, "4"},         {9, "42"},       {10, "900 00 000"},
       {11, "22 11 00 00"}, {12, "60"},      {13, "X"},        {14, "0"},       {15, "5"},
       {16, "6"},         {17, "1"},         {18, "Johnny"},   {19, "7"},       {20, "30"},
       {21, "200"},       {22, "120"},       {23, "10"},       {24, "1"},       {25, "RW+"},
       {26, "U"},         {27, "Error"},     {28, ""},         {29, "14400"},
+      // clang-format on
   };
   for (const auto& [k, v] : expect) EXPECT_EQ(f[static_cast<size_t>(k)], v) << "field " << k;
 

@@ -4,8 +4,8 @@
 #include "common/bytestr.h"
 #include "hostdata/reader_fixture.h"
 #include "hostdata/views.h"
-#include "outbound/filedir.h"
 #include "logmon/logmon_fixture.h"
+#include "outbound/filedir.h"
 #include "platform/termout.h"
 
 namespace tw {
@@ -49,7 +49,9 @@ TEST_F(Views, ToSysOpFile) {
   ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
                                               "No new messages to SysOp", ""}));
-  test::WriteFileBytes(cfg.toSysOpPath, Line72("New user Kari Nordmann") + Line72("Bad\x1B[2J\x0E" "bytes") +
+  test::WriteFileBytes(cfg.toSysOpPath, Line72("New user Kari Nordmann") +
+                                            Line72("Bad\x1B[2J\x0E"
+                                                   "bytes") +
                                             "partial");
   ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
@@ -82,11 +84,10 @@ TEST_F(Views, UploadLinesAndFlags) {
       "IN* EVERY.ZIP         1000    2 A file",
   };
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(l[3 + i], want[i]);
-  EXPECT_EQ(From(10), (std::vector<std::string>{"", "Actual stats for ann author read from FILDIR:",
-                                                std::string(45, '\xC4'), "Total files still in FILDIR : 7",
-                                                "Total bytes in these files  : 18345",
-                                                "Downloaded by other users   : 19 times",
-                                                "Killed files from this user : 0", ""}));
+  EXPECT_EQ(From(10), (std::vector<std::string>{
+                          "", "Actual stats for ann author read from FILDIR:", std::string(45, '\xC4'),
+                          "Total files still in FILDIR : 7", "Total bytes in these files  : 18345",
+                          "Downloaded by other users   : 19 times", "Killed files from this user : 0", ""}));
 }
 
 // "Searching..." stands on the event window's empty bottom row while the

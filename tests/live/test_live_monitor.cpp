@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "brelmsim/commands.h"
-#include "services/event_window.h"
 #include "core/lifecycle.h"
-#include "core/monitor.h"
 #include "core/live_serving.h"
+#include "core/monitor.h"
 #include "live/live_socket.h"
+#include "services/event_window.h"
 #include "status/status_command.h"
 #include "support/host_tree.h"
 #include "support/monitor_fixture.h"

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "services/event_window.h"
+#include "core/live_serving.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
-#include "core/live_serving.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw::test {

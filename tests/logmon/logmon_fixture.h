@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "common/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::test {
@@ -26,7 +26,8 @@ class LogMonFixture : public MonitorTest {
   int Mark() const { return m.screen.scroll.write; }
   std::vector<std::string> Since(int mark) const {
     std::vector<std::string> out;
-    for (int k = mark; k < m.screen.scroll.write; ++k) out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
+    for (int k = mark; k < m.screen.scroll.write; ++k)
+      out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
     return out;
   }
 };

@@ -125,16 +125,28 @@ TEST_F(ClassifyTest, EveryRuleGivesItsTextLevelSoundAndCount) {
 
 TEST_F(ClassifyTest, AccessLineStartsWhiteAndKeepsItsColumns) {
   Classified r = ClassifyLogLine(m.logmonRoom, "Set access in A_VERY_LONG_CONFERENCE for X: R", "", 1, false);
-  EXPECT_EQ(r.display, "\x0F" "Axs in A_VERY_LONG_- X" + std::string(13, ' ') + ": R");
+  EXPECT_EQ(r.display,
+            "\x0F"
+            "Axs in A_VERY_LONG_- X" +
+                std::string(13, ' ') + ": R");
   std::string rights = "Set access in MAIN for JOE: " + std::string(40, 'R');
   EXPECT_EQ(ClassifyLogLine(m.logmonRoom, rights, "", 1, false).display,
-            "\x0F" "Axs in MAIN        - JOE" + std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
+            "\x0F"
+            "Axs in MAIN        - JOE" +
+                std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
 }
 
 TEST_F(ClassifyTest, ColourBytesOfALogLineCountAsBlanks) {
-  EXPECT_EQ(ClassifyLogLine(m.logmonRoom, "Typed from HOLD: a\x0C" "b\x01", "", 1, false).display, "Typed from HOLD: a b ");
+  EXPECT_EQ(ClassifyLogLine(m.logmonRoom,
+                            "Typed from HOLD: a\x0C"
+                            "b\x01",
+                            "", 1, false)
+                .display,
+            "Typed from HOLD: a b ");
   EXPECT_EQ(ClassifyLogLine(m.logmonRoom, "Set access in MA\x04IN for J\x0EOE: R", "", 1, false).display,
-            "\x0F" "Axs in MA IN       - J OE" + std::string(10, ' ') + ": R");
+            "\x0F"
+            "Axs in MA IN       - J OE" +
+                std::string(10, ' ') + ": R");
 }
 
 TEST_F(ClassifyTest, UserNameChangesAndTheUserOnCondition) {

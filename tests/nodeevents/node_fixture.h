@@ -12,9 +12,9 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "common/program_exit.h"
 #include "hostdata/users.h"
 #include "support/monitor_fixture.h"
 

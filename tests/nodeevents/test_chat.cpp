@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "panel/panel.h"
 #include "core/lifecycle.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/remote_fixture.h"
+#include "panel/panel.h"
 
 namespace tw {
 namespace {
@@ -42,7 +42,7 @@ TEST_F(ChatTest, InvitationDependsOnTheNodesStatus) {
   struct Case {
     uint8_t status;
     bool invited;
-  } cases[] = {{1, true}, {4, true}, {5, true}, {10, true}, {11, true}, {15, true},
+  } cases[] = {{1, true},  {4, true},  {5, true},  {10, true},  {11, true}, {15, true},
                {0, false}, {2, false}, {6, false}, {12, false}, {18, false}};
   for (const auto& c : cases) {
     PutHost(1, "John Smith", c.status, 0, 1);
@@ -124,14 +124,21 @@ TEST_F(ChatTest, WindowWritingRule) {
     std::string previousRow, lastRow;
   } cases[] = {
       {"a word that passes the edge moves down",
-       {std::string(68, 'a') + " bc", "defg"}, std::string(68, 'a'), "bcdefg"},
-      {"a blank at the edge starts the next row",
-       {std::string(72, 'a'), " x"}, std::string(72, 'a'), " x"},
+       {std::string(68, 'a') + " bc", "defg"},
+       std::string(68, 'a'),
+       "bcdefg"},
+      {"a blank at the edge starts the next row", {std::string(72, 'a'), " x"}, std::string(72, 'a'), " x"},
       {"a word wider than the window restarts the line",
-       {std::string(71, 'x'), "yzq"}, std::string(71, 'x') + "y", "q"},
+       {std::string(71, 'x'), "yzq"},
+       std::string(71, 'x') + "y",
+       "q"},
       {"backspace at the start and within a line", {"\b", "ab\bc"}, "", "ac"},
       {"carriage return and line feed end the line", {"one\rtwo\nsix"}, "two", "six"},
-      {"other control bytes are ignored", {"a\x1b\x01\x07" "b"}, "", "ab"},
+      {"other control bytes are ignored",
+       {"a\x1b\x01\x07"
+        "b"},
+       "",
+       "ab"},
   };
   for (const auto& c : cases) {
     M().events.chatNode = 0;
@@ -177,9 +184,8 @@ TEST_F(ChatTest, BothSidesTypeAtOnceWithLongWordsThatWrap) {
   std::string sysop;
   for (int i = 0; i < 7; ++i) sysop += std::string(9, 'a') + " ";
   sysop += std::string(12, 'b');
-  const std::vector<std::string> user{std::string(20, 'c') + " " + std::string(20, 'c') + " " +
-                                          std::string(20, 'c') + " ",
-                                      std::string(20, 'd')};
+  const std::vector<std::string> user{
+      std::string(20, 'c') + " " + std::string(20, 'c') + " " + std::string(20, 'c') + " ", std::string(20, 'd')};
   size_t next = 0;
   for (size_t k = 0; k < sysop.size(); ++k) {
     ChatKey(M().eventsRoom, sysop[k]);
@@ -229,9 +235,10 @@ TEST_F(ChatTest, ALogoutNoticeFromTheChatNodeIsALogout) {
   EXPECT_EQ(M().events.chatNode, 0);
   EXPECT_FALSE(M().nodes.State(1).userOn);
   auto lines = Lines();
-  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("John Smith left the system") != std::string::npos; }),
-            lines.end());
+  EXPECT_NE(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) { return l.find("John Smith left the system") != std::string::npos; }),
+      lines.end());
 }
 
 TEST_F(ChatTest, EscapeWaitsForTheHostAtMostFiftyPolls) {
@@ -239,7 +246,7 @@ TEST_F(ChatTest, EscapeWaitsForTheHostAtMostFiftyPolls) {
   M().cfg.speedIndex = 1;
   hp.console.PushKeys("xyz");
   const int32_t before = Seconds();
-  ChatKey(M().eventsRoom, 27);  // John never leaves the chat
+  ChatKey(M().eventsRoom, 27);        // John never leaves the chat
   EXPECT_EQ(Seconds() - before, 24);  // 49 half seconds: the first wait ends at once on the keys
   EXPECT_FALSE(hp.console.KeyPressed());
   EXPECT_EQ(M().events.chatNode, 0);
@@ -255,7 +262,10 @@ TEST_F(ChatTest, ChatFileDisplay) {
   Mark();
   ShowChatFile(M().eventsRoom, 1);
   EXPECT_EQ(Lines(), std::vector<std::string>{"Error : Chat file is empty"});
-  test::WriteFileBytes(path, "SysOp: hi\r\nUser : hello \x0c" "there\r\n" + std::string(100, 'z') + "\r\n");
+  test::WriteFileBytes(path,
+                       "SysOp: hi\r\nUser : hello \x0c"
+                       "there\r\n" +
+                           std::string(100, 'z') + "\r\n");
   Mark();
   ShowChatFile(M().eventsRoom, 1);
   auto raw = RawLines();
@@ -263,7 +273,7 @@ TEST_F(ChatTest, ChatFileDisplay) {
   EXPECT_EQ(Lines()[1], "SysOp chat log for node 1:");
   EXPECT_EQ(raw[2], "\x0d" + std::string(26, '\xc4'));
   EXPECT_EQ(raw[3], "\x03SysOp: hi");
-  EXPECT_EQ(raw[4], "\x03User : hello  there");  // a colour byte of the file is text
+  EXPECT_EQ(raw[4], "\x03User : hello  there");      // a colour byte of the file is text
   EXPECT_EQ(raw[5], "\x03" + std::string(83, 'z'));  // an event line holds 84 bytes
 }
 

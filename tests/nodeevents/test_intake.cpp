@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "common/bytestr.h"
-#include "services/event_window.h"
-#include "panel/panel.h"
 #include "board/node_table.h"
+#include "common/bytestr.h"
+#include "core/script_side.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "core/script_side.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -70,13 +70,17 @@ TEST_F(IntakeTest, MarkersAreTestedInTheirOrder) {
       {"496" + kEtx + "618" + kEtx, ""},
       {"x546" + kEtx, ""},
       {"459" + kEtx + "458" + kEtx, ""},
-      {"\x01" "258" + kEtx, ""},
+      {"\x01"
+       "258" +
+           kEtx,
+       ""},
       {"258" + kEtx + "458" + kEtx, "    258 Msg # to"},
       {"458" + kEtx + "618" + kEtx, "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"618" + kEtx + "999" + kEtx, "#1  John Smith left the system at 12:00"},
       // A byte 0 in a notice's fields (a caller's name) is no eject marker.
       {"618" + kEtx + "Ev" + std::string(1, '\0') + "il", "#1  John Smith left the system at 12:00"},
-      {"458" + kEtx + std::string(1, '\0'), "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
+      {"458" + kEtx + std::string(1, '\0'),
+       "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"61" + kEtx + "7", "Error : Unknown function type in MSGQ received: 61 7"},
       {"617 " + kEtx, "Error : Unknown function type in MSGQ received: 617"},
       {"plain 617", "#1  plain 617"},
@@ -144,7 +148,8 @@ TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
   const size_t at = shown.find("Ev il Twin");
   ASSERT_NE(at, std::string::npos) << shown;
   for (size_t i = 0; i < 10; ++i)  // one colour for the whole name
-    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr)
+    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr,
+              M().Screen().At(static_cast<int>(at) + 1, row).attr)
         << i;
 }
 
@@ -339,9 +344,9 @@ TEST_F(IntakeTest, ALogoutAfterAnyHandledLoginIsTold) {
     ClearTickers();
     Dispatch("618" + kEtx, 1);
     const std::string name = c.name;
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"LOGOUT " + name + "|" + c.number,
-                                                 "#1  " + name + " left the system at 12:00",
-                                                 "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"LOGOUT " + name + "|" + c.number, "#1  " + name + " left the system at 12:00",
+                                        "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00"}));
     EXPECT_TRUE(HasTicker("255 " + name + " left the system. Time used = 0:00"));
     const LastCallers& lc = M().outbound.lastCallers;
     ASSERT_GT(lc.count, 0);
@@ -429,7 +434,11 @@ TEST_F(IntakeTest, MessageNoticeFields) {
       {"42\x02x\x03Sysop\x02y\x03John\x02z\x03tail258\x03more", "    42 Msg #Sysop to John written by tail258"},
       {"258" + kEtx, "    258 Msg #"},
       {"258" + kEtx + "x", "    258 Msg #"},
-      {"258" + kEtx + "a\x02" "b\x02" "c", "    258 Msg #b to"},
+      {"258" + kEtx +
+           "a\x02"
+           "b\x02"
+           "c",
+       "    258 Msg #b to"},
       {"258" + kEtx + "\x02" + std::string(60, 'w') + "\x03\x03" + std::string(60, 'v'),
        Cut("    258 Msg #" + std::string(60, 'w') + " to " + std::string(60, 'v'), 80)},
   };
@@ -442,8 +451,8 @@ TEST_F(IntakeTest, MessageNoticeFields) {
 
 TEST_F(IntakeTest, ChatRequest) {
   Dispatch("458" + kEtx, 1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"}));
   EXPECT_TRUE(HasTicker("50 Chat request from node #1!"));
 }
 
@@ -504,8 +513,7 @@ TEST_F(IntakeTest, SendersOutsideTheNodeTable) {
   Dispatch("617" + kEtx, 200);
   Dispatch("258" + kEtx + "x", 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : Message from unknown node #0 ignored",
-                                               "Error : Message from unknown node #200 ignored",
-                                               "    258 Msg #"}));
+                                               "Error : Message from unknown node #200 ignored", "    258 Msg #"}));
 }
 
 TEST_F(IntakeTest, StatusChangesAreTakenOver) {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <set>
 
+#include "board/node_table.h"
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
-#include "board/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 

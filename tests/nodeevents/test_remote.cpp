@@ -52,7 +52,9 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       {"JOKES", false, ""},
       {"SEEK", true, "#1  Requesting SEEK help file"},
       {"SEEKING FOO", true, "#1  Requesting SEEK for NG FOO"},
-      {"SEEK A\x0c" "B", true, "#1  Requesting SEEK for A B"},  // a colour byte is shown as a blank
+      {"SEEK A\x0c"
+       "B",
+       true, "#1  Requesting SEEK for A B"},  // a colour byte is shown as a blank
       {"call wren", true, ""},
       {"CALL WREN now", true, ""},
       {"CALL WRE", false, ""},
@@ -69,7 +71,9 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       ASSERT_FALSE(lines.empty()) << c.text;
       EXPECT_EQ(lines[0], c.line) << c.text;
     }
-    if (!c.request) { EXPECT_TRUE(QueueTexts(1).empty()) << c.text; }
+    if (!c.request) {
+      EXPECT_TRUE(QueueTexts(1).empty()) << c.text;
+    }
     EmptyQueue(1);
   }
 }
@@ -82,10 +86,8 @@ TEST_F(RemoteTest, RefusedFunctionsGetTheRefusalAndHelpStillWorks) {
     std::string line;
   } cases[] = {
       {"STAT X", "#1  Attemted to read statistics"},  // refused before the letters are looked at
-      {"STAT", "#1  Attemted to read statistics"},
-      {"JOKE", "#1  Attemted to get a cookie"},
-      {"SEEK FOO", "#1  Attemted to do a message seek"},
-      {"CALL WREN", "#1  Attemted to CALL for SysOp"},
+      {"STAT", "#1  Attemted to read statistics"},       {"JOKE", "#1  Attemted to get a cookie"},
+      {"SEEK FOO", "#1  Attemted to do a message seek"}, {"CALL WREN", "#1  Attemted to CALL for SysOp"},
   };
   for (const auto& c : cases) {
     Mark();
@@ -187,11 +189,9 @@ TEST_F(RemoteTest, CallPasswords) {
     std::string password, text;
     bool calls;
   } cases[] = {
-      {"ABC", "call abc now", true},
-      {"ABC", "CALL AB", false},
+      {"ABC", "call abc now", true}, {"ABC", "CALL AB", false},
       {"abc", "call abc", false},  // the request is upper-cased, the password is not
-      {"", "CALL anything", true},
-      {"", "CALL ", true},
+      {"", "CALL anything", true},   {"", "CALL ", true},
       {"", "CALL", false},
   };
   for (const auto& c : cases) {

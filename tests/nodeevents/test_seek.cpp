@@ -21,16 +21,11 @@ TEST(SeekWordsTest, WordsGoToTheirSlots) {
     int count;
     std::array<std::string, 3> words;
   } cases[] = {
-      {"FOO", 1, {"FOO", "", ""}},
-      {"NG FOO", 2, {"NG", "FOO", ""}},
-      {"A B C", 3, {"A", "B", "C"}},
-      {"A B C D", 3, {"A", "C", "D"}},
-      {"A B C D E", 3, {"A", "D", "E"}},
-      {"A  B", 3, {"A", "", "B"}},
-      {"A ", 2, {"A", "", ""}},
-      {"", 0, {"", "", ""}},
-      {" A", 0, {"", "", ""}},
-      {std::string(25, 'W') + " X", 2, {std::string(20, 'W'), "X", ""}},
+      {"FOO", 1, {"FOO", "", ""}},       {"NG FOO", 2, {"NG", "FOO", ""}},
+      {"A B C", 3, {"A", "B", "C"}},     {"A B C D", 3, {"A", "C", "D"}},
+      {"A B C D E", 3, {"A", "D", "E"}}, {"A  B", 3, {"A", "", "B"}},
+      {"A ", 2, {"A", "", ""}},          {"", 0, {"", "", ""}},
+      {" A", 0, {"", "", ""}},           {std::string(25, 'W') + " X", 2, {std::string(20, 'W'), "X", ""}},
   };
   for (const auto& c : cases) {
     SeekWords w = SplitSeekWords(c.text);
@@ -52,11 +47,13 @@ TEST(SeekWordsTest, MatchingIsPlainBytesAfterTheTextUpCasing) {
       {"modem for sale", "MODEM SALE", true},
       {"modem for sale", "MODEM BUY", false},
       {"a.c", "A.C", true},
-      {"abc", "A.C", false},     // a search word is no pattern
+      {"abc", "A.C", false},  // a search word is no pattern
       {"abc", "A*", false},
       {"see ../etc", "../ETC", true},
-      {"m\xfc" "sli", UpCaseNational("M\x81SLI"), false},  // 129 is upper-cased for the word only
-      {"b\x91r", UpCaseNational("B\x91R"), true},          // 145 both ways
+      {"m\xfc"
+       "sli",
+       UpCaseNational("M\x81SLI"), false},         // 129 is upper-cased for the word only
+      {"b\x91r", UpCaseNational("B\x91R"), true},  // 145 both ways
   };
   for (const auto& c : cases) EXPECT_EQ(SeekMatches(up(c.text), SplitSeekWords(c.search)), c.match) << c.text;
 }

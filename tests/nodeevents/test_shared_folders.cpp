@@ -107,7 +107,8 @@ TEST_F(SharedFolders, AJournalIsFinishedOnlyForTheFileItsNodeTrims) {
       try {
         CutFileHead(
             f, HeadCut{"LOG", c.path, c.node, 1, 10 * 72}, kept, "TW_$$$", 72,
-            [](const HeadCut&, CutError&) { return true; }, err, [](int step) {
+            [](const HeadCut&, CutError&) { return true; }, err,
+            [](int step) {
               if (step == 1) throw step;
             });
       } catch (int) {

@@ -41,9 +41,7 @@ class Trim : public test::LogMonFixture {
   static std::string LogPath(const ConfigRecord& c, int n) { return c.logFiles[static_cast<size_t>(n - 1)]; }
   std::string Log(int n) { return ReadFileBytes(LogPath(cfg, n)); }
   std::string ChatPath(int n) { return cfg.dataDir + "CHAT" + std::to_string(n); }
-  void Append(int n, const std::string& line) {
-    WriteFileBytes(LogPath(cfg, n), Log(n) + LogRecord(line));
-  }
+  void Append(int n, const std::string& line) { WriteFileBytes(LogPath(cfg, n), Log(n) + LogRecord(line)); }
   // Event lines that show a node's "Name change" since the mark.
   int NameChanges(int mark) {
     int k = 0;
@@ -157,21 +155,31 @@ TEST_F(Trim, OncePerDateAtTheFirstMinuteCheckAtOrAfterTrimTime) {
   } cases[] = {
       {"H:MM", "4:30", {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
       {"started in TrimTime's minute", "04:30", {{Date(2026, 12, 31, 4, 30, 10), "04:31", true}}},
-      {"October: 02:00 to 02:59 twice", "02:30",
+      {"October: 02:00 to 02:59 twice",
+       "02:30",
        {{Date(2026, 10, 25, 2, 29, 50), "02:31", true}, {Date(2026, 10, 25, 2, 29, 50), "02:31", false}}},
-      {"March: 02:00 to 02:59 skipped", "02:30",
+      {"March: 02:00 to 02:59 skipped",
+       "02:30",
        {{Date(2026, 3, 29, 1, 59, 50), "01:59", false}, {Date(2026, 3, 29, 3, 0, 0), "03:01", true}}},
-      {"a backward step across TrimTime", "04:30",
+      {"a backward step across TrimTime",
+       "04:30",
        {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 31, 4, 25, 0), "04:31", false}}},
-      {"a forward jump over TrimTime", "04:30",
+      {"a forward jump over TrimTime",
+       "04:30",
        {{Date(2026, 12, 31, 4, 20, 0), "04:20", false}, {Date(2026, 12, 31, 5, 10, 0), "05:11", true}}},
-      {"the next day", "04:30",
+      {"the next day",
+       "04:30",
        {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
-      {"the clock set back a day", "04:30",
-       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", false},
-        {Date(2026, 12, 31, 4, 29, 50), "04:31", false}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
-      {"a clock that was years ahead comes back", "04:30",
-       {{Date(2036, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", true},
+      {"the clock set back a day",
+       "04:30",
+       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true},
+        {Date(2026, 12, 30, 4, 29, 50), "04:31", false},
+        {Date(2026, 12, 31, 4, 29, 50), "04:31", false},
+        {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
+      {"a clock that was years ahead comes back",
+       "04:30",
+       {{Date(2036, 12, 31, 4, 29, 50), "04:31", true},
+        {Date(2026, 12, 30, 4, 29, 50), "04:31", true},
         {Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
   };
   m.cfg.screenSaverSeconds = 65535;  // its pictures would stretch the passes
@@ -270,7 +278,8 @@ TEST_F(TrimKill, AStartAfterAKillAtAnyStepOfALogCutReadsEachLineOnce) {
       EXPECT_EQ(l.find("truncated"), std::string::npos) << test::Visible(l);
     EXPECT_TRUE(ReadFileBytes(log) == Hacks(301, 1000) + caller + Hacks(1301, 1)) << "the newest 1000 once";
     EXPECT_FALSE(FileExists("TW_$$$"));
-    EXPECT_EQ(TodayValue(again.stats, again.clock, 7), 101) << "the 100 lines not read before the kill, and the one after it";
+    EXPECT_EQ(TodayValue(again.stats, again.clock, 7), 101)
+        << "the 100 lines not read before the kill, and the one after it";
     const std::string bulletin = ReadFileBytes(cfg.bulletinPath);
     EXPECT_NE(bulletin.find("Kari Holm"), std::string::npos);
     EXPECT_EQ(bulletin.find("Kari Holm"), bulletin.rfind("Kari Holm")) << "one bulletin line";

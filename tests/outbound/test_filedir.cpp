@@ -8,7 +8,6 @@
 #include "common/lecodec.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
-
 #include "outbound_fixture.h"
 
 namespace tw {
@@ -45,9 +44,9 @@ TEST_F(FileDirTest, LookupIsCaseBlindAndSameNamesFollowTheBlockRule) {
   std::vector<FileRecord> files;
   for (int i = 0; i < 450; ++i) files.push_back(MakeFile("F" + std::to_string(i) + ".ZIP"));
   files[10].name = "TWICE.ZIP";
-  files[150].name = "TWICE.ZIP";   // same block of 200: the later one wins
+  files[150].name = "TWICE.ZIP";  // same block of 200: the later one wins
   files[199].name = "APART.ZIP";
-  files[200].name = "APART.ZIP";   // next block: the earlier block wins
+  files[200].name = "APART.ZIP";  // next block: the earlier block wins
   files[449].name = "LAST.ZIP";
   Start(files);
   EXPECT_EQ(FindFile(m.outboundRoom, "f3.zip"), 3);
@@ -188,8 +187,8 @@ class FileIndexTest : public FileDirTest {
   }
 };
 
-const std::vector<std::string> kPleaseWait = {"", std::string(47, '\xC4'), "Updating FILDIR dependant files, please wait...",
-                                              std::string(47, '\xC4'), ""};
+const std::vector<std::string> kPleaseWait = {
+    "", std::string(47, '\xC4'), "Updating FILDIR dependant files, please wait...", std::string(47, '\xC4'), ""};
 const std::vector<std::string> kRebuilt = {"", std::string(64, '\xC4'),
                                            "FILDIR/USERS.DAT has been compressed, updating dependant files..",
                                            "Update complete!", std::string(55, '\xC4')};
@@ -200,12 +199,8 @@ TEST_F(FileIndexTest, ExtendsRebuildsOrLeavesTheIndex) {
     int files, index;
     std::vector<std::string> lines;
   } cases[] = {
-      {1000, 900, kPleaseWait},
-      {1000, 960, {}},
-      {1000, 950, {}},  // 950 + 50 is not below 1000
-      {900, 1000, kRebuilt},
-      {20, 20, {}},
-      {0, 3, kRebuilt},
+      {1000, 900, kPleaseWait}, {1000, 960, {}}, {1000, 950, {}},  // 950 + 50 is not below 1000
+      {900, 1000, kRebuilt},    {20, 20, {}},    {0, 3, kRebuilt},
   };
   for (const C& c : cases) {
     Set(c.files, c.index);

@@ -35,8 +35,7 @@ TEST(TranslateQueueText, PrefixNotation) {
       // The host mark keeps a coloured text short enough for its colour codes.
       {",.E" + std::string(70, 'a'), true, "\x7f" + kEsc + "[1;33m" + std::string(59, 'a') + kEsc + "[0m"},
       // With a new line the carriage return counts towards the 59.
-      {",.E/" + std::string(70, 'a'), true,
-       "\x7f\r" + kEsc + "[1;33m" + std::string(58, 'a') + kEsc + "[0m"},
+      {",.E/" + std::string(70, 'a'), true, "\x7f\r" + kEsc + "[1;33m" + std::string(58, 'a') + kEsc + "[0m"},
       // Without the host mark the colour reset is what the 72 cut loses.
       {".E" + std::string(70, 'a'), true, kEsc + "[1;33m" + std::string(65, 'a')},
       {std::string(80, 'b'), false, std::string(72, 'b')},
@@ -111,7 +110,7 @@ TEST_F(QueueWriterTest, DuringAChatOnlyTheTextsToThePartnerGoOutUnchanged) {
   SendToNode(M().outboundRoom, 1, 255, ".E/Todays statistics since 00:00");
   SendToNode(M().outboundRoom, 1, 255, "!");
   EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{TranslateQueueText(".E/Todays statistics since 00:00", true),
-                                                      std::string(1, '\0')}));
+                                                     std::string(1, '\0')}));
   SendToNode(M().outboundRoom, 0, 255, ",.E/Sorry");
   EXPECT_EQ(QueueTexts(1).back(), TranslateQueueText(",.E/Sorry", true));
   EXPECT_EQ(QueueTexts(2).back(), ",.E/Sorry");

@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "services/data_files.h"
 #include "outbound/saved_state.h"
 #include "outbound_fixture.h"
+#include "services/data_files.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -120,7 +119,8 @@ TEST_F(StartupChecksTest, FatalCases) {
     std::function<void(const ConfigRecord&)> spoil;
     std::string cause = "";
   } cases[] = {
-      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
+      {"wrong host mark",
+       [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
        "brelm.cfg: its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)"},
       {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); },
        "brelm.cfg: it is 2 bytes long, shorter than its record of 19375 bytes"},
@@ -163,8 +163,8 @@ TEST_F(StartupChecksTest, ShortOwnFilesAreKeptAsideAndTheStartGoesOn) {
   struct C {
     const char* name;
     size_t size, shortBy;
-  } cases[] = {{"TW_STA", 1208, 1208}, {"TW_STA", 1208, 1}, {"TW_LAS", 3280, 3280},
-               {"TW_SAV", 330, 1},     {"TW_WAN", 2310, 2300}};
+  } cases[] = {
+      {"TW_STA", 1208, 1208}, {"TW_STA", 1208, 1}, {"TW_LAS", 3280, 3280}, {"TW_SAV", 330, 1}, {"TW_WAN", 2310, 2300}};
   for (const C& c : cases) {
     test::TempDir own;
     Tree();
@@ -200,8 +200,7 @@ TEST_F(StartupChecksTest, FullDiskAtTheFirstStartLeavesNoBrokenFile) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_NE(code, -1);  // 2, or 99 when not even TW_LOG.TXT can take the error
   }
-  for (const char* own : {"TW_STA", "TW_WAN", "TW_LAS", "TW_SAV"})
-    EXPECT_FALSE(std::filesystem::exists(own)) << own;
+  for (const char* own : {"TW_STA", "TW_WAN", "TW_LAS", "TW_SAV"}) EXPECT_FALSE(std::filesystem::exists(own)) << own;
   EXPECT_EQ(Start(), -1);  // once there is room again
   EXPECT_EQ(test::ReadFileBytes("TW_STA").size(), 1208u);
 }
@@ -262,7 +261,8 @@ TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutSho
   Tree();
   AppendLog(1, {"01:00 Login: OLD CALLER from X"});
   WriteSaved({1, 0, 0, 0}, 1);
-  AppendLog(1, {"03:00 Login: JOHN DOE from X", PadRight("03:05 Upload", 20) + "A.ZIP (10 bytes)", "03:10 Logout: JOHN DOE"});
+  AppendLog(
+      1, {"03:00 Login: JOHN DOE from X", PadRight("03:05 Upload", 20) + "A.ZIP (10 bytes)", "03:10 Logout: JOHN DOE"});
   AppendLog(2, {"03:20 Login: MARY ANN (local)", "03:30 Opening DOOR 2", "03:40 Logout: MARY ANN"});
   AppendLog(4, {"03:50 Login: Sam Sysop from HOME", "03:55 Entered file area 1"});
   ASSERT_EQ(Start(), -1);

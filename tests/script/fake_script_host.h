@@ -148,7 +148,8 @@ struct ScriptFixture : ::testing::Test {
     RaiseEvent(engine, host, name, text, source, n1, n2, n3, 1);
   }
   // Loads one entry with pattern "#GO" and runs it.
-  void RunLine(const std::string& command, const std::vector<std::string>& vars = {"", "", "", "", "", "", "", "", "", ""},
+  void RunLine(const std::string& command,
+               const std::vector<std::string>& vars = {"", "", "", "", "", "", "", "", "", ""},
                std::vector<Entry> more = {}) {
     more.insert(more.begin(), Entry{"#GO", command});
     Load(vars, more);

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
-#include "nodeevents/intake.h"
-#include "platform/process.h"
-#include "nodeevents/node_fixture.h"
-#include "core/script_side.h"
 #include "core/script_host.h"
+#include "core/script_side.h"
+#include "nodeevents/intake.h"
+#include "nodeevents/node_fixture.h"
 #include "panel/panel.h"
+#include "platform/process.h"
 #include "web/status_json.h"
 
 namespace tw {
@@ -67,8 +67,9 @@ TEST_F(ScriptInMonitor, SoundCommandPlaysThroughTheSwitchboards) {
 // of real time, even when the time of day is set back meanwhile.
 TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
   Start();
-  Load("1\n4\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%J\"!T\"\n"
-       "!T\n%D\"PROG\"\"t\"11%J\"!T\"\n");
+  Load(
+      "1\n4\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%J\"!T\"\n"
+      "!T\n%D\"PROG\"\"t\"11%J\"!T\"\n");
   int terminateRuns = 0;
   hp.runner.onRun = [&] {
     if (hp.runner.runs.back() == "PROG|a") {
@@ -98,8 +99,9 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   Start();
   const std::string name = "x;touch pwned";  // registered by a hostile caller
   WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser(name)});
-  Load("0\n2\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n"
-       "#NODEMSG\n%D\"COMSPEC\"\"/C echo '%B02' >> out.txt\"9%Q\n");
+  Load(
+      "0\n2\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n"
+      "#NODEMSG\n%D\"COMSPEC\"\"/C echo '%B02' >> out.txt\"9%Q\n");
   RealProcessRunner shell(hp.console, [](const std::string& v) -> std::optional<std::string> {
     if (v == "COMSPEC") return std::string("/bin/sh");
     return std::nullopt;
@@ -182,10 +184,11 @@ TEST_F(ScriptInMonitor, AKeyThatPressesItselfLeavesTheCycleFreeAndIsStoppedOnce)
 
   for (int i = 0; i < 2 * kMaxKeyChainPasses; ++i) RunPass(M());
   lines = Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "Script error: Eternal loop detected (%J or %G), probably in this line:"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "The script pressed keys without end; 2 waiting keys were dropped."), 1);
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(), "Script error: Eternal loop detected (%J or %G), probably in this line:"),
+      1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "The script pressed keys without end; 2 waiting keys were dropped."),
+            1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "The script has been disconnected due to errors!"), 1);
   EXPECT_TRUE(M().core.pendingKeys.empty());
   EXPECT_EQ(M().script.errorCode, kEternalLoopError);
@@ -258,7 +261,8 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
       EXPECT_EQ(texts.back(), std::string("speed ") + c.shown);
     }
 #if TW_HAVE_WEB
-    EXPECT_NE(StatusJson(M().webView.status).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
+    EXPECT_NE(StatusJson(M().webView.status).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos)
+        << c.shown;
 #endif
     EXPECT_EQ(test::ReadFileBytes(cfg.nodesFilePath).substr(0, rec.size()), rec) << "the host's bytes stay";
     DispatchQueueText(M().eventsRoom, std::string("618\x03", 4), 1);

@@ -8,11 +8,11 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "services/event_window.h"
-#include "services/data_files.h"
-#include "core/lifecycle.h"
 #include "common/program_exit.h"
+#include "core/lifecycle.h"
 #include "logmon/log_follow.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 #include "support/monitor_fixture.h"
@@ -20,7 +20,9 @@
 namespace tw {
 namespace {
 
-LocalTime At(int weekday, int day, int hour, int minute) { return LocalTime{2026, 12, day, weekday, hour, minute, 0, 0}; }
+LocalTime At(int weekday, int day, int hour, int minute) {
+  return LocalTime{2026, 12, day, weekday, hour, minute, 0, 0};
+}
 
 class CountTest : public ::testing::Test {
  protected:
@@ -149,9 +151,18 @@ TEST(RollTest, ClearsEachHourAndDayPassedOnce) {
        {3},
        {}},
       {"March: 02:00 to 02:59 skipped", {{Date(2026, 3, 29, 1, 59), 0}, {Date(2026, 3, 29, 3, 0), 60}}, {3}, {}},
-      {"the clock stepped on to a full hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 0), 30}}, {13}, {}},
-      {"the clock stepped on within an hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 20), 30}}, {}, {}},
-      {"a clock a year behind is put right", {{Date(2025, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 14, 11), 60}}, {}, {}},
+      {"the clock stepped on to a full hour",
+       {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 0), 30}},
+       {13},
+       {}},
+      {"the clock stepped on within an hour",
+       {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 20), 30}},
+       {},
+       {}},
+      {"a clock a year behind is put right",
+       {{Date(2025, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 14, 11), 60}},
+       {},
+       {}},
       {"a clock that was years ahead comes back",
        {{Date(2036, 6, 10, 10, 0), 0}, {Date(2026, 6, 10, 10, 0), 60}, {Date(2026, 6, 10, 11, 0), 3660}},
        {11},
@@ -383,7 +394,9 @@ TEST_F(StatsFileTest, MissingFileIsCreatedWithTheStartsResetTime) {
   EXPECT_EQ(ResetDateText(m.stats), "Thu 31.12.26");
   EXPECT_EQ(ResetTimeText(m.stats), "09:07");
   EXPECT_EQ(b.substr(4, 13), std::string("\x0CThu 31.12.26", 13));
-  EXPECT_EQ(b.substr(17, 6), std::string("\x05" "09:07", 6));
+  EXPECT_EQ(b.substr(17, 6), std::string("\x05"
+                                         "09:07",
+                                         6));
 }
 
 TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
@@ -412,7 +425,8 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   CountLineStat(m.logmonRoom, 4, 3);
   ResetStats(m.statsRoom);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
-  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0')) << "a reset leaves the first four bytes 0";
+  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0'))
+      << "a reset leaves the first four bytes 0";
   std::remove("TW_STA");
   std::filesystem::create_directory("TW_STA");  // cannot be replaced
   int before = m.screen.scroll.write;

@@ -20,7 +20,9 @@ class DisplayTest : public ::testing::Test {
   test::HeadlessPlatform hp;
   Monitor m{hp.platform};
   void SetUp() override { hp.clock.Set(LocalTime{2026, 12, 31, 4, 12, 0, 0, 0}); }
-  void SetHour(int c, int h, uint16_t v) { PutU16(m.stats.record.data(), 23 + 62 * static_cast<size_t>(c) + 2 * static_cast<size_t>(h), v); }
+  void SetHour(int c, int h, uint16_t v) {
+    PutU16(m.stats.record.data(), 23 + 62 * static_cast<size_t>(c) + 2 * static_cast<size_t>(h), v);
+  }
   void SetDay(int c, int d, uint16_t v) { SetHour(c, 24 + d, v); }
 };
 
@@ -33,8 +35,12 @@ TEST_F(DisplayTest, TodayListOnTheConsoleShowsEveryCounter) {
   EXPECT_EQ(l[0], "\x0E");
   EXPECT_EQ(l[1], "\x0ETodays statistics since 00:00");
   EXPECT_EQ(l[2], "\x0D" + Rep(H, 29));
-  EXPECT_EQ(l[3], "\x0AVisitors                \x0D: \x0F" "12");
-  EXPECT_EQ(l[10], "\x0AHack attempts           \x0D: \x0F" "3");
+  EXPECT_EQ(l[3],
+            "\x0AVisitors                \x0D: \x0F"
+            "12");
+  EXPECT_EQ(l[10],
+            "\x0AHack attempts           \x0D: \x0F"
+            "3");
   EXPECT_EQ(l[13], "\x0E");
 }
 
@@ -54,7 +60,10 @@ TEST_F(DisplayTest, WeekTotalsSumTheSevenDaysInWiderColumns) {
   std::vector<std::string> l = WeekTotalsLines(m.statsRoom, false, false);
   EXPECT_EQ(l[1], "\x0EStatistics the last 7 days");
   EXPECT_EQ(l[2], "\x0D" + Rep(H, 26));
-  EXPECT_EQ(l[5], "\x0A" "Files downloaded          \x0D: \x0F" "420000");
+  EXPECT_EQ(l[5],
+            "\x0A"
+            "Files downloaded          \x0D: \x0F"
+            "420000");
   std::vector<std::string> u = WeekTotalsLines(m.statsRoom, true, false);
   EXPECT_EQ(u[0], ".E/Statistics the last 7 days");
   EXPECT_EQ(u[4], ".A/Files downloaded        : 420000");
@@ -69,7 +78,9 @@ TEST_F(DisplayTest, EmptyHourChartHasTheFixedScaleAndNoAverageLine) {
   EXPECT_EQ(l[11], "\x0B    1\x0D \xB3\x0E " + Rep(' ', 48));
   EXPECT_EQ(l[12], "\x0D" + Rep(H, 6) + "\xC5" + Rep(H, 51) + "> Hours");
   EXPECT_EQ(l[13], "\x0ATotal:\x0D\xB3\x0B 00  02  04  06  08  10  12  14  16  18  20  22");
-  EXPECT_EQ(l[14], "\x0A" "0     \x0D\xB3\x0B   01  03  05  07  09  11  13  15  17  19  21  23");
+  EXPECT_EQ(l[14],
+            "\x0A"
+            "0     \x0D\xB3\x0B   01  03  05  07  09  11  13  15  17  19  21  23");
   EXPECT_EQ(l[15], "\x0E");
 }
 
@@ -116,7 +127,10 @@ TEST_F(DisplayTest, UsersAverageWordShrinksWithTheNumber) {
   struct C {
     uint16_t average;
     const char* user;
-  } cases[] = {{150, "> Avrge (151)"}, {5000, "> Avrg (5001)"}, {20000, "> Avr (20001)"}, {50, "> Avrage (51)"},
+  } cases[] = {{150, "> Avrge (151)"},
+               {5000, "> Avrg (5001)"},
+               {20000, "> Avr (20001)"},
+               {50, "> Avrage (51)"},
                {5, "> Average (6)"}};
   for (const C& c : cases) {
     // Half of the hours at twice the average: A = average + 0.5.
@@ -127,14 +141,17 @@ TEST_F(DisplayTest, UsersAverageWordShrinksWithTheNumber) {
       return false;
     };
     EXPECT_TRUE(find(HourChartLines(m.statsRoom, 3, true), c.user)) << c.average;
-    EXPECT_TRUE(find(HourChartLines(m.statsRoom, 3, false), "> Average (" + std::to_string(c.average + 1) + ")")) << c.average;
+    EXPECT_TRUE(find(HourChartLines(m.statsRoom, 3, false), "> Average (" + std::to_string(c.average + 1) + ")"))
+        << c.average;
   }
 }
 
 TEST_F(DisplayTest, SevenDigitTotalIsCutToSix) {
   for (int h = 0; h < 24; ++h) SetHour(8, h, 65535);
   std::vector<std::string> l = HourChartLines(m.statsRoom, 8, false);
-  EXPECT_EQ(l[14].substr(0, 8), "\x0A" "157284\x0D");
+  EXPECT_EQ(l[14].substr(0, 8),
+            "\x0A"
+            "157284\x0D");
 }
 
 TEST_F(DisplayTest, DayChartUsesFourCharacterCellsAndTheDayLabels) {
@@ -153,7 +170,9 @@ TEST_F(DisplayTest, DayChartUsesFourCharacterCellsAndTheDayLabels) {
   EXPECT_EQ(l[10].substr(39), Rep(H, 2) + "> Average (5)");
   EXPECT_EQ(l[12], "\x0D" + Rep(H, 6) + "\xC5" + Rep(H, 31) + "> Days");
   EXPECT_EQ(l[13], "\x0ATotal:\x0D\xB3\x0B  Sun Mon Tue Wed Thu Fri Sat");
-  EXPECT_EQ(l[14], "\x0A" "30    \x0D\xB3");
+  EXPECT_EQ(l[14],
+            "\x0A"
+            "30    \x0D\xB3");
   std::vector<std::string> u = DayChartLines(m.statsRoom, 4, true);
   EXPECT_EQ(u[13], "/30    \xB3");
   EXPECT_NE(u[9].find("> Average (5)"), std::string::npos);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "common/program_exit.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "support/temp_dir.h"
@@ -49,7 +49,6 @@ struct HeadlessPlatform {
 // dir: node-status file, queues, logs, users, index, fildir, ToSysOp, host
 // configuration, and a TW_CFG in the current directory for it.
 ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
-
 
 // The fixture of the tests that run a monitor: a temporary folder (the
 // current one while the test runs) with the minimal host tree, a headless

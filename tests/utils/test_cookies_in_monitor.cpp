@@ -1,10 +1,10 @@
 // The cookies CRUMBLER writes are the ones the monitor's screen saver shows.
 #include <gtest/gtest.h>
 
+#include "board/node_table.h"
+#include "core/lifecycle.h"
 #include "panel/saver.h"
 #include "services/event_window.h"
-#include "core/lifecycle.h"
-#include "board/node_table.h"
 #include "support/monitor_fixture.h"
 #include "utils/crumbler/crumbler.h"
 

@@ -14,9 +14,9 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "services/event_window.h"
 #include "core/file_wake.h"
 #include "core/lifecycle.h"
+#include "services/event_window.h"
 #include "web/access_key.h"
 #include "web/web_fixture.h"
 #include "web/web_mirror.h"
@@ -61,7 +61,9 @@ TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
   for (const Case& c : cases) {
     const std::string reply = Exchange(c.request);
     EXPECT_EQ(Status(reply), c.status) << c.name << "\n" << reply;
-    if (c.status == 401 || c.status == 403) { EXPECT_EQ(Body(reply), "") << c.name << ": nothing else"; }
+    if (c.status == 401 || c.status == 403) {
+      EXPECT_EQ(Body(reply), "") << c.name << ": nothing else";
+    }
   }
   EXPECT_EQ(mon->core.pendingKeys, before) << "nothing sent types a key";
   EXPECT_FALSE(hp.console.KeyPressed());
@@ -75,7 +77,8 @@ TEST_F(WebServerTest, AnOversizedRequestIsRefused) {
 }
 
 TEST_F(WebServerTest, PageAndEventsAreServed) {
-  const std::string page = Exchange("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+  const std::string page =
+      Exchange("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
   EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
   EXPECT_NE(page.find("new EventSource(\"/events?token=\""), std::string::npos);
   EXPECT_EQ(page.find(token), std::string::npos) << "the page does not repeat the token";
@@ -185,7 +188,10 @@ TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
   ReadSome(reader, seen);
   bool dropped = false;
   for (int i = 0; i < 4000 && !dropped; ++i) {
-    ShowLine(mon->window, "\x0E" "Line " + std::to_string(i) + " pushes the event window up");
+    ShowLine(mon->window,
+             "\x0E"
+             "Line " +
+                 std::to_string(i) + " pushes the event window up");
     ServeWeb(mon->web);
     if (i % 8 == 0) {
       seen.clear();
@@ -221,7 +227,10 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   for (int fd : pages) ::close(fd);
   // A resting stream hears of its close when it next has rows to send.
   for (int i = 0; i < 100 && WebConnections(mon->web) > 0; ++i) {
-    ShowLine(mon->window, "\x0E" "The screen changes " + std::to_string(i));
+    ShowLine(mon->window,
+             "\x0E"
+             "The screen changes " +
+                 std::to_string(i));
     ServeWeb(mon->web);
     ::usleep(1000);
   }
@@ -443,8 +452,10 @@ TEST(WebMirrorStart, AKeyOpenToOthersIsRefusedWithAWholeLineOnTheScreenAndInTheL
   std::string shown;
   for (const std::string& raw : test::RecordedLines(m)) {
     const std::string l = test::Visible(raw);
-    if (l.starts_with(Chr(254) + " Web mirror not started")) shown = l.substr(2);
-    else if (!shown.empty() && l.starts_with("  ") && !shown.ends_with(".")) shown += " " + l.substr(2);
+    if (l.starts_with(Chr(254) + " Web mirror not started"))
+      shown = l.substr(2);
+    else if (!shown.empty() && l.starts_with("  ") && !shown.ends_with("."))
+      shown += " " + l.substr(2);
   }
   EXPECT_EQ(shown, whole);
   EXPECT_NE(test::ReadFileBytes("TW_LOG.TXT").find("  " + whole + "\r\n"), std::string::npos);

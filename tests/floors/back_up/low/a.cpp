@@ -1,2 +1,3 @@
 #include "low/a.h"
+
 #include "high/b.h"

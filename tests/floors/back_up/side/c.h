@@ -1,3 +1,3 @@
 #pragma once
-#include "low/a.h"
 #include "high/b.h"
+#include "low/a.h"
