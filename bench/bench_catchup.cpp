@@ -9,8 +9,8 @@
 #include "bench_monitor.h"
 #include "bench_tree.h"
 #include "brelmsim/hosttree.h"
-#include "core/lifecycle.h"
 #include "common/bytestr.h"
+#include "core/lifecycle.h"
 #include "logmon/log_follow.h"
 
 namespace tw::bench {
@@ -27,9 +27,10 @@ std::string Record(const std::string& line) {
 
 // A day's worth of calls: login, some activity, logout, hour by hour.
 std::string Log(int records) {
-  const char* activity[] = {"Entered file area 2", "Read news bulletin #1", "15 messages read", "Opening DOOR 3",
-                            "Selected conference MAIN (1)", "Listed files in directory 12", "CARRIER lost",
-                            "Time in file areas: 12 mins", "Joined conference 4", "Answered the questionnaire"};
+  const char* activity[] = {
+      "Entered file area 2",          "Read news bulletin #1",        "15 messages read", "Opening DOOR 3",
+      "Selected conference MAIN (1)", "Listed files in directory 12", "CARRIER lost",     "Time in file areas: 12 mins",
+      "Joined conference 4",          "Answered the questionnaire"};
   std::string out;
   out.reserve(static_cast<size_t>(records) * 72);
   for (int i = 0; i < records; ++i) {
@@ -61,7 +62,7 @@ void BM_CatchUp(benchmark::State& state) {
   for (auto _ : state) {
     b.m.logmon.positions.fill(0);
     b.m.core.startupFlag = true;
-    FollowNodeLogs(b.m, true);
+    FollowNodeLogs(b.m.logmonRoom, true);
   }
   state.SetItemsProcessed(state.iterations() * records * (kNodes - 1));
 }
@@ -136,4 +137,3 @@ BENCHMARK(BM_OpenLockReadClose);
 
 }  // namespace
 }  // namespace tw::bench
-

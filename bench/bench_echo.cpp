@@ -15,9 +15,9 @@
 #include "bench_monitor.h"
 #include "bench_tree.h"
 #include "brelmsim/hostfiles.h"
+#include "common/program_exit.h"
 #include "console/prompt.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
 #include "nodeevents/chat.h"
 
 namespace tw::bench {
@@ -116,9 +116,9 @@ void RunEcho(benchmark::State& state, bool chat) {
       StartMonitor(m);
       BeginCycle(m);
       if (chat)
-        OpenChat(m, kChatNode);
+        OpenChat(m.eventsRoom, kChatNode);
       else
-        StartPrompt(m, 1, "Msg: ", 72, "");
+        StartPrompt(m.promptLine, 1, "Msg: ", 72, "");
       for (;;) RunPass(m);
     } catch (const ProgramExit&) {
     }

@@ -5,9 +5,8 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
 #include "outbound/filedir.h"
-#include "outbound/startup_checks.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -27,15 +26,15 @@ void BM_FindFile(benchmark::State& state) {
   }
   WriteBytes(b.dir + "/fildir", dir);
   WriteBytes(b.dir + "/users.dat", std::string(UserRecord::kSize, '\0'));
-  SetDataFileName(b.m, kFileFildir, b.dir + "/fildir");
-  SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
-  SetDataFileName(b.m, kFileFileIndex, b.dir + "/TW_FIL");
+  SetDataFileName(b.m.files, kFileFildir, b.dir + "/fildir");
+  SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
+  SetDataFileName(b.m.files, kFileFileIndex, b.dir + "/TW_FIL");
   b.m.outbound.savedUserCount = 1;
-  UpdateFileIndex(b.m);
+  UpdateFileIndex(b.m.outboundRoom);
   const std::string wanted[] = {"F19999.ZIP", "f10000.zip", "MISSING.ZIP"};
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindFile(b.m, wanted[i]));
+    benchmark::DoNotOptimize(FindFile(b.m.outboundRoom, wanted[i]));
     i = (i + 1) % 3;
   }
 }
@@ -43,4 +42,3 @@ BENCHMARK(BM_FindFile)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw::bench
-

@@ -8,8 +8,8 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
 #include "hostdata/users.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -17,10 +17,10 @@ namespace {
 constexpr int kUsers = 40000;
 
 std::string Name(int i, bool oneKey) {
-  static const char* const first[] = {"Per", "Anne", "Erik", "Sigrid", "Tor", "Hilde", "Geir", "Marit",
-                                      "Nils", "Liv", "Arild", "Gunnar", "Randi", "Svein", "Tone", "Odd"};
-  static const char* const last[] = {"Hansen", "Olsen", "Berg", "Moen", "Haugen", "Strand", "Bakke", "Lund",
-                                     "Solberg", "Eide", "Vik", "Smith", "Jones", "Brown", "Larsen", "Aas"};
+  static const char* const first[] = {"Per",  "Anne", "Erik",  "Sigrid", "Tor",   "Hilde", "Geir", "Marit",
+                                      "Nils", "Liv",  "Arild", "Gunnar", "Randi", "Svein", "Tone", "Odd"};
+  static const char* const last[] = {"Hansen",  "Olsen", "Berg", "Moen",  "Haugen", "Strand", "Bakke",  "Lund",
+                                     "Solberg", "Eide",  "Vik",  "Smith", "Jones",  "Brown",  "Larsen", "Aas"};
   // "Ann Bo..." names all share one key: first letter, second word's
   // first two letters.
   if (oneKey) return "Ann Bo" + std::to_string(i);
@@ -44,9 +44,9 @@ struct UserFile {
     }
     WriteBytes(b.dir + "/users.dat", dat);
     WriteBytes(b.dir + "/users.idx", idx);
-    SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
-    SetDataFileName(b.m, kFileUserIndex, b.dir + "/users.idx");
-    LoadUserIndex(b.m);
+    SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
+    SetDataFileName(b.m.files, kFileUserIndex, b.dir + "/users.idx");
+    LoadUserIndex(b.m.hostDataRoom.users);
   }
   BenchMonitor b;
 };
@@ -54,7 +54,7 @@ struct UserFile {
 void Lookup(benchmark::State& state, bool oneKey, const std::string& name, int32_t want) {
   UserFile f(oneKey);
   for (auto _ : state)
-    if (FindUser(f.b.m, name, false) != want) state.SkipWithError("wrong record");
+    if (FindUser(f.b.m.hostDataRoom, name, false) != want) state.SkipWithError("wrong record");
 }
 
 void BM_FindUserTypical(benchmark::State& state) { Lookup(state, false, Name(kUsers - 7, false), kUsers - 7); }

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,8 +28,8 @@
 #include "brelmsim/hostfiles.h"
 #include "brelmsim/hosttree.h"
 #include "common/name_key.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
 #include "web/web_mirror.h"
 
 namespace tw::bench {
@@ -158,7 +158,8 @@ bool DrainOpen(int fd) {
 // by itself after two minutes.
 [[noreturn]] void WebLoad(int port, const std::string& token) {
   alarm(120);
-  const std::string head = "Host: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+  const std::string head =
+      "Host: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
   const std::string page = "GET /events HTTP/1.0\r\n" + head, status = "GET /status HTTP/1.0\r\n" + head;
   const int reader = ConnectTo(port);
   send(reader, page.data(), page.size(), MSG_NOSIGNAL);
@@ -196,7 +197,8 @@ void RunLatency(benchmark::State& state, bool logins) {
   AddCallers(sim::HostFiles(tree, FileRetry{}));
   std::filesystem::current_path(tree.monitorDir);
 
-  auto* s = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  auto* s =
+      static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (s) Shared{};
   s->events = static_cast<int>(state.range(1));
   std::vector<std::string> markers;
@@ -223,9 +225,9 @@ void RunLatency(benchmark::State& state, bool logins) {
       if (web) {
         std::string token;
         std::getline(std::ifstream("TW_HTTP.KEY"), token);
-        if (WebPort(m) == 0) state.SkipWithError("the web mirror did not start");
+        if (WebPort(m.web) == 0) state.SkipWithError("the web mirror did not start");
         load = fork();
-        if (load == 0) WebLoad(WebPort(m), token);
+        if (load == 0) WebLoad(WebPort(m.web), token);
       }
       const pid_t child = fork();
       if (child == 0) Writer(tree, *s, logins);

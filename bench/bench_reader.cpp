@@ -7,9 +7,9 @@
 
 #include "bench_monitor.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
 #include "hostdata/message_reader.h"
 #include "nodeevents/trim.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -60,7 +60,7 @@ void WriteBase(BenchMonitor& b, int count, NumberOf numberOf, bool chained) {
   }
   WriteBytes(b.dir + "/users.dat", users);
   b.m.cfg.dataDir = b.dir + "/";
-  SetDataFileName(b.m, kFileUsers, b.dir + "/users.dat");
+  SetDataFileName(b.m.files, kFileUsers, b.dir + "/users.dat");
   b.m.hostData.sysOpName = "SAM SYSOP";
   b.m.hostCfg.SetConferenceName(1, "Main");
 }
@@ -71,8 +71,9 @@ void BM_OpenMessageInLargeBase(benchmark::State& state) {
   BenchMonitor b;
   b.Nodes(4, 3);
   const int count = static_cast<int>(state.range(0));
-  WriteBase(b, count, [&](int k) { return static_cast<uint16_t>(k + 1 == count ? 65535 : 1 + k % 60000); }, false);
-  for (auto _ : state) ShowMessage(b.m, 1, 65535);
+  WriteBase(
+      b, count, [&](int k) { return static_cast<uint16_t>(k + 1 == count ? 65535 : 1 + k % 60000); }, false);
+  for (auto _ : state) ShowMessage(b.m.hostDataRoom, 1, 65535);
   if (b.m.hostData.ring.currentNumber != 65535) state.SkipWithError("message not found");
 }
 BENCHMARK(BM_OpenMessageInLargeBase)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -82,10 +83,11 @@ void BM_FollowReplyChain(benchmark::State& state) {
   BenchMonitor b;
   b.Nodes(4, 3);
   const int count = static_cast<int>(state.range(0));
-  WriteBase(b, count, [](int k) { return static_cast<uint16_t>(k + 1); }, true);
+  WriteBase(
+      b, count, [](int k) { return static_cast<uint16_t>(k + 1); }, true);
   for (auto _ : state) {
-    ShowMessage(b.m, 1, 1);
-    for (int k = 1; k < count; ++k) ShowReplyMessage(b.m);
+    ShowMessage(b.m.hostDataRoom, 1, 1);
+    for (int k = 1; k < count; ++k) ShowReplyMessage(b.m.hostDataRoom);
   }
   if (b.m.hostData.ring.currentNumber != count) state.SkipWithError("chain not followed");
 }
@@ -109,7 +111,7 @@ void BM_TrimLog(benchmark::State& state) {
     state.PauseTiming();
     WriteBytes(b.m.cfg.logFiles[0], log);
     state.ResumeTiming();
-    TrimLogFiles(b.m);
+    TrimLogFiles(b.m.eventsRoom);
   }
   if (std::filesystem::file_size(b.m.cfg.logFiles[0]) != 1000 * 72) state.SkipWithError("not cut");
 }

@@ -42,8 +42,8 @@ class QuietHost : public tw::ScriptHost {
 // calculation), or none.
 std::vector<std::string> FullScript(bool someMatch) {
   std::vector<std::string> lines{"2", "255", "TW_MSG", "0"};
-  const char* kinds[] = {"#LOGIN", "#LOGOUT", "#NODEMSG HELP", "#TIME 12:00", "#TIME ??:30", "#FKEY D",
-                         "#LOCAL BACKUP", "#STATCHG ?DOWNLOAD", "#CHATR", "#LOGLINE UPLOAD ?"};
+  const char* kinds[] = {"#LOGIN",  "#LOGOUT",       "#NODEMSG HELP",      "#TIME 12:00", "#TIME ??:30",
+                         "#FKEY D", "#LOCAL BACKUP", "#STATCHG ?DOWNLOAD", "#CHATR",      "#LOGLINE UPLOAD ?"};
   for (int k = 0; k < 255; ++k) {
     std::string pattern = kinds[k % 10];
     if (pattern.rfind("#LOGLINE", 0) == 0)
@@ -99,9 +99,7 @@ BENCHMARK(BM_TenThousandFullLines)->Unit(benchmark::kMillisecond);
 
 // A line that puts a command and itself back into its copy: only the
 // line's command budget ends it.
-void BM_LineThatFeedsItself(benchmark::State& state) {
-  RunOnce(state, {"1", "1", "%C\"x\"%B11", "#GO", "%B11"});
-}
+void BM_LineThatFeedsItself(benchmark::State& state) { RunOnce(state, {"1", "1", "%C\"x\"%B11", "#GO", "%B11"}); }
 BENCHMARK(BM_LineThatFeedsItself)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "bench_monitor.h"
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "core/datafiles.h"
 #include "nodeevents/remote.h"
+#include "services/data_files.h"
 
 namespace tw::bench {
 namespace {
@@ -73,7 +73,7 @@ void SetUp(BenchMonitor& b) {
   b.m.cfg.queueDir = b.dir + "/";
   b.m.cfg.holdDirs[kCaller - 1] = b.dir + "/";
   b.m.cfg.remoteFunctions = std::string(20, '1');
-  SetDataFileName(b.m, kFileUsers, b.m.cfg.dataDir + "users.dat");
+  SetDataFileName(b.m.files, kFileUsers, b.m.cfg.dataDir + "users.dat");
   b.m.hostCfg.SetHighestConference(kConferences - 1);
   for (int c = 0; c < kConferences; ++c) b.m.hostCfg.SetConferenceName(c, "Conference " + std::to_string(c));
   NodeState& s = b.m.nodes.State(kCaller);
@@ -85,7 +85,7 @@ void SetUp(BenchMonitor& b) {
 
 void Start(BenchMonitor& b) {
   WriteBytes(b.dir + "/MSGQ1", "");  // the caller's replies are not what is measured
-  HandleRemoteRequest(b.m, "SEEK ZEPPELIN MODEM", kCaller);
+  HandleRemoteRequest(b.m.eventsRoom, "SEEK ZEPPELIN MODEM", kCaller);
 }
 
 // One main-cycle pass's worth of the search.
@@ -95,9 +95,9 @@ void BM_SeekStep(benchmark::State& state) {
   Start(b);
   int64_t headers = 0;
   for (auto _ : state) {
-    const int32_t before = b.m.nodes.State(kCaller).SeekJob().b;
-    SeekStepAll(b.m);
-    const int32_t after = b.m.nodes.State(kCaller).SeekJob().b;
+    const int32_t before = b.m.nodes.State(kCaller).SeekJob().nextHeader;
+    SeekStepAll(b.m.eventsRoom);
+    const int32_t after = b.m.nodes.State(kCaller).SeekJob().nextHeader;
     headers += after > before ? after - before : 0;
     if (b.m.nodes.State(kCaller).SeekJob().active == 0) {
       state.PauseTiming();
@@ -116,12 +116,11 @@ void BM_SeekWhole(benchmark::State& state) {
   int64_t steps = 0;
   for (auto _ : state) {
     Start(b);
-    while (SeekStepAll(b.m)) ++steps;
+    while (SeekStepAll(b.m.eventsRoom)) ++steps;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["steps"] = static_cast<double>(steps) / runs;
-  state.counters["messages/s"] =
-      benchmark::Counter(runs * kConferences * kMessages, benchmark::Counter::kIsRate);
+  state.counters["messages/s"] = benchmark::Counter(runs * kConferences * kMessages, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SeekWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();
   tw::Monitor& m = fm.Start();
   fm.Write(m.cfg.dataDir + "CHAT1", data, size);
-  tw::fuzz::Run([&] { tw::ShowChatFile(m, 1); });
+  tw::fuzz::Run([&] { tw::ShowChatFile(m.eventsRoom, 1); });
   return 0;
 }

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/output.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::Run([&] {
     // The saver's counter just before its cookie pictures.
     m.screen.saver.counter = 10;
-    m.core.globalTimers[0].elapsed = m.cfg.screenSaverSeconds + 1;
-    tw::GlobalTimerCheck(m);
-    tw::WakeUp(m);
-    tw::DispatchQueueText(m, "JOKE", 1);
+    m.screen.saver.idle.elapsed = m.cfg.screenSaverSeconds + 1;
+    tw::GlobalTimerCheck(m.panelRoom);
+    tw::WakeUp(m.panelRoom);
+    tw::DispatchQueueText(m.eventsRoom, "JOKE", 1);
   });
   return 0;
 }

@@ -9,7 +9,6 @@
 #include "fuzz_monitor.h"
 #include "hostdata/views.h"
 #include "outbound/filedir.h"
-#include "outbound/startup_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = tw::fuzz::SplitParts(data, size, 3);
@@ -19,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write("TW_FIL", parts[1]);
   tw::fuzz::Run([&] {
     // Looked up first in the index as it came, then in the one rebuilt.
-    const int32_t before = tw::FindFile(m, parts[2]);
-    if (before >= 0) tw::ShowFileInfo(m, before, 1, "Uploaded " + parts[2]);
-    tw::UpdateFileIndex(m);
-    const int32_t r = tw::FindFile(m, parts[2]);
-    if (r >= 0) tw::ShowFileInfo(m, r, 0, "");
-    tw::ShowUploads(m, "Sam Sysop");
+    const int32_t before = tw::FindFile(m.outboundRoom, parts[2]);
+    if (before >= 0) tw::ShowFileInfo(m.outboundRoom, before, 1, "Uploaded " + parts[2]);
+    tw::UpdateFileIndex(m.outboundRoom);
+    const int32_t r = tw::FindFile(m.outboundRoom, parts[2]);
+    if (r >= 0) tw::ShowFileInfo(m.outboundRoom, r, 0, "");
+    tw::ShowUploads(m.outboundRoom, "Sam Sysop");
   });
   return 0;
 }

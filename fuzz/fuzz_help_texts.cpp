@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(kFiles[which], data + 1, size - 1);
   tw::fuzz::Run([&] {
     tw::fuzz::LogIn(m, 1, "Sam Sysop");
-    for (const char* ask : kAsks[which]) tw::DispatchQueueText(m, ask, 1);
+    for (const char* ask : kAsks[which]) tw::DispatchQueueText(m.eventsRoom, ask, 1);
   });
   return 0;
 }

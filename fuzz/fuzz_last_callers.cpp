@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::Monitor& m = fm.Start();
   fm.Write("TW_LAS", data, size);
   tw::fuzz::Run([&] {
-    tw::LoadLastCallers(m);
-    tw::ShowLastCallers(m);
-    tw::AddLastCaller(m, "Sam Sysop");
-    tw::ShowLastCallers(m);
-    tw::SaveLastCallers(m);
-    tw::LastCallersRecord(m);
+    tw::LoadLastCallers(m.outboundRoom);
+    tw::ShowLastCallers(m.outboundRoom);
+    tw::AddLastCaller(m.outboundRoom, "Sam Sysop");
+    tw::ShowLastCallers(m.outboundRoom);
+    tw::SaveLastCallers(m.outboundRoom);
+    tw::LastCallersRecord(m.outboundRoom);
   });
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "fuzz_monitor.h"
 #include "logmon/log_follow.h"
 
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // As the follower cuts a 70-byte record: the entry begins after the time.
       if (line.size() > 70) line.resize(70);
       const std::string entry = line.size() > 6 ? line.substr(6) : std::string();
-      tw::ClassifyLogLine(m, entry, line, node, catchUp);
-      tw::ClassifyLogLine(m, entry, line, node, !catchUp);
+      tw::ClassifyLogLine(m.logmonRoom, entry, line, node, catchUp);
+      tw::ClassifyLogLine(m.logmonRoom, entry, line, node, !catchUp);
       line.clear();
     }
   } catch (const tw::ProgramExit&) {

@@ -22,15 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               : int32_t{1};
   };
   tw::fuzz::Run([&] {
-    tw::ShowMessage(m, 0, number(parts[0], 0));
-    tw::ShowReferencedMessage(m);
-    tw::ShowReplyMessage(m);
-    tw::ShowCurrentMessageAgain(m);
-    tw::ShowMessage(m, 0, size >= 2 ? number(std::string(reinterpret_cast<const char*>(data) + size - 2, 2), 0) : 0);
-    tw::ShowNextSavedMessage(m);
-    tw::ShowPreviousSavedMessage(m);
-    tw::ResetMessagePointer(m);
-    tw::ShowResume(m, "Sam Sysop");
+    tw::ShowMessage(m.hostDataRoom, 0, number(parts[0], 0));
+    tw::ShowReferencedMessage(m.hostDataRoom);
+    tw::ShowReplyMessage(m.hostDataRoom);
+    tw::ShowCurrentMessageAgain(m.hostDataRoom);
+    tw::ShowMessage(m.hostDataRoom, 0,
+                    size >= 2 ? number(std::string(reinterpret_cast<const char*>(data) + size - 2, 2), 0) : 0);
+    tw::ShowNextSavedMessage(m.hostDataRoom);
+    tw::ShowPreviousSavedMessage(m.hostDataRoom);
+    tw::ResetMessagePointer(m.hostDataRoom);
+    tw::ShowResume(m.hostDataRoom, "Sam Sysop");
   });
   return 0;
 }

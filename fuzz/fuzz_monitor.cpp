@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "nodeevents/intake.h"
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // Everything of the monitor that an input may change, copied after the start.
 struct FuzzMonitor::State {
-  PathCache paths;
+  DataFiles files;
   CoreState core;
   ConfigRecord cfg;
   HostConfigRecord hostCfg;
@@ -94,7 +94,8 @@ void CompleteTree(const std::string& dir) {
   if (!SaveConfigFile("TW_CFG", c)) HarnessFault("cannot save TW_CFG");
   // The system's user, found by name, so that logins reach his record.
   const uint16_t key = NameKey(UpCaseNational("Sam Sysop"));
-  test::WriteFileBytes(c.dataDir + "users.idx", std::string{static_cast<char>(key & 0xFF), static_cast<char>(key >> 8)});
+  test::WriteFileBytes(c.dataDir + "users.idx",
+                       std::string{static_cast<char>(key & 0xFF), static_cast<char>(key >> 8)});
   for (const char* name : {"mindex.00", "message.00", "mtext.00", "CHAT1", "CHAT2", "CHAT3", "CHAT4"})
     test::WriteFileBytes(c.dataDir + name, "");
   test::WriteFileBytes("TW_HELP", "Send HELP, STAT, JOKE or SEEK.\r\n");
@@ -136,8 +137,8 @@ FuzzMonitor::~FuzzMonitor() = default;
 
 void FuzzMonitor::Snapshot() {
   Monitor& m = *m_;
-  state_.reset(new State{m.paths,    m.core,  m.cfg,     m.hostCfg, m.nodes,    m.screen, m.prompt,
-                         m.hostData, m.events, m.logmon, m.stats,   m.outbound, m.script, m.Screen()});
+  state_.reset(new State{m.files, m.core, m.cfg, m.hostCfg, m.nodes, m.screen, m.prompt, m.hostData, m.events, m.logmon,
+                         m.stats, m.outbound, m.script, m.Screen()});
   dirs_.push_back(dir_.Path());
   for (const auto& e : fs::recursive_directory_iterator(dir_.Path())) {
     const std::string p = e.path().string();
@@ -161,8 +162,8 @@ void FuzzMonitor::Mark(const std::string& path) {
 
 bool FuzzMonitor::Unchanged(const std::string& path, int64_t size) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && (size < 0 || st.st_size == size) &&
-         st.st_mtim.tv_sec == kMark.tv_sec && st.st_mtim.tv_nsec == kMark.tv_nsec;
+  return stat(path.c_str(), &st) == 0 && (size < 0 || st.st_size == size) && st.st_mtim.tv_sec == kMark.tv_sec &&
+         st.st_mtim.tv_nsec == kMark.tv_nsec;
 }
 
 void FuzzMonitor::RestoreFiles() {
@@ -197,7 +198,7 @@ void FuzzMonitor::Restore() {
   RestoreFiles();
   Monitor& m = *m_;
   const State& s = *state_;
-  m.paths = s.paths;
+  m.files = s.files;
   m.core = s.core;
   m.cfg = s.cfg;
   m.hostCfg = s.hostCfg;
@@ -247,7 +248,7 @@ void LogIn(Monitor& m, int node, const std::string& userName) {
   h.userName = userName;
   h.status = 2;
   h.speed = 2400;
-  DispatchQueueText(m, "617\x03" + userName, node);
+  DispatchQueueText(m.eventsRoom, "617\x03" + userName, node);
 }
 
 }  // namespace tw::fuzz

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::fuzz {
@@ -52,7 +52,7 @@ class FuzzMonitor {
   void RestoreFiles();
   static void Mark(const std::string& path);
   static bool Unchanged(const std::string& path, int64_t size);  // size -1: a folder
-  static constexpr timespec kMark{946684800, 0};                    // 2000-01-01
+  static constexpr timespec kMark{946684800, 0};                 // 2000-01-01
 
   test::TempDir dir_;
   std::unique_ptr<test::HeadlessPlatform> hp_;

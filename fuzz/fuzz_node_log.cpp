@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::Monitor& m = fm.Start();
   fm.Write(m.cfg.logFiles[0], data, size);
   tw::fuzz::Run([&] {
-    tw::FollowNodeLogs(m, false);
-    tw::ShowNodeLog(m, 1, 0);
-    tw::ShowNodeLog(m, 1, 1);
-    tw::ShowNodeLog(m, 1, 1000);
+    tw::FollowNodeLogs(m.logmonRoom, false);
+    tw::ShowNodeLog(m.hostDataRoom, 1, 0);
+    tw::ShowNodeLog(m.hostDataRoom, 1, 1);
+    tw::ShowNodeLog(m.hostDataRoom, 1, 1000);
   });
   return 0;
 }

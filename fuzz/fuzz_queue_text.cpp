@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       while (i < size && data[i] != '\n') text += static_cast<char>(data[i++]);
       ++i;
       if (text.size() > 72) text.resize(72);  // a queue record holds at most 72 bytes
-      tw::DispatchQueueText(m, text, node);
+      tw::DispatchQueueText(m.eventsRoom, text, node);
     }
   } catch (const tw::ProgramExit&) {
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "config/record/config_record.h"
-#include "core/program_exit.h"
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
 
@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int node = data[0] % 4 + 1;
     m.nodes.User(node).Load(bytes.data());
     m.nodes.Host(node).Load(bytes.data());
-    tw::BuildUserView(m, node);
+    tw::BuildUserView(m.nodes, node);
     tw::AccessText(m.nodes.User(node), data[0] % tw::UserRecord::kConferences);
-    tw::ShowConferenceList(m, m.nodes.User(node));
+    tw::ShowConferenceList(m.hostDataRoom, m.nodes.User(node));
   } catch (const tw::ProgramExit&) {
   }
   return 0;

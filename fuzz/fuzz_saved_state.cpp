@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/startup_checks.h"
 #include "fuzz_monitor.h"
-#include "outbound/startup_checks.h"
+#include "outbound/filedir.h"
+#include "outbound/saved_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();
@@ -15,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(m.cfg.logFiles[0], std::string(72 * 3, 'x'));
   tw::fuzz::Run([&] {
     tw::RunStartupChecks(m);
-    tw::UpdateFileIndex(m);
-    tw::SavedStateRecord(m);
+    tw::UpdateFileIndex(m.outboundRoom);
+    tw::SavedStateRecord(m.outboundRoom, m.logmon.positions);
   });
   return 0;
 }

@@ -14,10 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/script_side.h"
 #include "fuzz_monitor.h"
 #include "nodeevents/intake.h"
 #include "platform/files.h"
-#include "script/events.h"
+#include "services/script_events.h"
 
 #define TW_APPEND _ZN2tw14AppendTextLineERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES7_RKNS_9FileRetryEPi
 #define TW_CAT2(a, b) a##b
@@ -48,16 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::LoadMonitorScript(m, "FUZZ.SCR");
     if (!m.script.loaded) return;
     const int own = m.nodes.ownNode;
-    tw::RaiseEvent(m, "#STARTUP", "a b c d", "Tarnwick", own, 0, 0);
+    tw::RaiseEvent(m.scriptEvents, "#STARTUP", "a b c d", "Tarnwick", own, 0, 0);
     tw::fuzz::LogIn(m, 1, "Sam Sysop");
-    tw::RaiseEvent(m, "#LOGLINE", "Sam Sysop downloaded FUZZ.ZIP", "Sam Sysop", 1, 0, 0);
-    tw::DispatchQueueText(m, "hello %B11 \"x\" ^A", 1);
-    tw::RaiseEvent(m, "#LOCAL", "SYSOP", "SYSOP", own, 0, 0);
-    tw::RaiseEvent(m, "#FKEY", "5", "Tarnwick", own, 0, 0);
-    tw::RaiseEvent(m, "#TIME", "12:00", "Tarnwick", own, 0, 0);
-    tw::RaiseEvent(m, "#SECS", "43200", "Tarnwick", own, 0, 0);
-    tw::ScriptInputAnswered(m, "yes");
-    tw::RaiseEvent(m, "#TERMINATE", "0", "Tarnwick", own, 0, 0);
+    tw::RaiseEvent(m.scriptEvents, "#LOGLINE", "Sam Sysop downloaded FUZZ.ZIP", "Sam Sysop", 1, 0, 0);
+    tw::DispatchQueueText(m.eventsRoom, "hello %B11 \"x\" ^A", 1);
+    tw::RaiseEvent(m.scriptEvents, "#LOCAL", "SYSOP", "SYSOP", own, 0, 0);
+    tw::RaiseEvent(m.scriptEvents, "#FKEY", "5", "Tarnwick", own, 0, 0);
+    tw::RaiseEvent(m.scriptEvents, "#TIME", "12:00", "Tarnwick", own, 0, 0);
+    tw::RaiseEvent(m.scriptEvents, "#SECS", "43200", "Tarnwick", own, 0, 0);
+    tw::ScriptInputAnswered(m.scriptEvents, "yes");
+    tw::RaiseEvent(m.scriptEvents, "#TERMINATE", "0", "Tarnwick", own, 0, 0);
   });
   return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();
   tw::Monitor& m = fm.Start();
   fm.Write(m.cfg.toSysOpPath, data, size);
-  tw::fuzz::Run([&] { tw::ShowToSysOpMessages(m); });
+  tw::fuzz::Run([&] { tw::ShowToSysOpMessages(m.hostDataRoom); });
   return 0;
 }

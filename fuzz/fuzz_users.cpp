@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/script_host.h"
 #include "fuzz_monitor.h"
 #include "hostdata/users.h"
-#include "outbound/startup_checks.h"
-#include "script/monitor_host.h"
+#include "outbound/filedir.h"
+#include "outbound/saved_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = tw::fuzz::SplitParts(data, size, 3);
@@ -20,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fm.Write(m.cfg.dataDir + "users.idx", parts[1]);
   const std::string& name = parts[2].empty() ? std::string("Sam Sysop") : parts[2];
   tw::fuzz::Run([&] {
-    tw::LoadUserIndex(m);
-    const int32_t n = tw::FindUser(m, name, false);
-    tw::FindUser(m, name, true);
-    tw::ShowUserInfo(m, name, true);
-    tw::SavedStateRecord(m);
-    tw::UpdateFileIndex(m);
+    tw::LoadUserIndex(m.hostDataRoom.users);
+    const int32_t n = tw::FindUser(m.hostDataRoom, name, false);
+    tw::FindUser(m.hostDataRoom, name, true);
+    tw::ShowUserInfo(m.hostDataRoom, name, true);
+    tw::SavedStateRecord(m.outboundRoom, m.logmon.positions);
+    tw::UpdateFileIndex(m.outboundRoom);
     tw::fuzz::LogIn(m, 1, name);
     tw::MonitorScriptHost host(m);
     std::string patched;
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       host.PatchUserFileTime(user, 30, patched);
     }
     if (n >= 0) {
-      tw::UserNameOf(m, n);
-      tw::PatchUserRecord(m, n, tw::PatchPart::AccessTable);
-      tw::PatchUserRecord(m, n, tw::PatchPart::FileTimeLimit);
+      tw::UserNameOf(m.hostDataRoom.users, n);
+      tw::PatchUserRecord(m.hostDataRoom.users, n, tw::PatchPart::AccessTable);
+      tw::PatchUserRecord(m.hostDataRoom.users, n, tw::PatchPart::FileTimeLimit);
     }
   });
   return 0;

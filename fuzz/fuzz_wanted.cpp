@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/startup_checks.h"
 #include "fuzz_monitor.h"
-#include "outbound/startup_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tw::fuzz::FuzzMonitor& fm = tw::fuzz::Shared();

@@ -49,9 +49,7 @@ std::string PadRight(std::string_view s, int width, char fill) {
   return r;
 }
 
-std::string PadCut(std::string_view s, int width, char fill) {
-  return PadRight(Cut(s, width), width, fill);
-}
+std::string PadCut(std::string_view s, int width, char fill) { return PadRight(Cut(s, width), width, fill); }
 
 std::string PadLeft(std::string_view s, int width, char fill) {
   std::string r(s);

@@ -1,5 +1,6 @@
-// Byte-string helpers with 1-based positions. Text is single-byte CP437 held
-// in std::string; every position and count here counts characters from 1, so
+// Byte-string helpers with 1-based positions. Text is single-byte, in the
+// board's code page (TW_CODEPAGE, 437 unless it says otherwise), held in
+// std::string; every position and count here counts characters from 1, so
 // that rules written as "the text from character 7" transcribe directly.
 #pragma once
 

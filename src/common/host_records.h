@@ -96,8 +96,14 @@ struct UserRecord {
 
 // Access bits of a conference entry.
 enum AccessBit : uint8_t {
-  kAccessR = 1, kAccessW = 2, kAccessU = 4, kAccessD = 8,
-  kAccessS = 16, kAccessZ = 32, kAccessO = 64, kAccessPlus = 128,
+  kAccessR = 1,
+  kAccessW = 2,
+  kAccessU = 4,
+  kAccessD = 8,
+  kAccessS = 16,
+  kAccessZ = 32,
+  kAccessO = 64,
+  kAccessPlus = 128,
 };
 
 // One 256-byte record of fildir.

@@ -11,10 +11,12 @@ struct Fold {
   uint8_t from, to;
 };
 constexpr std::array<Fold, 27> kFolds{{
+    // clang-format off
     {129, 154}, {130, 144}, {131, 65},  {132, 142}, {133, 65},  {134, 143}, {135, 128},
     {136, 69},  {137, 69},  {138, 69},  {139, 73},  {140, 73},  {141, 73},  {145, 146},
     {147, 79},  {148, 153}, {149, 79},  {150, 85},  {151, 85},  {152, 89},  {155, 157},
     {160, 65},  {161, 73},  {162, 79},  {163, 85},  {164, 165}, {255, 32},
+    // clang-format on
 }};
 
 }  // namespace
@@ -30,10 +32,13 @@ uint8_t HostKeyCode(uint8_t c) {
   if (c == ' ') return 0;
   if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 1);
   switch (c) {
-    case 142: case 143: case 146: return 1;
+    case 142:
+    case 143:
+    case 146: return 1;
     case 128: return 3;
     case 144: return 5;
-    case 153: case 157: return 15;
+    case 153:
+    case 157: return 15;
     case 154: return 21;
     default: return 31;
   }

@@ -2,12 +2,12 @@
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
+#include "common/program_exit.h"
 #include "config/field_editor.h"
 #include "config/host_reader.h"
 #include "config/questions.h"
 #include "config/record/config_check.h"
 #include "config/record/config_record.h"
-#include "core/program_exit.h"
 
 namespace tw {
 
@@ -44,7 +44,6 @@ constexpr const char* kParameterError[] = {"",
   for (const char* l : kParameterError) s.WriteLn(l);
   throw ProgramExit{1};
 }
-
 
 void ShowInformation(ScreenModel& s) {
   s.WriteLn("");
@@ -200,6 +199,5 @@ std::string ConfigProgramHelp() {
          "  --help         this text\n"
          "  --version      the version\n";
 }
-
 
 }  // namespace tw

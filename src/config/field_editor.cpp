@@ -1,7 +1,7 @@
 #include "config/field_editor.h"
 
 #include "common/bytestr.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 
 namespace tw {
 
@@ -60,8 +60,8 @@ int ReadKeyOrStop(Console& console) {
   return key == 0 ? 256 + console.ReadKey() : key;
 }
 
-std::string EditField(Console& console, const std::string& question, const std::string& defaultText,
-                      int maxLength, FieldOptions options) {
+std::string EditField(Console& console, const std::string& question, const std::string& defaultText, int maxLength,
+                      FieldOptions options) {
   ScreenModel& s = console.Screen();
   s.Write(TakeColours(s, question));
   const int col = s.WhereX(), row = s.WhereY();
@@ -88,8 +88,12 @@ std::string EditField(Console& console, const std::string& question, const std::
       switch (key - 256) {
         case kHome: pos = 1; break;
         case kEnd: pos = len + 1; break;
-        case kLeft: if (pos > 1) --pos; break;
-        case kRight: if (pos <= len) ++pos; break;
+        case kLeft:
+          if (pos > 1) --pos;
+          break;
+        case kRight:
+          if (pos <= len) ++pos;
+          break;
         case kDel: Delete(field, pos, 1); break;
         case kCtrlLeft: pos = PreviousWord(field, pos); break;
         case kCtrlRight: pos = NextWord(field, pos); break;

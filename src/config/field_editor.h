@@ -23,8 +23,8 @@ struct FieldOptions {
 // colours (below 16 the text colour, 16 to 31 the background).
 // A stop request or Ctrl-C ends the program without saving: it throws
 // ProgramExit{1}.
-std::string EditField(Console& console, const std::string& question, const std::string& defaultText,
-                      int maxLength, FieldOptions options);
+std::string EditField(Console& console, const std::string& question, const std::string& defaultText, int maxLength,
+                      FieldOptions options);
 
 // The next key, an extended one as 256 + its scan code; a stop request or
 // Ctrl-C ends the program as above.

@@ -95,8 +95,7 @@ std::string HostDeriveError(HostDerive d) {
   switch (d) {
     case HostDerive::NoResumeConference:
       return "Unable to locate resum" + Chr(138) + " conference, make sure you have one";
-    case HostDerive::NoFileInfoConference:
-      return "Unable to locate fileinfo conference, make sure you have one";
+    case HostDerive::NoFileInfoConference: return "Unable to locate fileinfo conference, make sure you have one";
     case HostDerive::Ok: break;
   }
   return {};

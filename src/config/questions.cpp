@@ -108,8 +108,7 @@ void AskTunes(Platform& p, ConfigRecord& cfg) {
   }
 }
 
-void AskMessagePair(Platform& p, const char* heading1, const char* heading2, std::string& line1,
-                    std::string& line2) {
+void AskMessagePair(Platform& p, const char* heading1, const char* heading2, std::string& line1, std::string& line2) {
   Scr(p).WriteLn("");
   Lines(p, 15, {heading1});
   if (heading2) Scr(p).WriteLn(heading2);
@@ -159,8 +158,7 @@ void AskSystem(Platform& p, ConfigRecord& c) {
     Explain(p, {"The Tarnwick speed defines the number of CPU-slices Tarnwick should give",
                 "away to the multitasker in each cycle. 1 is the fastest setting and lets",
                 "Tarnwick answer at once; 4 is the slowest and leaves the most time to",
-                "your BBS nodes. Use 1 unless your nodes slow down while Tarnwick is",
-                "running."});
+                "your BBS nodes. Use 1 unless your nodes slow down while Tarnwick is", "running."});
     AskNumber(p, c, "SpeedIndex", "Enter the Tarnwick speed index (1 - 4, where 1 is fastest) ", 1, kFullNumber);
   }
 }
@@ -188,9 +186,9 @@ void AskTrimming(Platform& p, ConfigRecord& c) {
               "day: a chat file is cut back to its last bytes when it grows beyond the",
               "size below, a log file to its last lines when it has more lines."});
   Lines(p, 13, {"WARNING:"});
-  Lines(p, 15, {"The lines cut from the log files are gone for good. Copy your log files",
-                "first if you want to keep them, and choose a time of day when your BBS",
-                "is quiet for the trimming."});
+  Lines(p, 15,
+        {"The lines cut from the log files are gone for good. Copy your log files",
+         "first if you want to keep them, and choose a time of day when your BBS", "is quiet for the trimming."});
   AskNumber(p, c, "ChatMaxBytes", "Enter the CHAT files max byte size (2000-10000): ", 5, kNumber);
   Scr(p).WriteLn("");
   AskNumber(p, c, "LogMaxLines", "Enter the LOG files max line size  (1000-40000): ", 5, kNumber);
@@ -254,10 +252,10 @@ void AskBbs(Platform& p, ConfigRecord& c) {
               "see who has called lately. Users who log in locally, at the keyboard of",
               "the BBS itself, may be left out of it."});
   AskFlag(p, c, "LocalUsersInBulletin", "Do you wish local users to appear in the login bulletin (Y/N): ");
-  Explain(p, {"The login bulletin must have a Brelm main bulletin compatible name.",
-              "Give its path and name without extension: Tarnwick writes a plain",
-              "version and a .GR version for users with colour graphics. Let one of",
-              "your Brelm bulletins point at it."});
+  Explain(
+      p, {"The login bulletin must have a Brelm main bulletin compatible name.",
+          "Give its path and name without extension: Tarnwick writes a plain",
+          "version and a .GR version for users with colour graphics. Let one of", "your Brelm bulletins point at it."});
   c.bulletinPath = AskText(p, "Enter the login bulletin name: ", c.bulletinPath, 40, kPath);
 }
 
@@ -279,8 +277,7 @@ void AskSounds(Platform& p, ConfigRecord& c) {
          "9 - 10 are spare, but can be used by Tarnwick scripts",
          "Answer with one character for each event: \"1\" for an event that is to make",
          "sounds, \"0\" for one that is to keep quiet. The first character stands for",
-         "event 1, the second for event 2, and so on; all ten characters must be",
-         "given."});
+         "event 1, the second for event 2, and so on; all ten characters must be", "given."});
   c.soundEvents = AskSwitchboard(p, "Enter \"1\" for sounds to use: ", c.soundEvents, 10);
   Explain(p, {"You may tell Tarnwick to use sounds only at certain times of day, so that",
               "a caller in the middle of the night does not wake you up.", "",
@@ -293,8 +290,7 @@ void AskSounds(Platform& p, ConfigRecord& c) {
               "A tune is a row of notes, each a letter and a digit. C D E F G A H are",
               "the low octave, c d e f g a h the high one, and X is a pause. The digit",
               "1 to 9 is the length of the note in tenths of a second. For example",
-              "c2e2g4 plays three rising notes. You may listen to every tune and edit",
-              "it again until you like it."});
+              "c2e2g4 plays three rising notes. You may listen to every tune and edit", "it again until you like it."});
   AskTunes(p, c);
 }
 
@@ -345,9 +341,10 @@ void RunQuestions(Platform& p, ConfigRecord& cfg) {
   AskRemoteFunctions(p, cfg);
   AskMessages(p, cfg);
   Explain(p, {"Now, that is all!"});
-  Lines(p, 13, {"REMEMBER: You *must* tell Brelm that you hava a new node on the system",
-                "          before running Tarnwick. Run SETBRELM.EXE and select choise 4.",
-                "          All your nodes must be updated with this info."});
+  Lines(p, 13,
+        {"REMEMBER: You *must* tell Brelm that you hava a new node on the system",
+         "          before running Tarnwick. Run SETBRELM.EXE and select choise 4.",
+         "          All your nodes must be updated with this info."});
 }
 
 }  // namespace tw

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "console/menus.h"
-#include "console/output.h"
-#include "core/monitor.h"
+#include "console/console_room.h"
+#include "panel/menu_bar.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -37,13 +37,13 @@ std::string HelpLine(const std::vector<HelpPair>& pairs) {
   return line;
 }
 
-void Title(Monitor& m, const std::string& title) {
-  ShowLine(m, Chr(14) + title);
-  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size()))));
+void Title(ConsoleRoom& room, const std::string& title) {
+  ShowLine(room.window, Chr(14) + title);
+  ShowLine(room.window, Frame(Chr(11) + Repeat(static_cast<char>(196), static_cast<int>(title.size()))));
 }
 
-void Block(Monitor& m, const Lines& lines) {
-  for (const auto& l : lines) ShowLine(m, HelpLine(l));
+void Block(ConsoleRoom& room, const Lines& lines) {
+  for (const auto& l : lines) ShowLine(room.window, HelpLine(l));
 }
 
 const Lines kGlobalKeys = {
@@ -93,34 +93,34 @@ const HelpScreen kScreens[5] = {
 
 }  // namespace
 
-void ShowMenuHelp(Monitor& m, int menu) {
+void ShowMenuHelp(ConsoleRoom& room, int menu) {
   if (menu < 0 || menu > 4) return;
-  ShowLine(m, Chr(14));
+  ShowLine(room.window, Chr(14));
   if (menu == 0) {
-    Title(m, "Tarnwick global function keys:");
-    Block(m, kGlobalKeys);
-    ShowLine(m, Chr(14));
+    Title(room, "Tarnwick global function keys:");
+    Block(room, kGlobalKeys);
+    ShowLine(room.window, Chr(14));
   }
-  Title(m, kScreens[menu].title);
-  Block(m, kScreens[menu].lines);
+  Title(room, kScreens[menu].title);
+  Block(room, kScreens[menu].lines);
   if (menu == 1)
-    ShowLine(m, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(m) + Chr(10) + " at " + Chr(15) +
-                    ResetTimeText(m) + Chr(10) + ".");
-  ShowLine(m, Chr(14));
-  MenuBarRedraw(m);
+    ShowLine(room.window, Chr(10) + "Statistics were last reset " + Chr(15) + ResetDateText(room.statsRoom.stats) +
+                              Chr(10) + " at " + Chr(15) + ResetTimeText(room.statsRoom.stats) + Chr(10) + ".");
+  ShowLine(room.window, Chr(14));
+  MenuBarRedraw(room.panelRoom);
 }
 
-void ShowStatsLegend(Monitor& m) {
+void ShowStatsLegend(ConsoleRoom& room) {
   static const Lines kLegend = {
       {{"V", "isitors"}, {"U", "ploads"}, {"D", "ownloads"}, {"S", "cratchpads"}},
       {{"O", "pen doors"}, {"W", "ritten msgs"}, {"R", "ead msgs"}, {"H", "ack attempts"}},
       {{"T", "otal time"}, {"F", "ile time"}},
   };
-  ShowLine(m, Chr(14));
+  ShowLine(room.window, Chr(14));
   for (const auto& l : kLegend) {
     std::string line = Chr(15);
     for (const HelpPair& e : l) line += Chr(10) + "[" + e.label + "]" + Chr(15) + PadRight(e.text, 16);
-    ShowLine(m, line);
+    ShowLine(room.window, line);
   }
 }
 

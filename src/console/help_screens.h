@@ -4,11 +4,11 @@
 
 namespace tw {
 
-struct Monitor;
+struct ConsoleRoom;
 
 // Writes the help screen of menu 0..4 and redraws the menu bar.
-void ShowMenuHelp(Monitor& m, int menu);
+void ShowMenuHelp(ConsoleRoom& room, int menu);
 // The legend of the statistics letters shown before the counter prompts.
-void ShowStatsLegend(Monitor& m);
+void ShowStatsLegend(ConsoleRoom& room);
 
 }  // namespace tw

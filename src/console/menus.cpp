@@ -1,243 +1,216 @@
 #include "console/menus.h"
 
 #include "common/bytestr.h"
+#include "console/console_room.h"
 #include "console/help_screens.h"
-#include "console/output.h"
-#include "console/panel.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
 #include "hostdata/message_reader.h"
 #include "hostdata/users.h"
 #include "hostdata/views.h"
 #include "nodeevents/chat.h"
 #include "outbound/last_callers.h"
-#include "script/events.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
+#include "services/script_events.h"
 #include "stats/stats_display.h"
 
 namespace tw {
 
 namespace {
 
-struct MenuDef {
-  const char* title;
-  const char* letters;
-};
-constexpr MenuDef kMenus[5] = {{"Main Menu (F1 = Help)", "ULDCTRNI"},
-                               {"Stats Menu (F2 = Help)", "DWTLRB"},
-                               {"User Menu (F3 = Help)", "ICUWRFA"},
-                               {"Msg Menu (F4 = Help)", "-+.R<>O"},
-                               {"Other Menu (F5 = Help)", "FRST"}};
-
-}  // namespace
-
-std::string MenuLetters(int menu) { return kMenus[(menu >= 0 && menu < 5) ? menu : 0].letters; }
-
-std::string MenuTitle(int menu) { return PadCut(kMenus[(menu >= 0 && menu < 5) ? menu : 0].title, 23); }
-
-void MenuBarRedraw(Monitor& m) {
-  std::string title;
-  bool letters = false;
-  if (m.screen.scroll.mode) {
-    title = "Scrollback (END = Out)";
-  } else if (m.events.chatNode != 0) {
-    title = "Node Chat (ESC = Out)";
-  } else {
-    title = MenuTitle(m.screen.menu);
-    letters = true;
-  }
-  m.screen.menuTitle = PadCut(title, 23);
-  DrawClockLine(m, m.screen.menuTitle);
-  if (!letters) return;
-  std::string l = PadCut(MenuLetters(m.screen.menu), 11);
-  for (int i = 1; i <= 11; ++i) {
-    char c = l[static_cast<size_t>(i - 1)];
-    if (c == ' ')
-      WriteAt(m, 78, i, "\x0E   ");
-    else
-      WriteAt(m, 78, i, std::string("\x0E[") + "\x0A" + c + "\x0E]");
-  }
-}
-
-namespace {
-
 // The name of the user on the current node, the default of the user prompts.
-std::string CurrentUserName(Monitor& m) {
-  const int n = m.nodes.currentNode;
-  if (n < 1 || n > m.nodes.nodeCount) return {};
-  return UpCaseNational(m.nodes.Host(n).userName);
+std::string CurrentUserName(ConsoleRoom& room) {
+  const int n = room.nodes.currentNode;
+  if (n < 1 || n > room.nodes.nodeCount) return {};
+  return UpCaseNational(room.nodes.Host(n).userName);
 }
 
-void UserPrompt(Monitor& m, int kind, const std::string& text) {
-  StartPrompt(m, kind, text + kUpperCaseMark, 30, CurrentUserName(m));
+void UserPrompt(ConsoleRoom& room, int kind, const std::string& text) {
+  StartPrompt(room.promptLine, kind, text + kUpperCaseMark, 30, CurrentUserName(room));
 }
 
-void MenuKey(Monitor& m, int menu) {
-  if (m.screen.menu == menu) {
-    ShowMenuHelp(m, menu);
+void MenuKey(ConsoleRoom& room, int menu) {
+  if (room.screen.menu == menu) {
+    ShowMenuHelp(room, menu);
     return;
   }
-  m.screen.menu = menu;
-  MenuBarRedraw(m);
+  room.screen.menu = menu;
+  MenuBarRedraw(room.panelRoom);
 }
 
-void ToggleSysOpIn(Monitor& m) {
-  NodeTable& t = m.nodes;
+void ToggleSysOpIn(ConsoleRoom& room) {
+  NodeTable& t = room.nodes;
   t.sysOpIn = !t.sysOpIn;
   if (t.sysOpIn) {
-    PublishOwnNode(m, 1, static_cast<int16_t>(t.ownNode), true);
-    ShowStatus(m, "SysOp now marked as IN");
+    PublishOwnNode(room.nodeRecords, 1, static_cast<int16_t>(t.ownNode), true);
+    ShowStatus(room.window, "SysOp now marked as IN");
   } else {
-    PublishOwnNode(m, 10, static_cast<int16_t>(t.ownNode), false);
-    ShowStatus(m, "SysOp now marked as OUT");
+    PublishOwnNode(room.nodeRecords, 10, static_cast<int16_t>(t.ownNode), false);
+    ShowStatus(room.window, "SysOp now marked as OUT");
   }
-  DrawHeader(m);
+  DrawHeader(room.panelRoom);
 }
 
-void ToggleSounds(Monitor& m) {
-  m.screen.soundsOn = !m.screen.soundsOn;
-  ShowStatus(m, m.screen.soundsOn ? "Sounds ON" : "Sounds OFF");
-  DrawHeader(m);
+void ToggleSounds(ConsoleRoom& room) {
+  room.screen.soundsOn = !room.screen.soundsOn;
+  ShowStatus(room.window, room.screen.soundsOn ? "Sounds ON" : "Sounds OFF");
+  DrawHeader(room.panelRoom);
 }
 
-void MainMenuKey(Monitor& m, char key) {
-  const int node = m.nodes.currentNode;
+void MainMenuKey(ConsoleRoom& room, char key) {
+  const int node = room.nodes.currentNode;
   switch (key) {
-    case 'C': StartPrompt(m, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'D': StartPrompt(m, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'I':
-      if (node >= 1 && node <= m.nodes.nodeCount && !ShowUserInfo(m, m.nodes.Host(node).userName, false))
-        ShowError(m, "Invalid user name");
+    case 'C':
+      StartPrompt(room.promptLine, 9, "Send chat request to current node? [Y/N]: " + kUpperCaseMark, 1, "");
       return;
-    case 'L': ShowLastCallers(m); return;
-    case 'N': ShowNodeLog(m, node, 4); return;
-    case 'R': ShowChatFile(m, node); return;
-    case 'T': ShowToSysOpMessages(m); return;
-    case 'U': ShowNodeLog(m, node, 0); return;
+    case 'D':
+      StartPrompt(room.promptLine, 5, "Do you really want to reset last callers list? [Y/N]: " + kUpperCaseMark, 1, "");
+      return;
+    case 'I':
+      if (node >= 1 && node <= room.nodes.nodeCount &&
+          !ShowUserInfo(room.hostDataRoom, room.nodes.Host(node).userName, false))
+        ShowError(room.window, "Invalid user name");
+      return;
+    case 'L': ShowLastCallers(room.outboundRoom); return;
+    case 'N': ShowNodeLog(room.hostDataRoom, node, 4); return;
+    case 'R': ShowChatFile(room.eventsRoom, node); return;
+    case 'T': ShowToSysOpMessages(room.hostDataRoom); return;
+    case 'U': ShowNodeLog(room.hostDataRoom, node, 0); return;
     default: return;
   }
 }
 
-void StatsMenuKey(Monitor& m, char key) {
+void StatsMenuKey(ConsoleRoom& room, char key) {
   static const std::string kLetters = "[V][U][D][S][O][W][R][H][T][F]: ";
   switch (key) {
-    case 'B': OpenStatsBox(m); return;
+    case 'B': OpenStatsBox(room.panelRoom); return;
     case 'D':
-      ShowStatsLegend(m);
-      StartPrompt(m, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
+      ShowStatsLegend(room);
+      StartPrompt(room.promptLine, 2, "Show which daily stats " + kLetters + kUpperCaseMark, 1, "");
       return;
-    case 'L': ShowWeekTotals(m, 0); return;
-    case 'R': StartPrompt(m, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, ""); return;
-    case 'T': ShowTodayStats(m, 0); return;
-    case 'W':
-      ShowStatsLegend(m);
-      StartPrompt(m, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");
-      return;
-    default: return;
-  }
-}
-
-void UserMenuKey(Monitor& m, char key) {
-  switch (key) {
-    case 'A': UserPrompt(m, 14, "Set access for which user: "); return;
-    case 'C': UserPrompt(m, 6, "Show conference list for which user: "); return;
-    case 'F': UserPrompt(m, 17, "Set file limit for which user: "); return;
-    case 'I': UserPrompt(m, 7, "Show info for which user: "); return;
-    case 'R': UserPrompt(m, 11, "Show resum" + Chr(138) + " for which user: "); return;
-    case 'U': UserPrompt(m, 8, "Show uploaded files for which user: "); return;
-    case 'W':
-      ShowWantedUsers(m);
-      StartPrompt(m, 12, "Edit which wanted user (1-10): ", 2, "");
-      return;
-    default: return;
-  }
-}
-
-void MessageMenuKey(Monitor& m, char key) {
-  switch (key) {
-    case '+': ShowNextSavedMessage(m); return;
-    case '-': ShowPreviousSavedMessage(m); return;
-    case '.': ShowCurrentMessageAgain(m); return;
-    case '<': ShowReferencedMessage(m); return;
-    case '>': ShowReplyMessage(m); return;
-    case 'O': UserPrompt(m, 19, "Send a one line message to which user: "); return;
+    case 'L': ShowWeekTotals(room.statsRoom, 0); return;
     case 'R':
-      ResetMessagePointer(m);
-      ShowStatus(m, "Pointer set to last message written on the system");
+      StartPrompt(room.promptLine, 4, "Do you really want to reset all statistics? [Y/N]: " + kUpperCaseMark, 1, "");
+      return;
+    case 'T': ShowTodayStats(room.statsRoom, 0); return;
+    case 'W':
+      ShowStatsLegend(room);
+      StartPrompt(room.promptLine, 3, "Show which weekly stats " + kLetters + kUpperCaseMark, 1, "");
       return;
     default: return;
   }
 }
 
-void OtherMenuKey(Monitor& m, char key) {
+void UserMenuKey(ConsoleRoom& room, char key) {
   switch (key) {
-    case 'F': StartPrompt(m, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
+    case 'A': UserPrompt(room, 14, "Set access for which user: "); return;
+    case 'C': UserPrompt(room, 6, "Show conference list for which user: "); return;
+    case 'F': UserPrompt(room, 17, "Set file limit for which user: "); return;
+    case 'I': UserPrompt(room, 7, "Show info for which user: "); return;
+    case 'R': UserPrompt(room, 11, "Show resum" + Chr(138) + " for which user: "); return;
+    case 'U': UserPrompt(room, 8, "Show uploaded files for which user: "); return;
+    case 'W':
+      ShowWantedUsers(room.panelRoom);
+      StartPrompt(room.promptLine, 12, "Edit which wanted user (1-10): ", 2, "");
+      return;
+    default: return;
+  }
+}
+
+void MessageMenuKey(ConsoleRoom& room, char key) {
+  switch (key) {
+    case '+': ShowNextSavedMessage(room.hostDataRoom); return;
+    case '-': ShowPreviousSavedMessage(room.hostDataRoom); return;
+    case '.': ShowCurrentMessageAgain(room.hostDataRoom); return;
+    case '<': ShowReferencedMessage(room.hostDataRoom); return;
+    case '>': ShowReplyMessage(room.hostDataRoom); return;
+    case 'O': UserPrompt(room, 19, "Send a one line message to which user: "); return;
+    case 'R':
+      ResetMessagePointer(room.hostDataRoom);
+      ShowStatus(room.window, "Pointer set to last message written on the system");
+      return;
+    default: return;
+  }
+}
+
+void OtherMenuKey(ConsoleRoom& room, char key) {
+  switch (key) {
+    case 'F': StartPrompt(room.promptLine, 21, "Enter file name: " + kUpperCaseMark, 30, ""); return;
     case 'R': {
-      const int node = m.nodes.currentNode;
-      if (node >= 1 && node <= m.nodes.nodeCount) StartTimer(m.nodes.State(node).lsc, TimerNow(m));
-      ShowStatus(m, "LSC field reset to zero");
+      const int node = room.nodes.currentNode;
+      if (node >= 1 && node <= room.nodes.nodeCount) StartTimer(room.nodes.State(node).lsc, TimerNow(room.clock));
+      ShowStatus(room.window, "LSC field reset to zero");
       return;
     }
-    case 'S': StartPrompt(m, 23, "Script: " + kUpperCaseMark, 40, ""); return;
-    case 'T': StartPrompt(m, 24, "File name: " + kUpperCaseMark, 40, ""); return;
+    case 'S': StartPrompt(room.promptLine, 23, "Script: " + kUpperCaseMark, 40, ""); return;
+    case 'T': StartPrompt(room.promptLine, 24, "File name: " + kUpperCaseMark, 40, ""); return;
     default: return;
   }
 }
 
 }  // namespace
 
-void HandleExtendedKey(Monitor& m, int code) {
+void HandleExtendedKey(ConsoleRoom& room, int code) {
   switch (code) {
     case 31:  // Alt-S
-      StartPrompt(m, 10, "Set new current node number (1-" + IntToStr(m.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
+      StartPrompt(room.promptLine, 10,
+                  "Set new current node number (1-" + IntToStr(room.nodes.nodeCount) + "): " + kUpperCaseMark, 2, "");
       return;
     case 45:  // Alt-X
-      Terminate(m, 0);
-    case 59: case 60: case 61: case 62: case 63:  // F1 to F5
-      MenuKey(m, code - 59);
+      room.cycle.Terminate(0);
+      return;  // not reached: the stop ends the program
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:  // F1 to F5
+      MenuKey(room, code - 59);
       return;
-    case 71: ToggleSysOpIn(m); return;  // Home
-    case 72: ScrollUpLine(m); return;
-    case 73: ScrollPageUp(m); return;
-    case 80: ScrollDownLine(m); return;
-    case 81: ScrollPageDown(m); return;
-    case 79: EndScrollBack(m); return;
-    case 82: StartPrompt(m, 1, "Msg: ", 72, ""); return;  // Ins
-    case 83: ToggleSounds(m); return;                     // Del
-    case 34: case 37: case 94: return;
+    case 71: ToggleSysOpIn(room); return;  // Home
+    case 72: ScrollUpLine(room.window); return;
+    case 73: ScrollPageUp(room.window); return;
+    case 80: ScrollDownLine(room.window); return;
+    case 81: ScrollPageDown(room.window); return;
+    case 79: EndScrollBack(room.window); return;
+    case 82: StartPrompt(room.promptLine, 1, "Msg: ", 72, ""); return;  // Ins
+    case 83: ToggleSounds(room); return;                                // Del
+    case 34:
+    case 37:
+    case 94: return;
     default:
       // Keys the monitor has no use for belong to the script.
-      RaiseEvent(m, "#FKEY", Chr(code), "SYSOP", m.nodes.ownNode, 0, 0);
+      RaiseEvent(room.scriptEvents, "#FKEY", Chr(code), "SYSOP", room.nodes.ownNode, 0, 0);
       return;
   }
 }
 
-void HandlePlainKey(Monitor& m, int key) {
+void HandlePlainKey(ConsoleRoom& room, int key) {
   if (key == 9) {
-    MakeCurrentNode(m, NextShownNode(m.nodes, m.nodes.currentNode));
+    MakeCurrentNode(room, NextShownNode(room.nodes, room.nodes.currentNode));
     return;
   }
-  if (m.events.chatNode != 0) {
-    ChatKey(m, key);
+  if (room.eventsRoom.events.chatNode != 0) {
+    ChatKey(room.eventsRoom, key);
     return;
   }
-  if (key == 27 && m.screen.statsBoxOpen) {
-    CloseStatsBox(m);
+  if (key == 27 && room.screen.statsBoxOpen) {
+    CloseStatsBox(room.panelRoom);
     return;
   }
   if (key >= '0' && key <= '9') {
     const int node = key == '0' ? 10 : key - '0';
-    if (node <= m.nodes.nodeCount && m.nodes.Shown(node)) MakeCurrentNode(m, node);
+    if (node <= room.nodes.nodeCount && room.nodes.Shown(node)) MakeCurrentNode(room, node);
     return;
   }
   const char c = UpCaseNational(static_cast<char>(key));
-  switch (m.screen.menu) {
-    case 0: MainMenuKey(m, c); return;
-    case 1: StatsMenuKey(m, c); return;
-    case 2: UserMenuKey(m, c); return;
-    case 3: MessageMenuKey(m, c); return;
-    case 4: OtherMenuKey(m, c); return;
+  switch (room.screen.menu) {
+    case 0: MainMenuKey(room, c); return;
+    case 1: StatsMenuKey(room, c); return;
+    case 2: UserMenuKey(room, c); return;
+    case 3: MessageMenuKey(room, c); return;
+    case 4: OtherMenuKey(room, c); return;
     default: return;
   }
 }

@@ -1,13 +1,13 @@
 // Choosing the current node and editing the wanted users.
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "console/panel.h"
+#include "common/program_exit.h"
+#include "console/console_room.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
 #include "hostdata/users.h"
+#include "panel/panel.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -19,17 +19,17 @@ int NextShownNode(const NodeTable& t, int from) {
   return from;
 }
 
-void MakeCurrentNode(Monitor& m, int node) {
-  const int old = m.nodes.currentNode;
-  m.nodes.currentNode = node;
-  DrawNodeLine(m, old);
-  DrawNodeLine(m, node);
+void MakeCurrentNode(ConsoleRoom& room, int node) {
+  const int old = room.nodes.currentNode;
+  room.nodes.currentNode = node;
+  DrawNodeLine(room.panelRoom, old);
+  DrawNodeLine(room.panelRoom, node);
 }
 
-void SelectNode(Monitor& m, int32_t node) {
-  NodeTable& t = m.nodes;
+void SelectNode(ConsoleRoom& room, int32_t node) {
+  NodeTable& t = room.nodes;
   if (node < 1 || node > t.nodeCount || node == t.ownNode) {
-    ShowError(m, "Invalid node reference");
+    ShowError(room.window, "Invalid node reference");
     return;
   }
   if (!t.Shown(node)) {
@@ -43,41 +43,41 @@ void SelectNode(Monitor& m, int32_t node) {
     t.swappedIn = node;
     mapChar(t.replacementNode) = '0';
     mapChar(node) = '1';
-    DrawNodeLine(m, 0);
-    DrawTimerColumns(m);
+    DrawNodeLine(room.panelRoom, 0);
+    DrawTimerColumns(room.panelRoom);
   }
-  MakeCurrentNode(m, node);
+  MakeCurrentNode(room, node);
 }
 
-void EditWantedUser(Monitor& m, int k, const std::string& name) {
+void EditWantedUser(ConsoleRoom& room, int k, const std::string& name) {
   if (k < 1 || k > 10) return;
-  std::string& entry = m.nodes.wanted.names[static_cast<size_t>(k - 1)];
+  std::string& entry = room.nodes.wanted.names[static_cast<size_t>(k - 1)];
   if (name.empty()) {
     entry.clear();
-    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is cleared");
+    ShowStatus(room.window, "Wanted user #" + IntToStr(k) + " is cleared");
   } else {
-    m.prompt.input = name;
-    const int32_t n = FindUser(m, name, true);
+    room.prompt.input = name;
+    const int32_t n = FindUser(room.hostDataRoom, name, true, &room.prompt.input);
     entry = Cut(n == 0 ? std::string("SysOp") : name, 30);
     if (n < 0) {
-      ReopenPrompt(m, m.prompt.input);
+      ReopenPrompt(room.promptLine, room.prompt.input);
       return;
     }
-    ShowStatus(m, "Wanted user #" + IntToStr(k) + " is now " + entry);
+    ShowStatus(room.window, "Wanted user #" + IntToStr(k) + " is now " + entry);
   }
-  SaveWantedUsers(m);
+  SaveWantedUsers(room);
 }
 
-void SaveWantedUsers(Monitor& m) {
+void SaveWantedUsers(ConsoleRoom& room) {
   std::string bytes(WantedUsers::kRecordSize, '\0');
-  m.nodes.wanted.Store(reinterpret_cast<uint8_t*>(bytes.data()));
-  m.core.lastFileNumber = kFileWanted;
-  const std::string path = DataFilePath(m, kFileWanted);
+  room.nodes.wanted.Store(reinterpret_cast<uint8_t*>(bytes.data()));
+  room.files.lastFileNumber = kFileWanted;
+  const std::string path = DataFilePath(room.files, kFileWanted);
   int err = 0;
-  if (path.empty()) FatalError(m, 2);
+  if (path.empty()) FatalError(2);
   if (ReplaceFileContents(path, bytes, &err) != kDosOk) {
-    NoteFileFailure(m, path, err);
-    FatalError(m, 2);
+    NoteFileFailure(room.files, path, err);
+    FatalError(2);
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-struct Monitor;
+struct ConsoleRoom;
 struct NodeTable;
 class HostConfigRecord;
 
@@ -17,27 +17,27 @@ class HostConfigRecord;
 // the last node; `from` itself when no other node is shown.
 int NextShownNode(const NodeTable& t, int from);
 // Makes the node current and redraws its line and the old current node's.
-void MakeCurrentNode(Monitor& m, int node);
+void MakeCurrentNode(ConsoleRoom& room, int node);
 // Selects any node but the own one, lending the replacement node's panel
 // line to a hidden node ("Invalid node reference" for others).
-void SelectNode(Monitor& m, int32_t node);
+void SelectNode(ConsoleRoom& room, int32_t node);
 
 // Wanted-user entry k (1..10) takes the name (empty clears it); TW_WAN is
 // written unless the name is not in the user file.
-void EditWantedUser(Monitor& m, int k, const std::string& name);
+void EditWantedUser(ConsoleRoom& room, int k, const std::string& name);
 // Writes TW_WAN (fatal error 2 when it cannot be written).
-void SaveWantedUsers(Monitor& m);
+void SaveWantedUsers(ConsoleRoom& room);
 
 // The access chain: the user, the conference (999 lists them), the letters.
-void AccessForUser(Monitor& m, const std::string& name);
-void AccessInConference(Monitor& m, int32_t conference);
-void SetNewAccess(Monitor& m, const std::string& letters);
+void AccessForUser(ConsoleRoom& room, const std::string& name);
+void AccessInConference(ConsoleRoom& room, int32_t conference);
+void SetNewAccess(ConsoleRoom& room, const std::string& letters);
 // The file-time chain: the user, then the new limit in minutes.
-void FileTimeForUser(Monitor& m, const std::string& name);
-void SetNewFileTime(Monitor& m, int32_t minutes);
+void FileTimeForUser(ConsoleRoom& room, const std::string& name);
+void SetNewFileTime(ConsoleRoom& room, int32_t minutes);
 // The one-line message chain: the user, then the message.
-void OneLineMessageForUser(Monitor& m, const std::string& name);
-void SendOneLineMessage(Monitor& m, const std::string& text);
+void OneLineMessageForUser(ConsoleRoom& room, const std::string& name);
+void SendOneLineMessage(ConsoleRoom& room, const std::string& text);
 
 // The letters of an access set in the prompt's order R, W, U, D, O, S, Z.
 std::string AccessLetters(uint8_t set);

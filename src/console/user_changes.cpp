@@ -5,14 +5,13 @@
 
 #include "common/bytestr.h"
 #include "common/host_config.h"
-#include "console/output.h"
+#include "console/console_room.h"
 #include "console/prompt.h"
 #include "console/sysop_ops.h"
-#include "core/datafiles.h"
-#include "core/monitor.h"
 #include "hostdata/users.h"
 #include "script/monitor_commands.h"
-#include "script/monitor_host.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -22,26 +21,25 @@ constexpr int kMaxOneLineFile = 1024;
 
 // Looks the user up for a prompt of the chain; a name that is not found
 // opens the same prompt again, offering the nearest match if there is one.
-int32_t LookUpForPrompt(Monitor& m, const std::string& name, bool sysOpAllowed) {
-  m.prompt.input = name;
-  const int32_t n = FindUser(m, name, true);
+int32_t LookUpForPrompt(ConsoleRoom& room, const std::string& name, bool sysOpAllowed) {
+  room.prompt.input = name;
+  const int32_t n = FindUser(room.hostDataRoom, name, true, &room.prompt.input);
   if (n < 0 || (n == 0 && !sysOpAllowed)) {
-    ReopenPrompt(m, n < 0 ? m.prompt.input : name);
+    ReopenPrompt(room.promptLine, n < 0 ? room.prompt.input : name);
     return -1;
   }
   return n;
 }
 
 // Tells the nodes where the changed user is on that his record changed.
-void NotifyNodes(Monitor& m, const std::string& userName) {
-  MonitorScriptHost host(m);
-  NotifyUserChanged(host, userName);
+void NotifyNodes(ConsoleRoom& room, const std::string& userName) {
+  NotifyUserChanged(room.scriptEvents.host, userName);
 }
 
-void OpenConferencePrompt(Monitor& m) {
-  StartPrompt(m, 15,
-              "Access in conference number (0-" + IntToStr(HighestConference(m.hostCfg)) + ", 999 = List): " +
-                  kUpperCaseMark,
+void OpenConferencePrompt(ConsoleRoom& room) {
+  StartPrompt(room.promptLine, 15,
+              "Access in conference number (0-" + IntToStr(HighestConference(room.hostCfg)) +
+                  ", 999 = List): " + kUpperCaseMark,
               3, "");
 }
 
@@ -85,88 +83,89 @@ std::string OneLineMessageFile(const HostConfigRecord& h, int32_t user) {
   return h.OneLineMessageDir() + "W" + IntToStr(user) + ".WRN";
 }
 
-void AccessForUser(Monitor& m, const std::string& name) {
-  const int32_t n = LookUpForPrompt(m, name, false);
+void AccessForUser(ConsoleRoom& room, const std::string& name) {
+  const int32_t n = LookUpForPrompt(room, name, false);
   if (n < 0) return;
-  m.prompt.chainUser = n;
-  OpenConferencePrompt(m);
+  room.prompt.chainUser = n;
+  OpenConferencePrompt(room);
 }
 
-void AccessInConference(Monitor& m, int32_t conference) {
+void AccessInConference(ConsoleRoom& room, int32_t conference) {
   if (conference == 999) {
-    for (const std::string& l : ConferenceListLines(m.hostCfg)) ShowLine(m, l);
-    OpenConferencePrompt(m);
+    for (const std::string& l : ConferenceListLines(room.hostCfg)) ShowLine(room.window, l);
+    OpenConferencePrompt(room);
     return;
   }
-  if (conference > HighestConference(m.hostCfg)) {
-    ShowError(m, "Invalid conference selection");
+  if (conference > HighestConference(room.hostCfg)) {
+    ShowError(room.window, "Invalid conference selection");
     return;
   }
-  m.prompt.chainConference = conference;
-  UserRecord& u = m.hostData.work;
-  ReadUserRecord(m, m.prompt.chainUser, u);
-  StartPrompt(m, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7, AccessLetters(u.Access(conference)));
+  room.prompt.chainConference = conference;
+  UserRecord& u = room.hostDataRoom.hostData.work;
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
+  StartPrompt(room.promptLine, 16, "Enter new access [RWUDOSZ]: " + kUpperCaseMark, 7,
+              AccessLetters(u.Access(conference)));
 }
 
-void SetNewAccess(Monitor& m, const std::string& letters) {
+void SetNewAccess(ConsoleRoom& room, const std::string& letters) {
   for (char c : letters) {
     if (Pos(std::string(1, c), "RWUDOSZ") == 0) {
-      ShowError(m, "Invaild access type: " + std::string(1, c));
+      ShowError(room.window, "Invaild access type: " + std::string(1, c));
       return;
     }
   }
   const uint8_t set = AccessSetOf(letters).value_or(0);
   // The record is read afresh, and the patch rereads it once more and takes
   // over only the access table, so the host's changes meanwhile survive.
-  UserRecord& u = m.hostData.work;
-  const int c = m.prompt.chainConference;
-  ReadUserRecord(m, m.prompt.chainUser, u);
+  UserRecord& u = room.hostDataRoom.hostData.work;
+  const int c = room.prompt.chainConference;
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
   u.SetConference(c, u.Membership(c), set);
-  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::AccessTable)) return;
-  NotifyNodes(m, u.name);
-  ShowStatus(m, "Access changed for " + u.name);
+  if (!PatchUserRecord(room.hostDataRoom.users, room.prompt.chainUser, PatchPart::AccessTable)) return;
+  NotifyNodes(room, u.name);
+  ShowStatus(room.window, "Access changed for " + u.name);
 }
 
-void FileTimeForUser(Monitor& m, const std::string& name) {
-  const int32_t n = LookUpForPrompt(m, name, false);
+void FileTimeForUser(ConsoleRoom& room, const std::string& name) {
+  const int32_t n = LookUpForPrompt(room, name, false);
   if (n < 0) return;
-  m.prompt.chainUser = n;
-  StartPrompt(m, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
+  room.prompt.chainUser = n;
+  StartPrompt(room.promptLine, 18, "Enter new file time limit (0 = No limit): " + kUpperCaseMark, 4, "");
 }
 
-void SetNewFileTime(Monitor& m, int32_t minutes) {
-  UserRecord& u = m.hostData.work;
-  ReadUserRecord(m, m.prompt.chainUser, u);
+void SetNewFileTime(ConsoleRoom& room, int32_t minutes) {
+  UserRecord& u = room.hostDataRoom.hostData.work;
+  ReadUserRecord(room.hostDataRoom.users, room.prompt.chainUser, u);
   u.fileTimeLimit = static_cast<int16_t>(std::min<int32_t>(minutes, INT16_MAX));
-  if (!PatchUserRecord(m, m.prompt.chainUser, PatchPart::FileTimeLimit)) return;
-  NotifyNodes(m, u.name);
-  ShowStatus(m, "File time limit changed for " + u.name);
+  if (!PatchUserRecord(room.hostDataRoom.users, room.prompt.chainUser, PatchPart::FileTimeLimit)) return;
+  NotifyNodes(room, u.name);
+  ShowStatus(room.window, "File time limit changed for " + u.name);
 }
 
-void OneLineMessageForUser(Monitor& m, const std::string& name) {
-  const int32_t n = LookUpForPrompt(m, name, true);
+void OneLineMessageForUser(ConsoleRoom& room, const std::string& name) {
+  const int32_t n = LookUpForPrompt(room, name, true);
   if (n < 0) return;
-  m.prompt.chainUser = n;
-  StartPrompt(m, 20, "L-MSG: ", 72, "");
+  room.prompt.chainUser = n;
+  StartPrompt(room.promptLine, 20, "L-MSG: ", 72, "");
 }
 
-void SendOneLineMessage(Monitor& m, const std::string& text) {
-  const std::string name = OneLineMessageFile(m.hostCfg, m.prompt.chainUser);
-  SetDataFileName(m, kFileText, name);
+void SendOneLineMessage(ConsoleRoom& room, const std::string& text) {
+  const std::string name = OneLineMessageFile(room.hostCfg, room.prompt.chainUser);
+  SetDataFileName(room.files, kFileText, name);
   SharedFile f;
-  if (OpenDataFile(m, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
-    ShowError(m, "One line message file is too big for more messages");
+  if (OpenDataFile(room.files, kFileText, false, f) && f.Size() > kMaxOneLineFile) {
+    ShowError(room.window, "One line message file is too big for more messages");
     return;
   }
   f.Close();
-  const std::string path = DataFilePath(m, kFileText);
+  const std::string path = DataFilePath(room.files, kFileText);
   int err = 0;
-  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(m), &err) != kDosOk) {
-    RefusedFile(m, path, err);
-    ShowError(m, "Cannot write one line message file " + name);
+  if (path.empty() || AppendTextLine(path, "L-MSG: " + text, RetryFor(room.files), &err) != kDosOk) {
+    RefusedFile(room.files, path, err);
+    ShowError(room.window, "Cannot write one line message file " + name);
     return;
   }
-  ShowStatus(m, "One line message sent");
+  ShowStatus(room.window, "One line message sent");
 }
 
 }  // namespace tw

@@ -5,15 +5,15 @@
 #include <thread>
 
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "core/datafiles.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
+#include "core/live_serving.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
-#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/intake.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "web/web_mirror.h"
 
 namespace tw {
@@ -40,20 +40,21 @@ void SetUpFileWatches(Monitor& m) {
   if (!m.platform.watchFiles) return;
   bool all = true;
   auto watch = [&](const std::string& dosPath) {
-    const std::string path = ResolvePath(m, dosPath);
+    const std::string path = ResolvePath(m.files, dosPath);
     const int id = path.empty() ? -1 : w.watcher.Watch(path);
     if (id < 0) all = false;
     return id;
   };
-  w.queue = watch(QueueFileName(m, m.nodes.ownNode));
-  w.nodes = watch(DataFileName(m, kFileNodes));
+  w.queue = watch(QueueFileName(m.outboundRoom, m.nodes.ownNode));
+  w.nodes = watch(DataFileName(m.files, kFileNodes));
   for (int n = 1; n <= FollowedLogs(m); ++n)
     if (n != m.nodes.ownNode) w.logs[static_cast<size_t>(n)] = watch(m.cfg.logFiles[static_cast<size_t>(n - 1)]);
   // Not a node's file: where it cannot be watched, each pass looks at it.
   w.lockFile = w.watcher.Watch(kMonitorLockFile);
   w.on = w.watcher.Fd() >= 0;
   if (!all)
-    ShowLine(m, "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
+    ShowLine(m.window,
+             "\x03" + Chr(254) + " \x0C" + "Node files cannot all be watched; some events may show seconds late.");
 }
 
 namespace {
@@ -91,15 +92,15 @@ void HandleFileChanges(Monitor& m) {
   }
   SpaceLogReads(m);
   if (AnyLogChanged(w)) w.logsRead = std::chrono::steady_clock::now();
-  FollowChangedLogs(m);
+  FollowChangedLogs(m.logmonRoom);
   if (w.nodesChanged || w.queueChanged) {
     w.nodesChanged = false;
-    ReloadHostTable(m);
-    PollStatusChanges(m);
+    ReloadHostTable(m.nodeRecords);
+    PollStatusChanges(m.eventsRoom);
   }
   if (w.queueChanged) {
     w.queueChanged = false;
-    QueueIntakePass(m);
+    QueueIntakePass(m.eventsRoom);
   }
 }
 
@@ -108,12 +109,9 @@ std::vector<int> WaitDescriptors(const Monitor& m) {
   // A held wait leaves the file changes for later; the web mirror is
   // served all the same, as it changes nothing.
   if (m.watch.on && !m.watch.held) fds.push_back(m.watch.watcher.Fd());
-  if (const int web = WebDescriptor(m); web >= 0) fds.push_back(web);
-  if (const int live = LiveDescriptor(m); live >= 0) fds.push_back(live);
+  if (const int web = WebDescriptor(m.web); web >= 0) fds.push_back(web);
+  if (const int live = LiveDescriptor(m.live); live >= 0) fds.push_back(live);
   return fds;
 }
-
-FileChangesHeld::FileChangesHeld(Monitor& m) : m_(m), before_(m.watch.held) { m.watch.held = true; }
-FileChangesHeld::~FileChangesHeld() { m_.watch.held = before_; }
 
 }  // namespace tw

@@ -21,17 +21,4 @@ void HandleFileChanges(Monitor& m);
 // the web mirror's listener and the live socket's.
 std::vector<int> WaitDescriptors(const Monitor& m);
 
-// Holds the file changes back for its lifetime (a tune, the end of a chat).
-class FileChangesHeld {
- public:
-  explicit FileChangesHeld(Monitor& m);
-  ~FileChangesHeld();
-  FileChangesHeld(const FileChangesHeld&) = delete;
-  FileChangesHeld& operator=(const FileChangesHeld&) = delete;
-
- private:
-  Monitor& m_;
-  bool before_;
-};
-
 }  // namespace tw

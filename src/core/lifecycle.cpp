@@ -8,52 +8,41 @@
 #include <system_error>
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "common/version.h"
 #include "console/menus.h"
-#include "console/output.h"
-#include "console/panel.h"
 #include "console/prompt.h"
-#include "core/datafiles.h"
 #include "core/file_wake.h"
+#include "core/live_serving.h"
 #include "core/monitor.h"
-#include "core/own_files.h"
-#include "core/program_exit.h"
+#include "core/script_side.h"
+#include "core/startup_checks.h"
 #include "hostdata/users.h"
-#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/trim.h"
 #include "nodeevents/trim_schedule.h"
+#include "outbound/filedir.h"
 #include "outbound/last_callers.h"
-#include "outbound/startup_checks.h"
+#include "outbound/saved_state.h"
+#include "panel/menu_bar.h"
+#include "panel/panel.h"
+#include "panel/saver.h"
 #include "platform/folder_lock.h"
 #include "platform/multitasker.h"
-#include "script/events.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/fatal_texts.h"
+#include "services/own_files.h"
+#include "services/script_events.h"
 #include "stats/stats.h"
 #include "web/web_mirror.h"
 
 namespace tw {
 
 namespace {
-
-const char* const kFatalTexts[16] = {nullptr,
-                                     "Programming logic error",
-                                     "Error in file #",
-                                     "Not enough memory to continue",
-                                     "Configuration error",
-                                     "QWK error",
-                                     "Userfile logic error",
-                                     "Internal temporary file error",
-                                     "Login bulletin error",
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     "Fatal script file error",
-                                     "Script file ",
-                                     "Not enough memory to load script",
-                                     "More lines in script than "};
 
 [[noreturn]] void ConfigFileError(Monitor& m) {
   ScreenModel& s = m.Screen();
@@ -71,11 +60,11 @@ const char* const kFatalTexts[16] = {nullptr,
 // Memory is reserved once; on a system with virtual memory a failed
 // allocation is the only sign of shortage left.
 template <typename F>
-void Reserve(Monitor& m, F&& allocate) {
+void Reserve(F&& allocate) {
   try {
     allocate();
   } catch (const std::bad_alloc&) {
-    FatalError(m, 3);
+    FatalError(3);
   }
 }
 
@@ -86,14 +75,14 @@ void LoadConfiguration(Monitor& m) {
   m.logmon.firstLogLineSeen = false;
 
   SharedFile f;
-  if (!OpenDataFile(m, kFileConfig, false, f)) ConfigFileError(m);
+  if (!OpenDataFile(m.files, kFileConfig, false, f)) ConfigFileError(m);
   std::vector<uint8_t> buf(ConfigRecord::kSize);
   if (f.ReadRecords(0, ConfigRecord::kSize, 1, buf.data()) != 1) ConfigFileError(m);
   f.Close();
   m.cfg.Load(buf.data());
 
   const size_t n = m.cfg.nodeCount;
-  Reserve(m, [&] {
+  Reserve([&] {
     m.nodes.host.assign(n, HostNodeRecord{});
     m.nodes.state.assign(n, NodeState{});
     m.nodes.view.assign(n, NodeUserView{});
@@ -101,12 +90,12 @@ void LoadConfiguration(Monitor& m) {
   });
 
   for (TickerEntry& e : m.screen.ticker.entries) e = TickerEntry{};
-  const int64_t now = TimerNow(m);
-  for (ElapsedTimer& t : m.core.globalTimers) {
-    StartTimer(t, now);
-    t.active = false;
+  const int64_t now = TimerNow(m.clock);
+  for (ElapsedTimer* t : {&m.screen.saver.idle, &m.screen.scroll.timer}) {
+    StartTimer(*t, now);
+    t->active = false;
   }
-  m.core.saverShown = false;
+  m.screen.saver.shown = false;
 
   m.screen.soundsOn = true;
   m.events.noAnswer = false;
@@ -124,38 +113,51 @@ void LoadConfiguration(Monitor& m) {
   m.nodes.currentNode = 1;
   m.screen.statsBoxOpen = false;
   m.events.chatNode = 0;
-  SetUpNodeMap(m);
+  SetUpNodeTable(m);
   m.nodes.chatRequestNode = m.nodes.ownNode;
 }
 
-void CheckLine(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + text); }
+void CheckLine(Monitor& m, const std::string& text) { ShowLine(m.window, "\x03" + Chr(254) + " \x0A" + text); }
+
+// Where the web mirror listens, as a checkpoint; why it did not start,
+// whole (a path and the command that mends it must not be cut at the
+// screen's edge), and in the log for a SysOp who was not watching.
+void ShowWebStart(Monitor& m, const WebStartNote& note) {
+  if (note.text.empty()) return;
+  if (!note.problem) {
+    CheckLine(m, PlainText(note.text));
+    return;
+  }
+  ShowProblemLines(m.window, note.text);
+  TryLogToFile(m.window, note.text, false);
+}
 
 void Banner(Monitor& m) {
   const std::string indent = Repeat(' ', 19);
   const std::string name = std::string("Tarnwick v") + kVersion;
-  ShowLine(m, "\x0B");
-  ShowLine(m, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
-  ShowLine(m, Frame("\x0B" + indent + Chr(179) + " \x0E" + name + Repeat(' ', 37 - static_cast<int>(name.size())) +
-                    "\x0B" + Chr(179)));
-  ShowLine(m, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
+  ShowLine(m.window, "\x0B");
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(218) + Repeat(static_cast<char>(196), 38) + Chr(191)));
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(179) + " \x0E" + name +
+                           Repeat(' ', 37 - static_cast<int>(name.size())) + "\x0B" + Chr(179)));
+  ShowLine(m.window, Frame("\x0B" + indent + Chr(192) + Repeat(static_cast<char>(196), 38) + Chr(217)));
 }
 
 void Checkpoints(Monitor& m) {
   ScreenModel& s = m.Screen();
   m.core.savedAttr = s.TextAttr();
   s.FullWindow();
-  SetBackground(m, 0);
+  SetBackground(m.window, 0);
   s.ClrScr();
   s.GotoXY(1, m.nodes.eventBottom);
   // The event window's bottom row stays empty: a terminal of 24 rows
   // leaves it out and shows everything else.
   s.SetSpareRow(m.nodes.eventBottom);
 
-  Reserve(m, [&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
+  Reserve([&] { m.screen.scroll.ring.assign(m.cfg.scrollbackLines, std::string(84, ' ')); });
 
-  ShowLine(m, "\x0B");
-  ShowLine(m, "\x0DTarnwick Startup Checkpoints:");
-  ShowLine(m, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
+  ShowLine(m.window, "\x0B");
+  ShowLine(m.window, "\x0DTarnwick Startup Checkpoints:");
+  ShowLine(m.window, Frame("\x0C" + Repeat(static_cast<char>(196), 30)));
   m.hostData.ring.slots = {};
 
   if (DetectDesqView()) CheckLine(m, "Tarnwick is running under DesqView.");
@@ -164,32 +166,33 @@ void Checkpoints(Monitor& m) {
 
   RunStartupChecks(m);
   SetUpFileWatches(m);
-  StartWebMirror(m);
+  m.core.startedAt = TimerNow(m.clock);
+  ShowWebStart(m, StartWebMirror(m.web, m.webView, m.platform.env));
   StartLive(m);
   // Last of the checkpoints, so that it stays in view above the banner.
-  if (!m.platform.codePage.problem.empty()) ShowProblemLines(m, m.platform.codePage.problem);
+  if (!m.platform.codePage.problem.empty()) ShowProblemLines(m.window, m.platform.codePage.problem);
   Banner(m);
-  DrawClockLine(m, m.screen.menuTitle);
-  DrawHeader(m);
-  ShowLine(m, "\x0E");
-  UpdateFileIndex(m);
+  DrawClockLine(m.panelRoom, m.screen.menuTitle);
+  DrawHeader(m.panelRoom);
+  ShowLine(m.window, "\x0E");
+  UpdateFileIndex(m.outboundRoom);
 
   for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    ClearUserView(m, n);
+    ClearUserView(m.nodes, n);
     m.nodes.Host(n) = ClearedHostRecord();
-    InitNodeState(m, n);
+    InitNodeState(m.nodes, m.clock, n);
   }
   if (m.nodes.sysOpIn)
-    PublishOwnNode(m, 10, 0, true);
+    PublishOwnNode(m.nodeRecords, 10, 0, true);
   else
-    PublishOwnNode(m, 10, static_cast<int16_t>(m.nodes.ownNode), false);
-  ReloadHostTable(m);
-  DrawTimerColumns(m);
-  MenuBarRedraw(m);
-  ShowLine(m, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
-  ShowLine(m, "\x0E");
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m, StartupLoginText(), n);
-  DrawNodeLine(m, 0);
+    PublishOwnNode(m.nodeRecords, 10, static_cast<int16_t>(m.nodes.ownNode), false);
+  ReloadHostTable(m.nodeRecords);
+  DrawTimerColumns(m.panelRoom);
+  MenuBarRedraw(m.panelRoom);
+  ShowLine(m.window, "\x0E" + Repeat(' ', 22) + "[\x0A Hit F1 to see Main menu help \x0E]");
+  ShowLine(m.window, "\x0E");
+  for (int n = 1; n <= m.nodes.nodeCount; ++n) DispatchQueueText(m.eventsRoom, StartupLoginText(), n);
+  DrawNodeLine(m.panelRoom, 0);
 }
 
 // Moves the cursor to the prompt for the wait, and back after it.
@@ -215,15 +218,15 @@ void WithPromptCursor(Monitor& m, F&& wait) {
 // "00": a minute check that misses it (a node holding the node-status file,
 // a clock that jumps) still clears each column passed, and only once.
 void MinuteCheck(Monitor& m) {
-  LocalTime now = m.Now();
+  LocalTime now = m.clock.Now();
   std::string hhmm = TimeText(now);
   if (hhmm == m.core.lastMinute) return;
-  DrawClockLine(m, m.screen.menuTitle);
+  DrawClockLine(m.panelRoom, m.screen.menuTitle);
   m.core.lastMinute = hhmm;
-  if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m);
-  RollStats(m);
-  if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m);
-  RaiseEvent(m, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
+  if (TrimDue(m.events.trim, now, TrimMinutes(m.cfg.trimTime))) TrimChatAndLogFiles(m.eventsRoom);
+  RollStats(m.statsRoom);
+  if (hhmm.back() == '0' || hhmm.back() == '5') SaveStats(m.statsRoom);
+  RaiseEvent(m.scriptEvents, "#TIME", hhmm, "Tarnwick", m.nodes.ownNode, 0, 0);
 }
 
 bool PhaseIn(int phase, std::initializer_list<int> set) {
@@ -235,7 +238,7 @@ bool PhaseIn(int phase, std::initializer_list<int> set) {
 // Whether fatal error n has a file to name on its line below: 2 always
 // (a file of the table), 7 and 8 (the trim's files, the login bulletin)
 // when their failure was noted for it.
-bool NamesFile(const Monitor& m, int n) { return n == 2 || ((n == 7 || n == 8) && m.core.lastFileNumber == kFileNone); }
+bool NamesFile(const Monitor& m, int n) { return FatalErrorNamesFile(n, m.files.lastFileNumber); }
 
 // A failure of the stop: the fatal error it is (2 for a file), and the
 // file's number, path and reason.
@@ -247,12 +250,12 @@ struct StopFailure {
 };
 
 StopFailure LastFailure(const Monitor& m, int error) {
-  return {error, m.core.lastFileNumber, m.core.lastFilePath, m.core.lastFileErrno};
+  return {error, m.files.lastFileNumber, m.files.lastFilePath, m.files.lastFileErrno};
 }
 
 void Restore(Monitor& m, const StopFailure& f) {
-  m.core.lastFileNumber = f.fileNo;
-  NoteFileFailure(m, f.path, f.err);
+  m.files.lastFileNumber = f.fileNo;
+  NoteFileFailure(m.files, f.path, f.err);
 }
 
 // One failure of the stop, with the line below it that names the file (or
@@ -261,13 +264,13 @@ void Restore(Monitor& m, const StopFailure& f) {
 // that error, so that nothing is drawn over the panel.
 void ShowStopError(Monitor& m, const std::string& text, const std::string& detail) {
   if (!m.core.fatalShown) {
-    ShowLine(m, Chr(13) + text);
+    ShowLine(m.window, Chr(13) + text);
     // Broken at blanks, so that the reason at its end is seen whole.
-    if (!detail.empty()) ShowWrappedLines(m, Chr(13), Chr(13), detail, 76);
+    if (!detail.empty()) ShowWrappedLines(m.window, Chr(13), Chr(13), detail, 76);
     return;
   }
   ScreenModel& s = m.Screen();
-  SetColour(m, 13);
+  SetColour(m.window, 13);
   WriteLinesAtBottom(s, text);
   WriteLinesAtBottom(s, detail);
   s.WriteLn("");
@@ -280,21 +283,21 @@ void ShowStopError(Monitor& m, const std::string& text, const std::string& detai
 // nothing failed.
 int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFiles) {
   if (writeOwnFiles) {
-    for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m)},
-                                 {kFileStats, StatsRecordBytes(m)},
-                                 {kFileSaved, SavedStateRecord(m)}})
-      if (!WriteOwnFile(m, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
-    SaveRollMark(m);
+    for (auto [fileNo, bytes] : {std::pair{kFileLastCallers, LastCallersRecord(m.outboundRoom)},
+                                 {kFileStats, StatsRecordBytes(m.stats)},
+                                 {kFileSaved, SavedStateRecord(m.outboundRoom, m.logmon.positions)}})
+      if (!WriteOwnFile(m.files, fileNo, bytes)) failed.push_back(LastFailure(m, 2));
+    SaveRollMark(m.statsRoom);
   }
   for (size_t i = 0; i + 1 < failed.size(); ++i) {
     Restore(m, failed[i]);
     const std::string text = FatalErrorText(m, failed[i].error);
-    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m) : std::string();
+    const std::string detail = NamesFile(m, failed[i].error) ? FileErrorDetail(m.files) : std::string();
     ShowStopError(m, text, detail);
     // A log that cannot take the lines either (a full disk) is named by
     // the fatal error that follows, which tries it again.
-    TryLogToFile(m, text, true);
-    if (!detail.empty()) TryLogToFile(m, detail, false);
+    TryLogToFile(m.window, text, true);
+    if (!detail.empty()) TryLogToFile(m.window, detail, false);
   }
   if (failed.empty()) return 0;
   Restore(m, failed.back());
@@ -307,7 +310,7 @@ int ReportStopFiles(Monitor& m, std::vector<StopFailure> failed, bool writeOwnFi
 void RaiseTerminateEvent(Monitor& m, int code, std::vector<StopFailure>& failed) {
   m.core.terminateRunning = true;
   try {
-    RaiseEvent(m, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
+    RaiseEvent(m.scriptEvents, "#TERMINATE", IntToStr(code), "Tarnwick", m.nodes.ownNode, 0, 0);
   } catch (const ProgramExit& e) {
     m.core.terminateRunning = false;
     if (!e.fatalPending) throw;
@@ -379,19 +382,28 @@ void TakeFolderLock(Monitor& m) {
 
 }  // namespace
 
+void SetUpNodeTable(Monitor& m) {
+  const std::string problem = SetUpNodeMap(m.nodes, m.cfg);
+  if (problem.empty()) return;
+  m.core.configProblem = problem;
+  FatalError(4);
+}
+
+void UpdateTimers(Monitor& m) {
+  const int64_t now = TimerNow(m.clock);
+  UpdateNodeTimers(m.nodes, now);
+  BringTimer(m.screen.saver.idle, now);
+  BringTimer(m.screen.scroll.timer, now);
+}
+
 std::string FatalErrorText(const Monitor& m, int n) {
-  n &= 0xFF;
-  if (n >= 16 || kFatalTexts[n] == nullptr) return "Unknown (probably file) error";
-  std::string t = "Error #" + IntToStr(n) + "!  " + kFatalTexts[n];
-  if (n == 2) t += IntToStr(m.core.lastFileNumber);
-  if (n == 13) t += (m.core.args.empty() ? std::string() : m.core.args[0]) + " not found";
-  if (n == 15) t += IntToStr(m.core.scriptLineCount) + "!";
-  return Cut(t, 72);
+  return FatalErrorText(n, m.files.lastFileNumber, m.core.args.empty() ? std::string() : m.core.args[0],
+                        m.core.scriptLineCount);
 }
 
 std::string FatalErrorDetail(const Monitor& m, int n) {
   n &= 0xFF;
-  if (NamesFile(m, n)) return FileErrorDetail(m);
+  if (NamesFile(m, n)) return FileErrorDetail(m.files);
   if (n == 4) return m.core.configProblem;
   return {};
 }
@@ -410,15 +422,15 @@ void WaitSlice(Monitor& m, int hundredths) {
   int left = hundredths;
   for (;;) {
     WaitEnd end = WaitEnd::Timeout;
-    ServeWeb(m);
+    ServeWeb(m.web);
     ServeLive(m);
     int slice = left;
-    for (const int limit : {WebWaitLimit(m), LiveWaitLimit(m)})
+    for (const int limit : {WebWaitLimit(m.web), LiveWaitLimit(m.live, m.platform.clock.SteadyHundredths())})
       if (limit >= 0 && limit < slice) slice = std::max(limit, 1);
     const std::vector<int> fds = WaitDescriptors(m);
     const auto waitStart = std::chrono::steady_clock::now();
     WithPromptCursor(m, [&] { end = m.platform.console.WaitFor(slice, fds); });
-    WaitTaken(m, waitStart);
+    WaitTaken(m.live, waitStart);
     if (end == WaitEnd::Key) return;
     if (end == WaitEnd::Timeout && slice == left) return;
     if (end == WaitEnd::Ready) HandleFileChanges(m);
@@ -442,11 +454,11 @@ namespace {
 void StartUp(Monitor& m) {
   m.core.startupFlag = true;
   m.core.cycleStarted = false;
-  SetDataFileName(m, kFileConfig, "TW_CFG");
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileConfig, "TW_CFG");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   LoadConfiguration(m);
-  BindDataFileNames(m);
-  RemoveLeftTemporaries(m);
+  BindDataFileNames(m.files);
+  RemoveLeftTemporaries(m.files);
   m.Screen().SetCursorShape(CursorShape::Hidden);
   m.screen.separator = "\x0D" + Repeat(static_cast<char>(196), 76);
   Checkpoints(m);
@@ -460,38 +472,39 @@ void StartCycle(Monitor& m) {
     if (i > 1) text += ' ';
     if (i < m.core.args.size()) text += m.core.args[i];
   }
-  RaiseEvent(m, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
-  PublishOwnNode(m, 10, 3, false);
-  ShowTicker(m, "Tarnwick startup OK", 255);
+  RaiseEvent(m.scriptEvents, "#STARTUP", text, "Tarnwick", m.nodes.ownNode, 0, 0);
+  PublishOwnNode(m.nodeRecords, 10, 3, false);
+  ShowTicker(m.window, "Tarnwick startup OK", 255);
   // Readers that came while the monitor started hear its start.
   ServeLive(m);
-  ReportEvent(m, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
+  ReportEvent(m.liveOutputs, EventKind::Start, m.nodes.ownNode, "", kTopLevel, "Tarnwick startup OK");
 }
 
 void Pass(Monitor& m) {
-  PassBegins(m);
+  PassBegins(m.live);
   HonourStopRequest(m);
   KeepFolderLock(m);
   const int phase = m.core.phase;
   // Changes noticed since the last wait: logs before the queue.
   HandleFileChanges(m);
-  ReloadHostTable(m);
-  PollStatusChanges(m);
-  QueueIntakePass(m);
+  ReloadHostTable(m.nodeRecords);
+  PollStatusChanges(m.eventsRoom);
+  QueueIntakePass(m.eventsRoom);
   UpdateTimers(m);
-  GlobalTimerCheck(m);
-  if (phase == 1) HangCheck(m);
-  if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m, false);
-  if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m);
+  GlobalTimerCheck(m.panelRoom);
+  if (phase == 1) HangCheck(m.panelRoom);
+  if (PhaseIn(phase, {0, 4, 8})) FollowNodeLogs(m.logmonRoom, false);
+  if (PhaseIn(phase, {2, 6, 9})) DrawTimerColumns(m.panelRoom);
   if (PhaseIn(phase, {1, 3, 7, 10})) MinuteCheck(m);
   if (PhaseIn(phase, {1, 5, 10}))
-    RaiseEvent(m, "#SECS", IntToStr(SecondsSinceMidnight(m.Now())), "Tarnwick", m.nodes.ownNode, 0, 0);
-  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m);
-  if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m);
+    RaiseEvent(m.scriptEvents, "#SECS", IntToStr(SecondsSinceMidnight(m.clock.Now())), "Tarnwick", m.nodes.ownNode, 0,
+               0);
+  if (m.events.chatNode != 0 && PhaseIn(phase, {0, 2, 3, 4, 6, 7, 9, 11, 12})) RefreshChat(m.eventsRoom);
+  if (m.screen.statsBoxOpen && PhaseIn(phase, {1, 5, 10})) RefreshStatsBox(m.panelRoom);
 
   Console& con = m.platform.console;
   // While searches run the wait is short, so that they finish sooner.
-  if (SeekStepAll(m)) {
+  if (SeekStepAll(m.eventsRoom)) {
     WaitSlice(m, 16);
   } else if (m.core.keyChainPasses > 0) {
     // Keys that queued keys pressed wait only a short turn, long enough
@@ -499,7 +512,7 @@ void Pass(Monitor& m) {
     WaitSlice(m, 1);
   } else if (m.screen.ticker.active) {
     for (int i = 0; i < 20 && m.screen.ticker.active && !con.KeyPressed(); ++i) {
-      TickerStep(m);
+      TickerStep(m.window);
       WaitSlice(m, 5);
     }
   } else {
@@ -509,17 +522,23 @@ void Pass(Monitor& m) {
   while (con.KeyPressed()) DispatchKey(m, con.ReadKey(), false);
   DispatchQueuedKeys(m);
   m.core.phase = phase >= 12 ? 0 : phase + 1;
-  PassEnds(m);
-  if (m.core.ioError != 0) FatalError(m, -1);
+  PassEnds(m.live);
+  if (m.core.ioError != 0) FatalError(-1);
 }
 
 }  // namespace
 
-void StartMonitor(Monitor& m) { AtStopPoint(m, [&] { StartUp(m); }); }
+void StartMonitor(Monitor& m) {
+  AtStopPoint(m, [&] { StartUp(m); });
+}
 
-void BeginCycle(Monitor& m) { AtStopPoint(m, [&] { StartCycle(m); }); }
+void BeginCycle(Monitor& m) {
+  AtStopPoint(m, [&] { StartCycle(m); });
+}
 
-void RunPass(Monitor& m) { AtStopPoint(m, [&] { Pass(m); }); }
+void RunPass(Monitor& m) {
+  AtStopPoint(m, [&] { Pass(m); });
+}
 
 bool StopRequestEnds(Monitor& m) {
   if (!m.platform.console.StopRequested()) return false;
@@ -535,9 +554,9 @@ void KeepFolderLock(Monitor& m) {
       m.core.folderLock->Keep(pid, err) != FolderLockResult::Busy)
     return;
   m.core.folderLockLost = true;
-  ShowError(m, "TW_LCK was removed, and another monitor" +
-                   (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
-                   " took it: end one of the two");
+  ShowError(m.window, "TW_LCK was removed, and another monitor" +
+                          (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+                          " took it: end one of the two");
 }
 
 void HonourStopRequest(Monitor& m) {
@@ -545,10 +564,10 @@ void HonourStopRequest(Monitor& m) {
 }
 
 void DispatchKey(Monitor& m, int key, bool queued) {
-  if (m.core.saverShown)
-    WakeUp(m);
+  if (m.screen.saver.shown)
+    WakeUp(m.panelRoom);
   else
-    StartTimer(m.core.globalTimers[0], TimerNow(m));
+    StartTimer(m.screen.saver.idle, TimerNow(m.clock));
   if (m.prompt.open) {
     bool extended = false;
     if (key == 0) {
@@ -556,26 +575,26 @@ void DispatchKey(Monitor& m, int key, bool queued) {
       key = NextExtendedCode(m, queued);
       if (key < 0) return;
     }
-    const bool complete = PromptEditKey(m, key, extended);
+    const bool complete = PromptEditKey(m.promptLine, key, extended);
     // Taken before the completion, which may open the next prompt.
     const int passExtended = m.prompt.passExtended, passPlain = m.prompt.passPlain;
     m.prompt.passExtended = m.prompt.passPlain = -1;
     if (complete) {
       m.prompt.open = false;
       m.prompt.cursorColumn = 1;
-      CompletePrompt(m, m.prompt.kind, m.prompt.input);
+      CompletePrompt(m.consoleRoom, m.prompt.kind, m.prompt.input);
     }
     if (passExtended >= 0)
-      HandleExtendedKey(m, passExtended);
+      HandleExtendedKey(m.consoleRoom, passExtended);
     else if (passPlain >= 0)
-      HandlePlainKey(m, passPlain);
+      HandlePlainKey(m.consoleRoom, passPlain);
     return;
   }
   if (key == 0) {
     int code = NextExtendedCode(m, queued);
-    if (code >= 0) HandleExtendedKey(m, code);
+    if (code >= 0) HandleExtendedKey(m.consoleRoom, code);
   } else {
-    HandlePlainKey(m, key);
+    HandlePlainKey(m.consoleRoom, key);
   }
 }
 
@@ -588,7 +607,8 @@ void Terminate(Monitor& m, int code) {
   std::vector<StopFailure> failed;
   // A stop requested during start-up may come before the node table is there.
   const bool nodeTable = m.nodes.ownNode >= 1 && m.nodes.ownNode <= static_cast<int>(m.nodes.host.size());
-  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m, 5, 0, false)) failed.push_back(LastFailure(m, 2));
+  if (code == 0 && first && nodeTable && !WriteOwnNodeRecord(m.nodeRecords, 5, 0, false))
+    failed.push_back(LastFailure(m, 2));
   m.Screen().SetTextAttr(m.core.savedAttr);
   const bool writeFiles = m.core.cycleStarted && first;
   if (writeFiles) RaiseTerminateEvent(m, code, failed);
@@ -613,13 +633,13 @@ namespace {
   s.SetTextBackground(0);
   // The lines scroll the whole screen up; a short terminal loses the top.
   s.SetSpareRow(0);
-  SetColour(m, 13);
+  SetColour(m.window, 13);
   s.GotoXY(1, 25);
   s.WriteLn("");
   s.WriteLn("");
   s.Write(msg + "\x07");
   m.core.fatalShown = true;
-  ReportEvent(m, EventKind::Error, 0, "", kTopLevel, msg);
+  ReportEvent(m.liveOutputs, EventKind::Error, 0, "", kTopLevel, msg);
   // A file error also says which file, where it was looked for and why, a
   // configuration error which field and question, so that the SysOp knows
   // what to mend.
@@ -628,21 +648,19 @@ namespace {
   m.platform.console.Delay(2000);
   // The exit code stays the error's own when the log cannot be written
   // either; the screen then says so.
-  if (!TryLogToFile(m, msg, true) || (!detail.empty() && !TryLogToFile(m, detail, false)))
-    WriteLinesAtBottom(s, LogFailureText(m));
+  if (!TryLogToFile(m.window, msg, true) || (!detail.empty() && !TryLogToFile(m.window, detail, false)))
+    WriteLinesAtBottom(s, LogFailureText(m.window));
   s.WriteLn("");
   Terminate(m, n);
 }
 
 }  // namespace
 
-void FatalError(Monitor&, int n) { throw ProgramExit{n & 0xFF, true}; }
-
 int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   Monitor m(platform);
   m.core.args = args;
   // Bound before the script loads, so that a script error can be logged.
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   FolderLock lock;
   m.core.folderLock = &lock;
   try {
@@ -656,7 +674,7 @@ int RunMonitor(const std::vector<std::string>& args, Platform& platform) {
   } catch (const ProgramExit& e) {
     // The feed's readers learn of every end, whichever way it came.
     FinishLive(m, e.code);
-    ServeWeb(m);
+    ServeWeb(m.web);
     return e.code;
   }
 }

@@ -20,12 +20,19 @@ void StartMonitor(Monitor& m);
 void BeginCycle(Monitor& m);
 // One pass of the main cycle.
 void RunPass(Monitor& m);
+// Brings every active per-node timer (own node excepted), the saver's idle
+// timer and the scroll-back timer up to date.
+void UpdateTimers(Monitor& m);
+// Sets up the node table from the configuration (SetUpNodeMap); fatal
+// error 4, with the failed check as its detail line, when the
+// configuration fails a start-up check.
+void SetUpNodeTable(Monitor& m);
 // Dispatches one key, typed or queued.
 void DispatchKey(Monitor& m, int key, bool queued);
 // Waits up to the given hundredths of a second, or less when a key arrives;
 // changes of watched files are handled during the wait.
 void WaitSlice(Monitor& m, int hundredths);
-// Whether a stop request (SIGTERM, SIGHUP) ends what runs now: anything
+// Whether a stop request (a stop signal) ends what runs now: anything
 // before the stop, which it then starts; within the stop only #TERMINATE,
 // once its half second is spent. The stop's own writes (its node record,
 // its files, its log lines) are what it is for: they go on, waiting for a
@@ -35,15 +42,11 @@ bool StopRequestEnds(Monitor& m);
 // replaced, so that a second monitor is still refused; says once when
 // another monitor took it meanwhile.
 void KeepFolderLock(Monitor& m);
-// Starts the orderly stop (code 0) when one was requested (SIGTERM,
-// SIGHUP) and none is under way; long work calls it as it goes.
+// Starts the orderly stop (code 0) when one was requested (a stop signal)
+// and none is under way; long work calls it as it goes.
 void HonourStopRequest(Monitor& m);
 // Orderly stop with the exit code; never returns.
 [[noreturn]] void Terminate(Monitor& m, int code);
-// Shows, logs and stops with the error number; never returns. The error
-// first unwinds to the nearest stop point, so that every file held on the
-// way is closed (its lock released) before the stop runs.
-[[noreturn]] void FatalError(Monitor& m, int n);
 // Runs step as a stop point: a fatal error raised within it is shown and
 // its stop run here, once step has let go of everything it held. The
 // start-up, the start of the cycle and each pass are stop points.

@@ -10,21 +10,33 @@
 #include <string>
 #include <vector>
 
+#include "board/node_table.h"
 #include "common/host_config.h"
 #include "config/record/config_record.h"
-#include "console/prompt_state.h"
-#include "console/screen_state.h"
-#include "core/node_table.h"
-#include "core/watch_state.h"
-#include "hostdata/hostdata_state.h"
+#include "console/console_room.h"
+#include "core/script_host.h"
+#include "hostdata/hostdata_room.h"
+#include "live/live_outputs.h"
 #include "live/live_state.h"
-#include "logmon/logmon_state.h"
-#include "nodeevents/nodeevents_state.h"
-#include "outbound/outbound_state.h"
+#include "logmon/logmon_room.h"
+#include "nodeevents/nodeevents_room.h"
+#include "outbound/outbound_room.h"
+#include "panel/panel_room.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
 #include "script/script_engine.h"
-#include "stats/stats_state.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/main_cycle.h"
+#include "services/node_records.h"
+#include "services/prompt_line.h"
+#include "services/prompt_state.h"
+#include "services/screen_state.h"
+#include "services/script_events.h"
+#include "services/sounds.h"
+#include "services/watch_state.h"
+#include "stats/stats_room.h"
+#include "web/web_mirror.h"
 #include "web/web_state.h"
 
 namespace tw {
@@ -32,7 +44,7 @@ namespace tw {
 class FolderLock;
 
 // How long the script's #TERMINATE may run in a stop that was requested
-// from outside (SIGTERM, SIGHUP).
+// from outside (a stop signal: SIGTERM, SIGHUP, SIGINT, SIGQUIT).
 inline constexpr int32_t kTerminateScriptHundredths = 50;
 
 // Passes in a row whose queued keys press further keys before the chain
@@ -47,43 +59,47 @@ struct CoreState {
   int keyChainPasses = 0;         // passes in a row that ended with queued keys that queued keys pressed
   bool startupFlag = true;
   bool cycleStarted = false;
-  std::array<ElapsedTimer, 4> globalTimers{};  // 1 idle, 2 scroll-back, 3 and 4 unused
-  bool saverShown = false;                     // the flag byte of global timer 1
   uint8_t savedAttr = 0x07;
-  std::string lastMinute;  // "HH:MM" of the last minute check, "" at first
-  int lastFileNumber = 0;
-  // What the last failed operation on a data file met, for the line below
-  // fatal error 2: the Linux path ("" when the name could not be mapped) and
-  // the system's error (0 when the file opened but a read or write failed).
-  std::string lastFilePath;
-  int lastFileErrno = 0;
-  // What is wrong with a file that opened, when it is not its path (a
-  // record past its end, a file too short for its records); "" otherwise.
-  std::string lastFileCause;
-  int logErrno = 0;  // why the last line for TW_LOG.TXT could not be written
-  int ioError = 0;  // a file error nobody cleared ends the cycle
-  std::array<std::string, 22> fileNames;
-  std::string unmappedDrivesNoticed;  // drives already named in a notice
-  std::set<std::string> refusedFilesNoticed;  // files to be written that were refused, named once
-  int stopDepth = 0;             // Terminate calls under way
-  int64_t stopStartedAt = 0;     // steady hundredths when the first stop began
-  bool terminateRunning = false;  // the stop's #TERMINATE is under way
-  bool fatalShown = false;        // a fatal error was shown on the whole screen
-  bool lockWaitShown = false;    // the current lock wait has been named on the screen
-  int scriptLineCount = 0;       // the script's declared line count, for fatal error 15
-  std::string configProblem;     // the failed check of TW_CFG, named below a configuration error
-  // What Now() and TimerNow() give while a TimeHeld lasts.
-  std::optional<LocalTime> heldTime;
-  std::optional<int64_t> heldSteady;  // hundredths on the steady clock
+  std::string lastMinute;            // "HH:MM" of the last minute check, "" at first
+  int ioError = 0;                   // a file error nobody cleared ends the cycle
+  int stopDepth = 0;                 // Terminate calls under way
+  int64_t stopStartedAt = 0;         // steady hundredths when the first stop began
+  bool terminateRunning = false;     // the stop's #TERMINATE is under way
+  bool fatalShown = false;           // a fatal error was shown on the whole screen
+  int scriptLineCount = 0;           // the script's declared line count, for fatal error 15
+  std::string configProblem;         // the failed check of TW_CFG, named below a configuration error
+  int64_t startedAt = 0;             // seconds on the steady clock (TimerNow) at the start, for the uptime
   FolderLock* folderLock = nullptr;  // TW_LCK, held for the whole run (none in tests)
-  bool folderLockLost = false;   // another monitor took TW_LCK after it was removed (said once)
+  bool folderLockLost = false;       // another monitor took TW_LCK after it was removed (said once)
+};
+
+struct Monitor;
+
+// What the services ask of the monitor as a whole; core carries it out.
+class MonitorCalls final : public DataFileNotices, public EventWindowCalls, public MainCycle {
+ public:
+  explicit MonitorCalls(Monitor& m) : m_(m) {}
+  void Line(const std::string& colouredText, bool now) override;
+  void Refused(const std::string& text) override;
+  bool StopEndsWait() override;
+  void ScrollModeChanged() override;
+  void Wait(int hundredths) override;
+  bool StopRequestEnds() override;
+  void HonourStopRequest() override;
+  [[noreturn]] void Terminate(int code) override;
+  bool HoldFileChanges(bool held) override;
+
+ private:
+  Monitor& m_;
 };
 
 struct Monitor {
-  explicit Monitor(Platform& p) : platform(p), paths(p.env) {}
+  explicit Monitor(Platform& p);
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
 
   Platform& platform;
-  PathCache paths;
+  HeldClock clock;  // the platform's, held during a catch-up block
   CoreState core;
   ConfigRecord cfg;
   HostConfigRecord hostCfg;
@@ -100,31 +116,34 @@ struct Monitor {
   WebState web;
   LiveState live;
 
+  MonitorCalls calls{*this};
+  DataFiles files{platform.retry, platform.env, cfg};
+  LiveOutputs liveOutputs{live, clock, platform.codePage.page};
+  EventWindow window{screen, platform.console, cfg, nodes, clock, files, liveOutputs, &calls};
+  NodeRecords nodeRecords{nodes, files, cfg};
+  PromptLine promptLine{prompt, window};
+  HostDataRoom hostDataRoom{hostData, cfg, hostCfg, files, window, promptLine};
+  OutboundRoom outboundRoom{outbound,     nodes, events.chatNode, cfg,        hostCfg,
+                            hostDataRoom, files, window,          promptLine, clock};
+  StatsRoom statsRoom{stats, nodes, clock, files, window, outboundRoom};
+  Sounds sounds{cfg, screen, clock, platform.speaker, platform.console, calls};
+  MonitorScriptHost scriptHost{*this};
+  ScriptEvents scriptEvents{script, scriptHost, nodes};
+  PanelRoom panelRoom{screen, nodes, events.chatNode, prompt, stats, cfg, clock, files, window};
+  LogMonRoom logmonRoom{logmon,      nodes,  watch,        cfg,   core.startupFlag, clock,        files,    window,
+                        liveOutputs, sounds, scriptEvents, calls, hostDataRoom,     outboundRoom, statsRoom};
+  NodeEventsRoom eventsRoom{events,       nodes,        cfg,         hostCfg,    clock,        files,
+                            window,       liveOutputs,  nodeRecords, sounds,     scriptEvents, calls,
+                            hostDataRoom, outboundRoom, statsRoom,   logmonRoom, panelRoom};
+  ConsoleRoom consoleRoom{prompt,       screen,     nodes,       hostCfg,      clock, files,
+                          window,       promptLine, nodeRecords, scriptEvents, calls, hostDataRoom,
+                          outboundRoom, statsRoom,  panelRoom,   eventsRoom};
+  WebView webView{
+      {nodes, outbound.lastCallers, stats, platform.codePage.page, clock, &core.startedAt, &screen.soundsOn},
+      platform.console.Screen(),
+      live};
+
   ScreenModel& Screen() { return platform.console.Screen(); }
-  LocalTime Now() { return core.heldTime ? *core.heldTime : platform.clock.Now(); }
-};
-
-// Holds the clocks for a short stretch of work that would otherwise read
-// them at every step (a block of catch-up lines, each counted at the time
-// it is read): Now() and TimerNow() give their values at the hold's start
-// until the hold ends.
-class TimeHeld {
- public:
-  explicit TimeHeld(Monitor& m) : m_(m), before_(m.core.heldTime), beforeSteady_(m.core.heldSteady) {
-    m.core.heldTime = m.Now();
-    m.core.heldSteady = m.core.heldSteady ? *m.core.heldSteady : m.platform.clock.SteadyHundredths();
-  }
-  ~TimeHeld() {
-    m_.core.heldTime = before_;
-    m_.core.heldSteady = beforeSteady_;
-  }
-  TimeHeld(const TimeHeld&) = delete;
-  TimeHeld& operator=(const TimeHeld&) = delete;
-
- private:
-  Monitor& m_;
-  std::optional<LocalTime> before_;
-  std::optional<int64_t> beforeSteady_;
 };
 
 }  // namespace tw

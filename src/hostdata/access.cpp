@@ -30,9 +30,11 @@ char HighestAccessLetter(const UserRecord& rec) {
     const char* keeps;  // letters this bit does not replace
   };
   static constexpr Rank kRanks[] = {
+      // clang-format off
       {kAccessZ, 'Z', "Z"},      {kAccessS, 'S', "SZ"},     {kAccessD, 'D', "DSZ"},
       {kAccessU, 'U', "DRSZ"},   {kAccessO, 'O', "DORSZ"},  {kAccessW, 'W', "DORSWZ"},
       {kAccessR, 'R', "DORSWZ"},
+      // clang-format on
   };
   char letter = ' ';
   for (int c = 0; c < UserRecord::kConferences; ++c) {

@@ -32,7 +32,7 @@ struct HostDataState {
   UserRecord lastRead;              // the last record read for a display
   int32_t toSysOpCount = 0;
   MessageRing ring;
-  bool indexPastEndShown = false;   // the warning about users.idx was given
+  bool indexPastEndShown = false;  // the warning about users.idx was given
 };
 
 }  // namespace tw

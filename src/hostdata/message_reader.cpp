@@ -12,12 +12,11 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "console/prompt.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
+#include "common/program_exit.h"
+#include "hostdata/hostdata_room.h"
 #include "hostdata/users.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -39,8 +38,8 @@ std::unique_ptr<uint8_t[]> TakeBuffer(size_t n) {
 
 std::string ConferenceText(int c) { return (c < 10 ? "0" : "") + IntToStr(c); }
 
-void NameConferenceFile(Monitor& m, int fileNo, const char* stem, int c) {
-  SetDataFileName(m, fileNo, m.cfg.dataDir + stem + ConferenceText(c));
+void NameConferenceFile(HostDataRoom& room, int fileNo, const char* stem, int c) {
+  SetDataFileName(room.files, fileNo, room.cfg.dataDir + stem + ConferenceText(c));
 }
 
 std::string NotValid(int c) { return "Conference #" + IntToStr(c) + " is not valid"; }
@@ -49,15 +48,16 @@ enum class IndexResult { Found, NotFound, NoIndex, NoMemory };
 
 // Finds the message's record (from 0) in the conference's index: the last
 // match of the first chunk that has one.
-IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) {
+IndexResult FindIndexRecord(HostDataRoom& room, int c, int32_t number, int64_t& record) {
   constexpr size_t kChunkBytes = static_cast<size_t>(kChunkEntries) * 2;
   auto chunk = TakeBuffer(kChunkBytes);
   if (!chunk) return IndexResult::NoMemory;
-  NameConferenceFile(m, kFileMsgIndex, "mindex.", c);
+  NameConferenceFile(room, kFileMsgIndex, "mindex.", c);
   for (int64_t first = 0;; first += kChunkEntries) {
     // One open per chunk keeps the index free for the host between reads.
     SharedFile f;
-    if (!OpenDataFile(m, kFileMsgIndex, false, f)) return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
+    if (!OpenDataFile(room.files, kFileMsgIndex, false, f))
+      return first == 0 ? IndexResult::NoIndex : IndexResult::NotFound;
     int64_t got = f.ReadAt(first * 2, chunk.get(), kChunkBytes);
     f.Close();
     if (got <= 0) return IndexResult::NotFound;
@@ -75,11 +75,10 @@ IndexResult FindIndexRecord(Monitor& m, int c, int32_t number, int64_t& record) 
 // The names of user records for a message line, read under one open; the
 // SysOp's own record shows as "SysOp". A number outside users.dat (a
 // broken header) is shown as such rather than stopping the monitor.
-std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int32_t> numbers) {
+std::vector<std::string> MessageUserNames(HostDataRoom& room, std::initializer_list<int32_t> numbers) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
-  const int64_t count = f.RecordCount(UserRecord::kSize);
-  if (count < 0) FatalFileError(m, f);
+  OpenDataFileOrFail(room.files, kFileUsers, false, f);
+  const int64_t count = RecordCountOrFail(room.files, f, UserRecord::kSize);
   std::vector<std::string> names;
   uint8_t buf[UserRecord::kSize];
   for (int32_t n : numbers) {
@@ -87,9 +86,9 @@ std::vector<std::string> MessageUserNames(Monitor& m, std::initializer_list<int3
       names.push_back("User #" + IntToStr(n));
       continue;
     }
-    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalFileError(m, f);
+    if (f.ReadRecords(n, UserRecord::kSize, 1, buf) != 1) FatalFileError(room.files, f);
     std::string name = GetShortString(buf, 0, 30);
-    names.push_back(UpCaseNational(name) == m.hostData.sysOpName ? std::string("SysOp") : PlainText(name));
+    names.push_back(UpCaseNational(name) == room.hostData.sysOpName ? std::string("SysOp") : PlainText(name));
   }
   return names;
 }
@@ -115,23 +114,23 @@ std::string DeletionNote(uint8_t deletion) {
 
 std::string LinkText(uint16_t n) { return n == kNone || n == 0 ? std::string("None") : "#" + IntToStr(n); }
 
-void ShowHeader(Monitor& m, int c, const MessageHeader& h) {
+void ShowHeader(HostDataRoom& room, int c, const MessageHeader& h) {
   const bool toAll = h.recipient < 0;
-  const auto names = MessageUserNames(m, {h.author, toAll ? 0 : h.recipient});
+  const auto names = MessageUserNames(room, {h.author, toAll ? 0 : h.recipient});
   const std::string to = toAll ? "All" : names[1];
   const std::string state = toAll ? "-" : h.readFlag != 0 ? "read" : "unread";
   const auto& w = h.written;
-  ShowLine(m, Chr(10));
-  ShowLine(m, Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) +
-                  " [" + state + "]");
-  ShowLine(m, Chr(10) + "Conf   : " + Chr(11) + PlainText(m.hostCfg.ConferenceName(c)));
-  ShowLine(m, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
-  ShowLine(m, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) + " - Written " +
-                  DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
-  ShowLine(m, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
-                    " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " + LinkText(h.firstReply) +
-                    " " + kBar + " Lines = " + IntToStr(h.lines)));
-  ShowLine(m, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
+  ShowLine(room.window, Chr(10));
+  ShowLine(room.window,
+           Chr(10) + "From " + Chr(15) + names[0] + Chr(10) + " to " + Chr(15) + to + Chr(10) + " [" + state + "]");
+  ShowLine(room.window, Chr(10) + "Conf   : " + Chr(11) + PlainText(room.hostCfg.ConferenceName(c)));
+  ShowLine(room.window, Chr(10) + "Subject: " + Chr(12) + PlainText(h.subject));
+  ShowLine(room.window, Chr(10) + "Status : " + Chr(15) + PrivacyWord(h.privacy) + DeletionNote(h.deletion) +
+                            " - Written " + DateAtTimeText(w[2], w[1], w[0], w[3], w[4]));
+  ShowLine(room.window, Frame(Chr(10) + "Info   : " + Chr(15) + "Msg #" + IntToStr(h.number) + " " + kBar +
+                              " Reply to = " + LinkText(h.replyTo) + " " + kBar + " First reply = " +
+                              LinkText(h.firstReply) + " " + kBar + " Lines = " + IntToStr(h.lines)));
+  ShowLine(room.window, Frame(Chr(11) + Repeat(static_cast<char>(196), 76)));
 }
 
 // Where the text starts in mtext, or -1 when the header's position is not
@@ -143,27 +142,27 @@ int64_t TextPosition(const MessageHeader& h) {
 }
 
 // Reads the message's text; false with the error line shown.
-bool ReadText(Monitor& m, int c, const MessageHeader& h, std::vector<uint8_t>& text) {
-  NameConferenceFile(m, kFileMsgTexts, "mtext.", c);
+bool ReadText(HostDataRoom& room, int c, const MessageHeader& h, std::vector<uint8_t>& text) {
+  NameConferenceFile(room, kFileMsgTexts, "mtext.", c);
   SharedFile f;
-  if (!OpenDataFile(m, kFileMsgTexts, false, f)) {
-    ShowError(m, "Conference #" + IntToStr(c) + " has invalid message headers");
+  if (!OpenDataFile(room.files, kFileMsgTexts, false, f)) {
+    ShowError(room.window, "Conference #" + IntToStr(c) + " has invalid message headers");
     return false;
   }
   const std::string invalid = "Conference #" + IntToStr(c) + " has invalid message text";
   const int64_t at = TextPosition(h);
   if (h.textLength < 0 || at < 0) {
-    ShowError(m, invalid);
+    ShowError(room.window, invalid);
     return false;
   }
   try {
     text.resize(static_cast<size_t>(h.textLength));
   } catch (const std::bad_alloc&) {
-    ShowError(m, "Not enough memory to load message text");
+    ShowError(room.window, "Not enough memory to load message text");
     return false;
   }
   if (h.textLength > 0 && f.ReadAt(at, text.data(), text.size()) != h.textLength) {
-    ShowError(m, invalid);
+    ShowError(room.window, invalid);
     return false;
   }
   return true;
@@ -177,7 +176,7 @@ char LineColour(const std::string& line) {
   return CharAt(line, 2) == '>' ? 3 : 2;
 }
 
-void ShowText(Monitor& m, const std::vector<uint8_t>& text) {
+void ShowText(HostDataRoom& room, const std::vector<uint8_t>& text) {
   std::vector<std::string> lines;
   size_t i = 0;
   while (i < text.size()) {
@@ -189,122 +188,123 @@ void ShowText(Monitor& m, const std::vector<uint8_t>& text) {
   }
   for (size_t k = 0; k < lines.size(); ++k) {
     char colour = k + 1 == lines.size() ? 10 : LineColour(lines[k]);
-    ShowLine(m, Chr(colour) + PlainText(lines[k]));
+    ShowLine(room.window, Chr(colour) + PlainText(lines[k]));
   }
 }
 
 bool SlotEmpty(const MessageRing& r, int k) { return r.slots[static_cast<size_t>(k - 1)].number == 0; }
 
-void ShowReadSlot(Monitor& m) {
-  MessageRing& r = m.hostData.ring;
+void ShowReadSlot(HostDataRoom& room) {
+  MessageRing& r = room.hostData.ring;
   const SavedMessage& s = r.slots[static_cast<size_t>(r.read - 1)];
   if (s.number != 0) {
-    ShowMessage(m, s.conference, s.number);
+    ShowMessage(room, s.conference, s.number);
   } else {
-    ShowError(m, "No more messages saved");
+    ShowError(room.window, "No more messages saved");
     r.read = r.write;
   }
 }
 
 }  // namespace
 
-void ShowMessage(Monitor& m, int conference, int32_t number) {
+void ShowMessage(HostDataRoom& room, int conference, int32_t number) {
   const int c = conference;
   if (c < 0) {
-    ShowError(m, NotValid(c));
+    ShowError(room.window, NotValid(c));
     return;
   }
   int64_t record = 0;
-  switch (FindIndexRecord(m, c, number, record)) {
+  switch (FindIndexRecord(room, c, number, record)) {
     case IndexResult::Found: break;
-    case IndexResult::NoMemory: ShowError(m, "Not enough memory to read messages"); return;
-    case IndexResult::NoIndex: ShowError(m, NotValid(c)); return;
-    case IndexResult::NotFound: ShowError(m, "Message not found"); return;
+    case IndexResult::NoMemory: ShowError(room.window, "Not enough memory to read messages"); return;
+    case IndexResult::NoIndex: ShowError(room.window, NotValid(c)); return;
+    case IndexResult::NotFound: ShowError(room.window, "Message not found"); return;
   }
-  NameConferenceFile(m, kFileMsgHeaders, "message.", c);
+  NameConferenceFile(room, kFileMsgHeaders, "message.", c);
   SharedFile f;
-  if (!OpenDataFile(m, kFileMsgHeaders, false, f)) {
-    ShowError(m, NotValid(c));
+  if (!OpenDataFile(room.files, kFileMsgHeaders, false, f)) {
+    ShowError(room.window, NotValid(c));
     return;
   }
   uint8_t raw[MessageHeader::kSize];
   if (f.ReadRecords(record, MessageHeader::kSize, 1, raw) != 1) {
-    ShowError(m, "Invalid message number in conference");
+    ShowError(room.window, "Invalid message number in conference");
     return;
   }
   f.Close();
   MessageHeader h;
   h.Load(raw);
 
-  MessageRing& r = m.hostData.ring;
+  MessageRing& r = room.hostData.ring;
   r.currentConference = c;
   r.currentNumber = static_cast<uint16_t>(number);
   r.currentReplyTo = h.replyTo == kNone ? 0 : h.replyTo;
   r.currentFirstReply = h.firstReply == kNone ? 0 : h.firstReply;
 
-  ShowHeader(m, c, h);
+  ShowHeader(room, c, h);
   std::vector<uint8_t> text;
-  if (ReadText(m, c, h, text)) ShowText(m, text);
-  ShowSeparator(m);
-  ShowLine(m, Chr(10));
+  if (ReadText(room, c, h, text)) ShowText(room, text);
+  ShowSeparator(room.window);
+  ShowLine(room.window, Chr(10));
 }
 
-void ShowNextSavedMessage(Monitor& m) {
-  MessageRing& r = m.hostData.ring;
+void ShowNextSavedMessage(HostDataRoom& room) {
+  MessageRing& r = room.hostData.ring;
   r.read = r.read >= 100 ? 1 : r.read + 1;
   if (SlotEmpty(r, r.read)) r.read = 1;
-  ShowReadSlot(m);
+  ShowReadSlot(room);
 }
 
-void ShowPreviousSavedMessage(Monitor& m) {
-  MessageRing& r = m.hostData.ring;
+void ShowPreviousSavedMessage(HostDataRoom& room) {
+  MessageRing& r = room.hostData.ring;
   r.read = r.read <= 1 ? 100 : r.read - 1;
   if (SlotEmpty(r, r.read)) r.read = r.write;
-  ShowReadSlot(m);
+  ShowReadSlot(room);
 }
 
-void ShowCurrentMessageAgain(Monitor& m) {
-  const MessageRing& r = m.hostData.ring;
+void ShowCurrentMessageAgain(HostDataRoom& room) {
+  const MessageRing& r = room.hostData.ring;
   if (r.currentNumber == 0)
-    ShowError(m, "There is no current message");
+    ShowError(room.window, "There is no current message");
   else
-    ShowMessage(m, r.currentConference, r.currentNumber);
+    ShowMessage(room, r.currentConference, r.currentNumber);
 }
 
-void ShowReferencedMessage(Monitor& m) {
-  const MessageRing& r = m.hostData.ring;
+void ShowReferencedMessage(HostDataRoom& room) {
+  const MessageRing& r = room.hostData.ring;
   if (r.currentNumber == 0 || r.currentReplyTo == 0)
-    ShowError(m, "Message is not a reply");
+    ShowError(room.window, "Message is not a reply");
   else
-    ShowMessage(m, r.currentConference, r.currentReplyTo);
+    ShowMessage(room, r.currentConference, r.currentReplyTo);
 }
 
-void ShowReplyMessage(Monitor& m) {
-  const MessageRing& r = m.hostData.ring;
+void ShowReplyMessage(HostDataRoom& room) {
+  const MessageRing& r = room.hostData.ring;
   if (r.currentNumber == 0 || r.currentFirstReply == 0)
-    ShowError(m, "There are no replies");
+    ShowError(room.window, "There are no replies");
   else
-    ShowMessage(m, r.currentConference, r.currentFirstReply);
+    ShowMessage(room, r.currentConference, r.currentFirstReply);
 }
 
-void ResetMessagePointer(Monitor& m) { m.hostData.ring.read = m.hostData.ring.write; }
+void ResetMessagePointer(HostDataRoom& room) { room.hostData.ring.read = room.hostData.ring.write; }
 
-void ShowResume(Monitor& m, const std::string& name) {
-  const int32_t n = FindUser(m, name, true);
+void ShowResume(HostDataRoom& room, const std::string& name) {
+  // The near match (or the name as typed) is offered again.
+  std::string again = room.promptLine.state.input;
+  const int32_t n = FindUser(room, name, true, &again);
   if (n < 0) {
-    // The near match (or the name as typed) is offered again.
-    StartPrompt(m, 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, m.prompt.input);
+    StartPrompt(room.promptLine, 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, again);
     return;
   }
-  UserRecord& u = m.hostData.lastRead;
-  ReadUserRecord(m, n, u);
+  UserRecord& u = room.hostData.lastRead;
+  ReadUserRecord(room.users, n, u);
   if (u.resumeNumber != 0) {
-    ShowMessage(m, m.cfg.resumeConference, u.resumeNumber);
+    ShowMessage(room, room.cfg.resumeConference, u.resumeNumber);
     return;
   }
-  ShowLine(m, Chr(12));
-  ShowLine(m, Chr(14) + PlainText(name) + Chr(12) + " has not left a resum" + Chr(138));
-  ShowLine(m, Chr(12));
+  ShowLine(room.window, Chr(12));
+  ShowLine(room.window, Chr(14) + PlainText(name) + Chr(12) + " has not left a resum" + Chr(138));
+  ShowLine(room.window, Chr(12));
 }
 
 }  // namespace tw

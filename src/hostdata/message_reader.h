@@ -8,19 +8,19 @@
 
 namespace tw {
 
-struct Monitor;
+struct HostDataRoom;
 
 // Finds and shows message number in conference; it becomes the current message.
-void ShowMessage(Monitor& m, int conference, int32_t number);
+void ShowMessage(HostDataRoom& room, int conference, int32_t number);
 // The message keys: next and previous saved message, the current one again,
 // the one it replies to, its first reply, and back to the last one written.
-void ShowNextSavedMessage(Monitor& m);
-void ShowPreviousSavedMessage(Monitor& m);
-void ShowCurrentMessageAgain(Monitor& m);
-void ShowReferencedMessage(Monitor& m);
-void ShowReplyMessage(Monitor& m);
-void ResetMessagePointer(Monitor& m);
+void ShowNextSavedMessage(HostDataRoom& room);
+void ShowPreviousSavedMessage(HostDataRoom& room);
+void ShowCurrentMessageAgain(HostDataRoom& room);
+void ShowReferencedMessage(HostDataRoom& room);
+void ShowReplyMessage(HostDataRoom& room);
+void ResetMessagePointer(HostDataRoom& room);
 // The resume of the named user (from the resume conference).
-void ShowResume(Monitor& m, const std::string& name);
+void ShowResume(HostDataRoom& room, const std::string& name);
 
 }  // namespace tw

@@ -1,16 +1,16 @@
 #include "hostdata/message_ring.h"
 
-#include "console/output.h"
-#include "core/monitor.h"
+#include "hostdata/hostdata_room.h"
+#include "services/event_window.h"
 
 namespace tw {
 
-void RememberWrittenMessage(Monitor& m, const std::string& conferenceName, uint16_t number) {
-  MessageRing& ring = m.hostData.ring;
+void RememberWrittenMessage(HostDataRoom& room, const std::string& conferenceName, uint16_t number) {
+  MessageRing& ring = room.hostData.ring;
   SavedMessage& slot = ring.slots[static_cast<size_t>(ring.write - 1)];
-  int c = m.hostCfg.FindConference(conferenceName);
+  int c = room.hostCfg.FindConference(conferenceName);
   if (c < 0) {
-    ShowError(m, "Log error (confnames), contact programmer");
+    ShowError(room.window, "Log error (confnames), contact programmer");
     slot.conference = 999;
   } else {
     slot.conference = static_cast<uint16_t>(c);

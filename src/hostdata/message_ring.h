@@ -6,9 +6,9 @@
 
 namespace tw {
 
-struct Monitor;
+struct HostDataRoom;
 
 // Stores a message reported written by a node's log (conference by name).
-void RememberWrittenMessage(Monitor& m, const std::string& conferenceName, uint16_t number);
+void RememberWrittenMessage(HostDataRoom& room, const std::string& conferenceName, uint16_t number);
 
 }  // namespace tw

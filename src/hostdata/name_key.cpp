@@ -1,5 +1,6 @@
 // The monitor looks users up by the host's own name key.
 #include "common/name_key.h"
+
 #include "hostdata/users.h"
 
 namespace tw {

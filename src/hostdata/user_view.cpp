@@ -1,8 +1,8 @@
 // The logged-in user of a node made ready for display: the 29 texts that
 // the panel, the login lines and the script's &USERINFO read.
+#include "board/node_table.h"
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "core/monitor.h"
 #include "hostdata/users.h"
 
 namespace tw {
@@ -11,9 +11,9 @@ namespace {
 std::string Num(int64_t v, int width) { return Cut(IntToStr(v), width); }
 }  // namespace
 
-void BuildUserView(Monitor& m, int node) {
-  const UserRecord& u = m.nodes.User(node);
-  auto& f = m.nodes.View(node).field;
+void BuildUserView(NodeTable& nodes, int node) {
+  const UserRecord& u = nodes.User(node);
+  auto& f = nodes.View(node).field;
   const char highest = HighestAccessLetter(u);
   f[1] = Cut(u.name, 30);
   f[2] = Cut(u.address1, 30);
@@ -43,11 +43,11 @@ void BuildUserView(Monitor& m, int node) {
   f[26] = std::string(1, highest);
   f[27] = "Error";
   f[28] = "";
-  f[29] = Num(m.nodes.Host(node).speed, 16);
+  f[29] = Num(nodes.Host(node).speed, 16);
 }
 
-void ClearUserView(Monitor& m, int node) {
-  for (auto& s : m.nodes.View(node).field) s.clear();
+void ClearUserView(NodeTable& nodes, int node) {
+  for (auto& s : nodes.View(node).field) s.clear();
 }
 
 }  // namespace tw

@@ -9,50 +9,48 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
+#include "common/program_exit.h"
+#include "hostdata/hostdata_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
-void LoadUserIndex(Monitor& m) {
+void LoadUserIndex(UserFiles& users) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUserIndex, false, f)) FatalError(m, 2);
+  OpenDataFileOrFail(users.files, kFileUserIndex, false, f);
   int64_t size = f.Size();
-  if (size < 0) FatalFileError(m, f);
+  if (size < 0) FatalFileError(users.files, f);
   // Two bytes per user; an odd last byte belongs to no entry.
   size_t entries = static_cast<size_t>(size / 2);
   std::vector<uint8_t> bytes(entries * 2);
-  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) FatalFileError(m, f);
+  if (entries > 0 && f.ReadAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
+    FatalFileError(users.files, f);
   f.Close();
-  auto& index = m.hostData.userIndex;
+  auto& index = users.hostData.userIndex;
   index.resize(entries);
   for (size_t i = 0; i < entries; ++i) index[i] = GetU16(bytes.data(), 2 * i);
 }
 
-void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec) {
+void ReadUserRecord(UserFiles& users, int32_t n, UserRecord& rec) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  OpenDataFileOrFail(users.files, kFileUsers, false, f);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
-    NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalFileError(m, f);
-  }
+  ReadRecordsOrFail(users.files, f, n, UserRecord::kSize, 1, buf.data());
   f.Close();
   rec.Load(buf.data());
 }
 
-std::string UserNameOf(Monitor& m, int32_t n) {
+std::string UserNameOf(UserFiles& users, int32_t n) {
   // A number from another file (a file record's uploader) may be broken;
   // it is shown as such rather than stopping the monitor.
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, false, f)) FatalError(m, 2);
+  OpenDataFileOrFail(users.files, kFileUsers, false, f);
   const int64_t count = f.RecordCount(UserRecord::kSize);
-  if (count < 0) FatalError(m, 2);
+  if (count < 0) FatalError(2);
   if (n < 0 || n >= count) return "User #" + IntToStr(n);
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(m, 2);
+  if (f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) FatalError(2);
   UserRecord rec;
   rec.Load(buf.data());
   return rec.name;
@@ -82,13 +80,13 @@ bool SameName(const uint8_t* rec, const std::string& wanted) {
 // host that stopped halfway through adding a user, a restored users.dat)
 // matches nobody; the SysOp is told once, after the file is closed again.
 template <typename F>
-void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
+void ForEachNamePart(UserFiles& users, const std::vector<int32_t>& records, F&& f) {
   constexpr int64_t kBlock = 64 * 1024;
   constexpr int64_t kRecord = UserRecord::kSize;
   bool pastEnd = false;
   {
     SharedFile file;
-    if (!records.empty() && !OpenDataFile(m, kFileUsers, false, file)) FatalError(m, 2);
+    if (!records.empty() && !OpenDataFile(users.files, kFileUsers, false, file)) FatalError(2);
     std::vector<uint8_t> block;
     for (size_t i = 0; i < records.size() && !pastEnd;) {
       // The block runs from this record to the name part of the last one that fits.
@@ -98,7 +96,7 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
       const int64_t span = records[j - 1] * kRecord + static_cast<int64_t>(kNamePart) - from;
       block.resize(static_cast<size_t>(span));
       const int64_t got = file.ReadAt(from, block.data(), block.size());
-      if (got < 0) FatalFileError(m, file);
+      if (got < 0) FatalFileError(users.files, file);
       for (; i < j; ++i) {
         const int64_t at = records[i] * kRecord - from;
         if (at + static_cast<int64_t>(kNamePart) > got) {
@@ -109,78 +107,87 @@ void ForEachNamePart(Monitor& m, const std::vector<int32_t>& records, F&& f) {
       }
     }
   }
-  if (pastEnd && !m.hostData.indexPastEndShown) {
-    m.hostData.indexPastEndShown = true;
-    ShowLine(m, Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped");
+  if (pastEnd && !users.hostData.indexPastEndShown) {
+    users.hostData.indexPastEndShown = true;
+    if (users.files.notices)
+      users.files.notices->Line(
+          Chr(13) + "NB: " + Chr(14) + "users.idx names users beyond the end of users.dat; they are skipped", false);
   }
 }
 
-}  // namespace
+// The record of the user, and with collectNear the names of the second
+// pass that share his name's key (the near matches), in record order.
+struct Lookup {
+  int32_t record = -1;
+  std::vector<std::string> near;
+};
 
-int32_t FindUser(Monitor& m, const std::string& name, bool verbose) {
+Lookup LookUp(UserFiles& users, const std::string& name, bool collectNear) {
+  Lookup found;
   std::string wanted = UpCaseNational(name);
-  if (wanted == "SYSOP" && !m.hostData.userIndex.empty())
-    ForEachNamePart(m, {0}, [&](int32_t, const uint8_t* rec) {
+  if (wanted == "SYSOP" && !users.hostData.userIndex.empty())
+    ForEachNamePart(users, {0}, [&](int32_t, const uint8_t* rec) {
       wanted = UpCaseNational(GetShortString(rec, 0, 30));
       return true;
     });
   const uint16_t key = NameKey(wanted);
-  bool anyNear = false;
   std::vector<int32_t> matches;
   for (int pass = 1; pass <= 2; ++pass) {
     // Users added by the host since the index was loaded are only in the
     // file, so the second pass works on a fresh copy.
-    if (pass == 2) LoadUserIndex(m);
-    const auto& index = m.hostData.userIndex;
+    if (pass == 2) LoadUserIndex(users);
+    const auto& index = users.hostData.userIndex;
     matches.clear();
     for (size_t n = 0; n < index.size(); ++n)
       if (index[n] == key) matches.push_back(static_cast<int32_t>(n));
-    int32_t result = -1;
-    std::vector<std::string> near;
-    ForEachNamePart(m, matches, [&](int32_t n, const uint8_t* rec) {
+    ForEachNamePart(users, matches, [&](int32_t n, const uint8_t* rec) {
       if (rec[275] != 0) return false;  // deleted users are neither found nor offered
       if (SameName(rec, wanted)) {
-        result = n;
+        found.record = n;
         return true;
       }
-      if (pass == 2 && verbose) near.push_back(GetShortString(rec, 0, 30));
+      if (pass == 2 && collectNear) found.near.push_back(GetShortString(rec, 0, 30));
       return false;
     });
-    // Shown once the file is closed again.
-    for (const std::string& found : near) {
-      if (!anyNear) {
-        ShowLine(m, Chr(14));
-        ShowLine(m, Chr(14) + "Near match : " + Chr(13) + PlainText(found));
-      } else {
-        ShowLine(m, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(found));
-      }
-      anyNear = true;
-      m.prompt.input = UpCaseNational(found);
-    }
-    if (result >= 0) return result;
+    if (found.record >= 0 || pass == 2) return found;
   }
-  return -1;
+  return found;
 }
 
-bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part) {
+}  // namespace
+
+int32_t FindUser(UserFiles& users, const std::string& name) { return LookUp(users, name, false).record; }
+
+int32_t FindUser(HostDataRoom& room, const std::string& name, bool verbose, std::string* nearest) {
+  const Lookup found = LookUp(room.users, name, verbose);
+  // Shown once the file is closed again.
+  bool anyNear = false;
+  for (const std::string& n : found.near) {
+    if (!anyNear) {
+      ShowLine(room.window, Chr(14));
+      ShowLine(room.window, Chr(14) + "Near match : " + Chr(13) + PlainText(n));
+    } else {
+      ShowLine(room.window, Chr(14) + Repeat(' ', 13) + Chr(13) + PlainText(n));
+    }
+    anyNear = true;
+    if (nearest) *nearest = UpCaseNational(n);
+  }
+  return found.record;
+}
+
+bool PatchUserRecord(UserFiles& users, int32_t n, PatchPart part) {
   SharedFile f;
-  if (!OpenDataFile(m, kFileUsers, true, f)) {
-    if (RefusedDataFile(m)) return false;
-    FatalError(m, 2);
-  }
+  if (!OpenDataFileForWriting(users.files, kFileUsers, f)) return false;
   std::array<uint8_t, UserRecord::kSize> buf{};
-  if (n < 0 || f.ReadRecords(n, UserRecord::kSize, 1, buf.data()) != 1) {
-    NoteShortFile(m, f, n, 1, UserRecord::kSize);
-    FatalFileError(m, f);
-  }
-  const auto& work = m.hostData.work.raw;
+  ReadRecordsOrFail(users.files, f, n, UserRecord::kSize, 1, buf.data());
+  const auto& work = users.hostData.work.raw;
   if (part == PatchPart::AccessTable) {
     std::memcpy(buf.data() + UserRecord::kAccessOffset, work.data() + UserRecord::kAccessOffset,
                 UserRecord::kSize - UserRecord::kAccessOffset);
   } else {
-    PutI16(buf.data(), 197, m.hostData.work.fileTimeLimit);
+    PutI16(buf.data(), 197, users.hostData.work.fileTimeLimit);
   }
-  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(m, f);
+  if (!f.WriteRecord(n, UserRecord::kSize, buf.data())) FatalFileError(users.files, f);
   f.Close();
   return true;
 }

@@ -10,7 +10,9 @@
 
 namespace tw {
 
-struct Monitor;
+struct HostDataRoom;
+struct NodeTable;
+struct UserFiles;
 
 // What stands for a password wherever one would be shown: the same for
 // every user, so that it tells neither the password nor its length.
@@ -19,26 +21,30 @@ inline constexpr const char* kPasswordMask = "********";
 // The host's 16-bit name key of a name.
 uint16_t NameKey(const std::string& name);
 // Loads users.idx whole into memory (fatal error 2 when it cannot be read).
-void LoadUserIndex(Monitor& m);
-// Record number of the user, or -1; verbose shows near matches.
-int32_t FindUser(Monitor& m, const std::string& name, bool verbose);
+void LoadUserIndex(UserFiles& users);
+// Record number of the user, or -1.
+int32_t FindUser(UserFiles& users, const std::string& name);
+// The same; verbose shows near matches, and the last of them (upper-cased)
+// goes to nearest when given, for the prompt that asks again.
+int32_t FindUser(HostDataRoom& room, const std::string& name, bool verbose, std::string* nearest = nullptr);
 // Reads record n of users.dat (fatal error 2 on failure).
-void ReadUserRecord(Monitor& m, int32_t n, UserRecord& rec);
+void ReadUserRecord(UserFiles& users, int32_t n, UserRecord& rec);
 // The name in record n, "User #n" for a number outside users.dat.
-std::string UserNameOf(Monitor& m, int32_t n);
+std::string UserNameOf(UserFiles& users, int32_t n);
 enum class PatchPart { AccessTable, FileTimeLimit };
 // Rereads record n, replaces only the given part with the work copy's, writes it back.
 // False when the file was refused for writing (the SysOp has been told).
-bool PatchUserRecord(Monitor& m, int32_t n, PatchPart part);
+bool PatchUserRecord(UserFiles& users, int32_t n, PatchPart part);
 // Access letters of conference c ("RWOUDSZ" order, then "+").
 std::string AccessText(const UserRecord& rec, int c);
 // The highest access letter over all conferences, ' ' for none.
 char HighestAccessLetter(const UserRecord& rec);
 // Builds a node's NodeUserView from its user record copy; ClearUserView empties it.
-void BuildUserView(Monitor& m, int node);
-void ClearUserView(Monitor& m, int node);
-// The user information screen; false when the user is not found.
-bool ShowUserInfo(Monitor& m, const std::string& name, bool verbose);
-void ShowConferenceList(Monitor& m, const UserRecord& rec);
+void BuildUserView(NodeTable& nodes, int node);
+void ClearUserView(NodeTable& nodes, int node);
+// The user information screen; false when the user is not found (verbose
+// and nearest as for FindUser).
+bool ShowUserInfo(HostDataRoom& room, const std::string& name, bool verbose, std::string* nearest = nullptr);
+void ShowConferenceList(HostDataRoom& room, const UserRecord& rec);
 
 }  // namespace tw

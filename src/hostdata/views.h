@@ -1,18 +1,14 @@
-// Read-only views of host files for the SysOp: the ToSysOp file, a user's
-// uploads and the recent part of a node's log.
+// Read-only views of host files for the SysOp: the ToSysOp file and the
+// recent part of a node's log.
 #pragma once
 
-#include <string>
+#include "hostdata/hostdata_room.h"
 
 namespace tw {
 
-struct Monitor;
-
 // Scans the ToSysOp file.
-void ShowToSysOpMessages(Monitor& m);
-// The files the named user uploaded, with their totals.
-void ShowUploads(Monitor& m, const std::string& name);
+void ShowToSysOpMessages(HostDataRoom& room);
 // The node's log back to its (logins+1)-th newest login.
-void ShowNodeLog(Monitor& m, int node, int logins);
+void ShowNodeLog(HostDataRoom& room, int node, int logins);
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 // The monitor's state in the Prometheus text format, for the web mirror's
 // /metrics. Every name begins with tarnwick_; the list is in the README and
-// stays stable. Only numbers go out: no user name or other caller text
+// stays stable. Only numbers go out: no user name or other outside text
 // becomes a label.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "live/event_record.h"
 
 namespace tw {

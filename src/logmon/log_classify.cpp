@@ -13,13 +13,12 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "core/monitor.h"
 #include "hostdata/message_ring.h"
-#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
+#include "logmon/logmon_room.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -89,25 +88,26 @@ Classified Text(std::string s, uint8_t level, uint8_t sound = 0, EventKind kind 
   return Classified{std::move(s), level, sound, kind};
 }
 
-bool ValidNode(const Monitor& m, int node) {
-  return node >= 1 && node <= static_cast<int>(m.nodes.host.size()) && node <= static_cast<int>(m.nodes.state.size());
+bool ValidNode(const LogMonRoom& room, int node) {
+  return node >= 1 && node <= static_cast<int>(room.nodes.host.size()) &&
+         node <= static_cast<int>(room.nodes.state.size());
 }
 
-void SetUserName(Monitor& m, int node, const char* name) {
-  if (ValidNode(m, node)) m.nodes.Host(node).userName = name;
+void SetUserName(LogMonRoom& room, int node, const char* name) {
+  if (ValidNode(room, node)) room.nodes.Host(node).userName = name;
 }
 
-void AddToNode(Monitor& m, int node, int16_t NodeState::*counter) {
-  if (ValidNode(m, node)) {
-    NodeState& s = m.nodes.State(node);
+void AddToNode(LogMonRoom& room, int node, int16_t NodeState::*counter) {
+  if (ValidNode(room, node)) {
+    NodeState& s = room.nodes.State(node);
     s.*counter = static_cast<int16_t>(s.*counter + 1);
   }
 }
 
 // Catch-up only: the hour markers that place the counts into the columns
 // of the hour the line was written.
-void NoteLineTime(Monitor& m, const std::string& line) {
-  LogMonState& lm = m.logmon;
+void NoteLineTime(LogMonRoom& room, const std::string& line) {
+  LogMonState& lm = room.logmon;
   lm.lineTime.assign(sv(line).substr(0, std::min<size_t>(5, line.size())));
   sv hour = sv(line).substr(0, std::min<size_t>(2, line.size()));
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -123,27 +123,42 @@ void NoteLineTime(Monitor& m, const std::string& line) {
   lm.columnsClearedForLine = false;
 }
 
-void Upload(Monitor& m, sv e, int node, bool catchUp) {
-  CountStat(m, kUploaded, 1);
-  AddToNode(m, node, &NodeState::uploads);
+}  // namespace
+
+void CountLineStat(LogMonRoom& room, int c, uint16_t amount) {
+  if (!room.startingUp) {
+    CountStat(room.statsRoom, c, amount);
+    return;
+  }
+  LogMonState& lm = room.logmon;
+  if (CountLoggedStat(room.statsRoom, c, amount, {lm.logHour, lm.prevLogHour, !lm.columnsClearedForLine}))
+    lm.columnsClearedForLine = true;
+}
+
+namespace {
+
+void Upload(LogMonRoom& room, sv e, int node, bool catchUp) {
+  CountLineStat(room, kUploaded, 1);
+  AddToNode(room, node, &NodeState::uploads);
   if (catchUp) return;
   sv rest = Rest(e, 15);
   size_t paren = rest.find('(');
   // The name stops before the blank in front of "(".
   sv name = paren == sv::npos || paren < 1 ? sv{} : rest.substr(0, paren - 1);
-  int32_t r = FindFile(m, Str(name));
-  if (r != -1 && !Has(e, "Local")) ShowFileInfo(m, r, node, Str(Rest(e, 11)));
+  int32_t r = FindFile(room.outboundRoom, Str(name));
+  if (r != -1 && !Has(e, "Local")) ShowFileInfo(room.outboundRoom, r, node, Str(Rest(e, 11)));
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
-  if (ValidNode(m, node))
-    ReportEvent(m, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
+  if (ValidNode(room, node))
+    ReportEvent(room.liveOutputs, EventKind::Upload, node, room.nodes.Host(node).userName, 3,
+                "UL File: " + Str(Rest(e, 11)));
 }
 
-void Download(Monitor& m, sv e, int node) {
-  const std::string& uncounted = m.cfg.uncountedFileName;
+void Download(LogMonRoom& room, sv e, int node) {
+  const std::string& uncounted = room.cfg.uncountedFileName;
   if (!uncounted.empty() && UpCaseNational(e).find(uncounted) != std::string::npos) return;
-  CountStat(m, kDownloaded, 1);
-  AddToNode(m, node, &NodeState::downloads);
+  CountLineStat(room, kDownloaded, 1);
+  AddToNode(room, node, &NodeState::downloads);
 }
 
 std::string AccessLine(sv e) {
@@ -159,14 +174,14 @@ std::string AccessLine(sv e) {
   return Chr(15) + "Axs in " + PadCut(PadCut(conference, 12) + "- " + Str(user), 28) + Str(tail);
 }
 
-void MessageWritten(Monitor& m, sv e, int node) {
-  CountStat(m, kWritten, 1);
-  AddToNode(m, node, &NodeState::messages);
+void MessageWritten(LogMonRoom& room, sv e, int node) {
+  CountLineStat(room, kWritten, 1);
+  AddToNode(room, node, &NodeState::messages);
   size_t at = e.find(" message ");
   sv conference = at == sv::npos ? sv{} : e.substr(0, at);
   sv after = at == sv::npos ? sv{} : e.substr(at + 9);
   sv number = after.substr(0, std::min(after.size(), after.find(' ')));
-  RememberWrittenMessage(m, Str(conference), Amount(number));
+  RememberWrittenMessage(room.hostDataRoom, Str(conference), Amount(number));
 }
 
 // The n-th blank-separated word (from 1).
@@ -181,40 +196,40 @@ sv Word(sv e, int n) {
   }
 }
 
-void Login(Monitor& m, sv e, int node, bool catchUp) {
-  LogMonState& lm = m.logmon;
+void Login(LogMonRoom& room, sv e, int node, bool catchUp) {
+  LogMonState& lm = room.logmon;
   if (node == lm.lastLoginNode) return;
   size_t loc = e.find("(loc");
   bool local = loc != sv::npos && e.size() >= 7 && loc == e.size() - 7;
-  if (catchUp && (!local || m.cfg.localUsersInBulletin)) {
-    AddBulletinEntry(m, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
+  if (catchUp && (!local || room.cfg.localUsersInBulletin)) {
+    AddBulletinEntry(room.outboundRoom, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
-  if (!HasUpCased(e, "SYSOP")) CountStat(m, kVisitors, 1);
+  if (!HasUpCased(e, "SYSOP")) CountLineStat(room, kVisitors, 1);
   lm.lastLoginNode = static_cast<uint8_t>(node);
 }
 
-void Logout(Monitor& m, sv e, bool catchUp) {
-  LogMonState& lm = m.logmon;
+void Logout(LogMonRoom& room, sv e, bool catchUp) {
+  LogMonState& lm = room.logmon;
   lm.lastLoginNode = 0;
   if (!catchUp) return;  // the queue intake feeds the list while running
   if (lm.lastLoginLocal) {
-    if (m.cfg.localUsersInBulletin) KeepLastCaller(m, ":" + Str(Rest(e, 9)));
+    if (room.cfg.localUsersInBulletin) KeepLastCaller(room.outboundRoom, ":" + Str(Rest(e, 9)));
   } else {
-    KeepLastCaller(m, Str(Rest(e, 9)));
+    KeepLastCaller(room.outboundRoom, Str(Rest(e, 9)));
   }
 }
 
-bool UserOn(const Monitor& m, int node) {
-  return node >= 1 && node <= static_cast<int>(m.nodes.state.size()) &&
-         m.nodes.state[static_cast<size_t>(node - 1)].userOn;
+bool UserOn(const LogMonRoom& room, int node) {
+  return node >= 1 && node <= static_cast<int>(room.nodes.state.size()) &&
+         room.nodes.state[static_cast<size_t>(node - 1)].userOn;
 }
 
 std::string Quoted(sv s) { return "\"" + Str(s) + "\""; }
 
 // What a rule's condition and effect are given.
 struct Line {
-  Monitor& m;
+  LogMonRoom& room;
   sv e;                          // the entry text, colour bytes as blanks
   const std::string& entryText;  // as read
   int node;
@@ -245,9 +260,9 @@ const Rule kRules[] = {
     {"Command", Where::At, 1, nullptr, Nothing},
     {"Rest", Where::At, 1, nullptr, [](Line& l) { return Text("Illegal command: " + Str(Rest(l.e, 31)) + " !", 3); }},
     {"bulletin", Where::At, 11, nullptr, [](Line& l) { return Text("Reading " + Str(Rest(l.e, 6)), 1); }},
-    {"------------", Where::At, 1, [](const Line& l) { return !UserOn(l.m, l.node); },
+    {"------------", Where::At, 1, [](const Line& l) { return !UserOn(l.room, l.node); },
      [](Line& l) {
-       SetUserName(l.m, l.node, "?");
+       SetUserName(l.room, l.node, "?");
        return Text("Connect detected", 0);
      }},
     {"Result=", Where::At, 1, [](const Line& l) { return CharAt(l.e, 8) != '0'; },
@@ -257,14 +272,14 @@ const Rule kRules[] = {
      [](Line& l) { return Text("Scanning for " + Str(Rest(l.e, 14)), 2); }},
     {"ble hac", Where::At, 6, nullptr,
      [](Line& l) {
-       CountStat(l.m, kHacks, 1);
+       CountLineStat(l.room, kHacks, 1);
        return Text("Hacker warning " + Quoted(Rest(l.e, 19)) + " !!", 0, kHackSound, EventKind::Hack);
      }},
     {"red fi", Where::At, 5, nullptr, [](Line&) { return Text("Entered file area", 1); }},
     {"ame ch", Where::At, 2, nullptr, [](Line&) { return Text("Name change", 0); }},
     {"rd fai", Where::At, 7, nullptr,
      [](Line& l) {
-       SetUserName(l.m, l.node, "?");
+       SetUserName(l.room, l.node, "?");
        return Text("Password failed: " + Str(Rest(l.e, 18)) + " !", 3);
      }},
     {" recovere", Where::Anywhere, 0, nullptr, [](Line&) { return Text("Recovered a message", 1); }},
@@ -276,19 +291,19 @@ const Rule kRules[] = {
     {"recycl", Where::At, 7, nullptr, [](Line&) { return Text("Recycling the node !", 3, kErrorSound); }},
     {"ploa", Where::At, 2, nullptr,
      [](Line& l) {
-       Upload(l.m, l.e, l.node, l.catchUp);
+       Upload(l.room, l.e, l.node, l.catchUp);
        return Classified{};
      }},
     {"nLoa", Where::At, 4, nullptr,
      [](Line& l) {
-       Download(l.m, l.e, l.node);
+       Download(l.room, l.e, l.node);
        return Text("DL File: " + Str(Rest(l.e, 13)), 3, 0, EventKind::Download);
      }},
     {"ges dum", Where::Anywhere, 0, nullptr,
      [](Line& l) {
        int messa = Pos("messa", l.e);
-       CountStat(l.m, kScratchpads, 1);
-       CountStat(l.m, kRead, Amount(Span(l.e, 1, messa - 1)));
+       CountLineStat(l.room, kScratchpads, 1);
+       CountLineStat(l.room, kRead, Amount(Span(l.e, 1, messa - 1)));
        return Text("Dumped " + Str(Span(l.e, 1, messa)) + "messages", 2);
      }},
     {" - NEW", Where::At, 7, nullptr, [](Line&) { return Text("Repeated login", 3); }},
@@ -298,7 +313,7 @@ const Rule kRules[] = {
     {"Ppe", Where::At, 3, nullptr, [](Line&) { return Text("ZIPing HOLD", 1); }},
     {"VENT:", Where::At, 11, nullptr,
      [](Line& l) {
-       SetUserName(l.m, l.node, "Brelm node");
+       SetUserName(l.room, l.node, "Brelm node");
        return Text("Event: " + Str(Rest(l.e, 17)), 3);
      }},
     {"ned fr", Where::At, 6, nullptr, [](Line& l) { return Text(l.entryText, 1); }},
@@ -330,44 +345,44 @@ const Rule kRules[] = {
      }},
     {" left", Where::AtEnd, 0, [](const Line& l) { return Has(l.e, "essag") && !Has(l.e, "New user "); },
      [](Line& l) {
-       MessageWritten(l.m, l.e, l.node);
+       MessageWritten(l.room, l.e, l.node);
        return Classified{};
      }},
     {"sages rea", Where::Anywhere, 0, nullptr,
      [](Line& l) {
-       CountStat(l.m, kRead, Amount(Span(l.e, 1, Pos(" mes", l.e))));
+       CountLineStat(l.room, kRead, Amount(Span(l.e, 1, Pos(" mes", l.e))));
        return Classified{};
      }},
     {"pening DOO", Where::At, 2, nullptr,
      [](Line& l) {
-       CountStat(l.m, kDoors, 1);
-       AddToNode(l.m, l.node, &NodeState::doors);
+       CountLineStat(l.room, kDoors, 1);
+       AddToNode(l.room, l.node, &NodeState::doors);
        return Classified{};
      }},
     {"me in fi", Where::At, 3, nullptr,
      [](Line& l) {
-       CountStat(l.m, kFileMinutes, Amount(Span(l.e, 17, Pos(" min", l.e))));
+       CountLineStat(l.room, kFileMinutes, Amount(Span(l.e, 17, Pos(" min", l.e))));
        return Classified{};
      }},
     {"ogin: ", Where::At, 2, nullptr,
      [](Line& l) {
-       Login(l.m, l.e, l.node, l.catchUp);
+       Login(l.room, l.e, l.node, l.catchUp);
        return Classified{};
      }},
     {"ogout: ", Where::At, 2, nullptr,
      [](Line& l) {
-       Logout(l.m, l.e, l.catchUp);
+       Logout(l.room, l.e, l.catchUp);
        return Classified{};
      }},
     {"me used ", Where::At, 3, nullptr,
      [](Line& l) {
        uint16_t minutes = Amount(Span(l.e, 13, Pos(" min", l.e)));
-       CountStat(l.m, kActiveMinutes, minutes == 0 ? 1 : minutes);
+       CountLineStat(l.room, kActiveMinutes, minutes == 0 ? 1 : minutes);
        return Classified{};
      }},
     {"ad name i", Where::At, 2, nullptr,
      [](Line& l) {
-       ShowNodeLine(l.m, l.node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(l.e, 18)));
+       ShowNodeLine(l.room.window, l.node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(l.e, 18)));
        return Classified{};
      }},
     {"yped fro", Where::At, 2, nullptr, [](Line& l) { return Text("Typed from HOLD: " + Str(Rest(l.e, 18)), 1); }},
@@ -474,8 +489,9 @@ bool Holds(const Rule& rule, const Line& l) {
 
 }  // namespace
 
-Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::string& line, int node, bool catchUp) {
-  if (catchUp) NoteLineTime(m, line);
+Classified ClassifyLogLine(LogMonRoom& room, const std::string& entryText, const std::string& line, int node,
+                           bool catchUp) {
+  if (catchUp) NoteLineTime(room, line);
   // Bytes below 16 would act as colour codes wherever parts of the line
   // are shown, kept or handed on; they count as blanks.
   std::string plain;
@@ -484,7 +500,7 @@ Classified ClassifyLogLine(Monitor& m, const std::string& entryText, const std::
     plain = PlainText(e);
     e = plain;
   }
-  Line l{m, e, entryText, node, catchUp};
+  Line l{room, e, entryText, node, catchUp};
   const Matcher& matcher = TheMatcher();
   // The text is passed over for the anywhere fragments only once a rule
   // before them failed.

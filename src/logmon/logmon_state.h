@@ -19,7 +19,7 @@ struct LogMonState {
   // Set once a catch-up line has cleared the columns of its new hour or
   // day, so that a line counted into two counters does not clear them twice.
   bool columnsClearedForLine = false;
-  std::string lineTime;  // "HH:MM" of the line read last in catch-up mode
+  std::string lineTime;       // "HH:MM" of the line read last in catch-up mode
   bool positionsSet = false;  // set once the start-up checks set the positions
   // Per node at [n]: which file its log was at the last look, and the
   // record read last, to tell a rotated log from the same one written anew.

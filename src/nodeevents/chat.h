@@ -6,22 +6,22 @@
 
 namespace tw {
 
-struct Monitor;
+struct NodeEventsRoom;
 
 // Invites the user on the node to a chat.
-void RequestChat(Monitor& m, int node);
+void RequestChat(NodeEventsRoom& room, int node);
 // Opens the session once the host reports the node chatting with us.
-void OpenChat(Monitor& m, int node);
+void OpenChat(NodeEventsRoom& room, int node);
 // User text received from the chat node.
-void ChatIncoming(Monitor& m, const std::string& text);
+void ChatIncoming(NodeEventsRoom& room, const std::string& text);
 // One ordinary key typed by the SysOp while a chat is open: shown in the
 // upper half at once, sent with the next refresh.
-void ChatKey(Monitor& m, int key);
+void ChatKey(NodeEventsRoom& room, int key);
 // Shows the user's pending text in the lower half and sends the SysOp's.
-void RefreshChat(Monitor& m);
+void RefreshChat(NodeEventsRoom& room);
 // Ends the session.
-void CloseChat(Monitor& m);
+void CloseChat(NodeEventsRoom& room);
 // Shows the host's SysOp chat file of the node.
-void ShowChatFile(Monitor& m, int node);
+void ShowChatFile(NodeEventsRoom& room, int node);
 
 }  // namespace tw

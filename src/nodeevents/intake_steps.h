@@ -6,12 +6,12 @@
 
 namespace tw {
 
-struct Monitor;
+struct NodeEventsRoom;
 
 // A login notice (also the synthetic one of the start-up).
-void HandleLogin(Monitor& m, const std::string& text, int node);
+void HandleLogin(NodeEventsRoom& room, const std::string& text, int node);
 // A logout notice.
-void HandleLogout(Monitor& m, int node);
+void HandleLogout(NodeEventsRoom& room, int node);
 // Whether a host status code means the node has nobody to serve (logged
 // out, down, running an event).
 inline bool NodeIdle(int status) { return status == 0 || status == 12 || status == 18; }

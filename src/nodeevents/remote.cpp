@@ -6,13 +6,12 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "console/sounds.h"
-#include "core/datafiles.h"
-#include "core/monitor.h"
-#include "live/live_monitor.h"
+#include "nodeevents/nodeevents_room.h"
 #include "nodeevents/seek_steps.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/sounds.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 
@@ -27,22 +26,22 @@ const char* const kRefusal = ",.E/Sorry, the SysOp does not allow use of this fu
 const char* const kCookieError = "Error in cookie file, cookie not available! (Tell SysOp about it)";
 
 // Only a '0' refuses: any other character of the switchboard allows.
-bool Allowed(const Monitor& m, int k) {
-  const std::string& sb = m.cfg.remoteFunctions;
+bool Allowed(const NodeEventsRoom& room, int k) {
+  const std::string& sb = room.cfg.remoteFunctions;
   return static_cast<size_t>(k) > sb.size() || sb[static_cast<size_t>(k - 1)] != '0';
 }
 
-void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
+void Tell(NodeEventsRoom& room, int node, const std::string& text) { SendToNode(room.outboundRoom, node, 255, text); }
 // The line of a request, and its event: the caller's words of a SEEK are
 // in it as text, a CALL's password never is.
-void Note(Monitor& m, int node, EventKind kind, const std::string& text) {
-  ShowNodeEvent(m, kind, node, m.nodes.Host(node).userName, kTopLevel, Chr(10) + text);
+void Note(NodeEventsRoom& room, int node, EventKind kind, const std::string& text) {
+  ShowNodeEvent(room.window, kind, node, room.nodes.Host(node).userName, kTopLevel, Chr(10) + text);
 }
 
 // "TW_HELP." and the user's language key; the default language (a blank
 // key) has the file without extension.
-std::string HelpFile(Monitor& m, const std::string& stem, int node) {
-  const std::string& key = m.nodes.View(node).field[13];
+std::string HelpFile(NodeEventsRoom& room, const std::string& stem, int node) {
+  const std::string& key = room.nodes.View(node).field[13];
   if (key.empty() || key == " ") return stem;
   return stem + "." + key;
 }
@@ -51,90 +50,93 @@ std::string HelpFile(Monitor& m, const std::string& stem, int node) {
 // is wrong with the cookie file, and for a failed open which file and why.
 // A log that cannot take the lines costs only them: a caller's JOKE is no
 // reason to stop.
-std::string CookieUnavailable(Monitor& m, int node, const std::string& what, bool opened) {
+std::string CookieUnavailable(NodeEventsRoom& room, int node, const std::string& what, bool opened) {
   const std::string text = "JOKE on node #" + IntToStr(node) + ": " + what;
-  ShowError(m, text);
-  TryLogToFile(m, text, true);
+  ShowError(room.window, text);
+  TryLogToFile(room.window, text, true);
   if (!opened) {
-    const std::string detail = FileErrorDetail(m);
-    ShowLine(m, Chr(12) + Cut(detail, 76));
-    TryLogToFile(m, detail, false);
+    const std::string detail = FileErrorDetail(room.files);
+    ShowLine(room.window, Chr(12) + Cut(detail, 76));
+    TryLogToFile(room.window, detail, false);
   }
   return kCookieError;
 }
 
 // A random record of TW_COO as a text; the error text when there is none.
-std::string Cookie(Monitor& m, int node) {
+std::string Cookie(NodeEventsRoom& room, int node) {
   SharedFile f;
   // A missing cookie file gets the same answer as an unreadable record:
   // a caller's JOKE must never stop the SysOp's console.
-  if (!OpenDataFile(m, kFileCookies, false, f)) return CookieUnavailable(m, node, "TW_COO cannot be opened", false);
+  if (!OpenDataFile(room.files, kFileCookies, false, f))
+    return CookieUnavailable(room, node, "TW_COO cannot be opened", false);
   const int64_t count = f.RecordCount(DataFileRecordSize(kFileCookies));
-  if (count <= 0) return CookieUnavailable(m, node, "TW_COO holds no cookies", true);
-  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(m.Now())) + static_cast<unsigned>(node));
+  if (count <= 0) return CookieUnavailable(room, node, "TW_COO holds no cookies", true);
+  std::mt19937 rng(static_cast<unsigned>(HundredthsSinceMidnight(room.clock.Now())) + static_cast<unsigned>(node));
   std::uniform_int_distribution<int64_t> pick(0, count - 1);
   uint8_t rec[73];
   if (f.ReadRecords(pick(rng), sizeof rec, 1, rec) != 1)
-    return CookieUnavailable(m, node, "a TW_COO record cannot be read", true);
+    return CookieUnavailable(room, node, "a TW_COO record cannot be read", true);
   return GetShortString(rec, 0, 72);
 }
 
-bool Stat(Monitor& m, const std::string& t, int node) {
-  if (!Allowed(m, kStat)) {
-    Note(m, node, EventKind::Stat, "Attemted to read statistics");
-    Tell(m, node, kRefusal);
+bool Stat(NodeEventsRoom& room, const std::string& t, int node) {
+  if (!Allowed(room, kStat)) {
+    Note(room, node, EventKind::Stat, "Attemted to read statistics");
+    Tell(room, node, kRefusal);
     return true;
   }
   if (t == "STAT") {
-    Note(m, node, EventKind::Stat, "Requesting statistics help file");
-    Tell(m, node, ",.E/Note: Statistics were last reset " + ResetDateText(m) + " at " + ResetTimeText(m) + ".");
-    Tell(m, node, ".A/ ");
-    SendTextFile(m, HelpFile(m, "TW_STAT", node), node);
+    Note(room, node, EventKind::Stat, "Requesting statistics help file");
+    Tell(room, node,
+         ",.E/Note: Statistics were last reset " + ResetDateText(room.statsRoom.stats) + " at " +
+             ResetTimeText(room.statsRoom.stats) + ".");
+    Tell(room, node, ".A/ ");
+    SendTextFile(room.outboundRoom, HelpFile(room, "TW_STAT", node), node);
     return true;
   }
   const char c6 = static_cast<char>(CharAt(t, 6));
   if (c6 == 'T' || c6 == 'L') {
-    Note(m, node, EventKind::Stat, "Requesting some statistics");
+    Note(room, node, EventKind::Stat, "Requesting some statistics");
     if (c6 == 'T')
-      ShowTodayStats(m, node);
+      ShowTodayStats(room.statsRoom, node);
     else
-      ShowWeekTotals(m, node);
+      ShowWeekTotals(room.statsRoom, node);
     return true;
   }
   // Hack attempts (H) are the SysOp's business and not among the letters.
   const int c8 = CharAt(t, 8);
   if ((c6 == 'D' || c6 == 'W') && c8 != 0 && Pos(std::string(1, static_cast<char>(c8)), "VUDSOWRTF") > 0) {
-    Note(m, node, EventKind::Stat, "Requesting some statistics");
+    Note(room, node, EventKind::Stat, "Requesting some statistics");
     const int counter = CounterOfLetter(static_cast<char>(c8));
     if (c6 == 'D')
-      ShowHourChart(m, counter, node);
+      ShowHourChart(room.statsRoom, counter, node);
     else
-      ShowDayChart(m, counter, node);
+      ShowDayChart(room.statsRoom, counter, node);
     return true;
   }
   return false;
 }
 
-void Joke(Monitor& m, int node) {
-  if (!Allowed(m, kJoke)) {
-    Note(m, node, EventKind::Joke, "Attemted to get a cookie");
-    Tell(m, node, kRefusal);
+void Joke(NodeEventsRoom& room, int node) {
+  if (!Allowed(room, kJoke)) {
+    Note(room, node, EventKind::Joke, "Attemted to get a cookie");
+    Tell(room, node, kRefusal);
     return;
   }
   // The cookie goes to the caller only; the feed still hears of the request.
-  ReportEvent(m, EventKind::Joke, node, m.nodes.Host(node).userName, kTopLevel, "Sent a cookie");
-  Tell(m, node, ",/" + Cookie(m, node));
+  ReportEvent(room.liveOutputs, EventKind::Joke, node, room.nodes.Host(node).userName, kTopLevel, "Sent a cookie");
+  Tell(room, node, ",/" + Cookie(room, node));
 }
 
-void Seek(Monitor& m, const std::string& t, int node) {
-  if (!Allowed(m, kSeek)) {
-    Note(m, node, EventKind::Seek, "Attemted to do a message seek");
-    Tell(m, node, kRefusal);
+void Seek(NodeEventsRoom& room, const std::string& t, int node) {
+  if (!Allowed(room, kSeek)) {
+    Note(room, node, EventKind::Seek, "Attemted to do a message seek");
+    Tell(room, node, kRefusal);
     return;
   }
   if (t == "SEEK") {
-    Note(m, node, EventKind::Seek, "Requesting SEEK help file");
-    SendTextFile(m, HelpFile(m, "TW_SEEK", node), node);
+    Note(room, node, EventKind::Seek, "Requesting SEEK help file");
+    SendTextFile(room.outboundRoom, HelpFile(room, "TW_SEEK", node), node);
     return;
   }
   const std::string s = CopyFrom(t, 6);
@@ -142,54 +144,54 @@ void Seek(Monitor& m, const std::string& t, int node) {
   std::string shown = s;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  Note(m, node, EventKind::Seek, "Requesting SEEK for " + shown);
-  StartSeek(m, node, s);
+  Note(room, node, EventKind::Seek, "Requesting SEEK for " + shown);
+  StartSeek(room, node, s);
 }
 
-bool Call(Monitor& m, const std::string& t, int node) {
-  const std::string& pw = m.cfg.callPassword;
+bool Call(NodeEventsRoom& room, const std::string& t, int node) {
+  const std::string& pw = room.cfg.callPassword;
   if (Copy(t, 1, static_cast<int>(pw.size()) + 5) != "CALL " + pw) return false;
-  if (!Allowed(m, kCall)) {
-    Note(m, node, EventKind::Call, "Attemted to CALL for SysOp");
-    Tell(m, node, kRefusal);
+  if (!Allowed(room, kCall)) {
+    Note(room, node, EventKind::Call, "Attemted to CALL for SysOp");
+    Tell(room, node, kRefusal);
     return true;
   }
-  Tell(m, node, ".D/Tarnpost: Calling for SysOp... please hold.");
-  ShowLine(m, Chr(15) + "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]");
+  Tell(room, node, ".D/Tarnpost: Calling for SysOp... please hold.");
+  ShowLine(room.window, Chr(15) + "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]");
   const std::string calling = "User on node #" + IntToStr(node) + " is calling for you!";
-  ShowStatus(m, calling);
-  ReportEvent(m, EventKind::Call, node, m.nodes.Host(node).userName, kTopLevel, calling);
-  PlaySound(m, 6);
+  ShowStatus(room.window, calling);
+  ReportEvent(room.liveOutputs, EventKind::Call, node, room.nodes.Host(node).userName, kTopLevel, calling);
+  PlaySound(room.sounds, 6);
   return true;
 }
 
 }  // namespace
 
-bool HandleRemoteRequest(Monitor& m, const std::string& text, int node) {
+bool HandleRemoteRequest(NodeEventsRoom& room, const std::string& text, int node) {
   const std::string t = UpCaseNational(Cut(text, 72));
   if (t == "HELP") {
-    Note(m, node, EventKind::Help, "Requesting help file");
-    SendTextFile(m, HelpFile(m, "TW_HELP", node), node);
+    Note(room, node, EventKind::Help, "Requesting help file");
+    SendTextFile(room.outboundRoom, HelpFile(room, "TW_HELP", node), node);
     return true;
   }
-  if (Copy(t, 1, 4) == "STAT" && (t.size() == 4 || CharAt(t, 5) == ' ') && Stat(m, t, node)) return true;
+  if (Copy(t, 1, 4) == "STAT" && (t.size() == 4 || CharAt(t, 5) == ' ') && Stat(room, t, node)) return true;
   if (t == "JOKE") {
-    Joke(m, node);
+    Joke(room, node);
     return true;
   }
   if (Copy(t, 1, 4) == "SEEK") {
-    Seek(m, t, node);
+    Seek(room, t, node);
     return true;
   }
-  return Call(m, t, node);
+  return Call(room, t, node);
 }
 
-bool SeekStepAll(Monitor& m) {
-  if (!Allowed(m, kSeek)) return false;
+bool SeekStepAll(NodeEventsRoom& room) {
+  if (!Allowed(room, kSeek)) return false;
   bool ran = false;
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    if (n == m.nodes.ownNode || m.nodes.State(n).SeekJob().active == 0) continue;
-    SeekStep(m, n);
+  for (int n = 1; n <= room.nodes.nodeCount; ++n) {
+    if (n == room.nodes.ownNode || room.nodes.State(n).SeekJob().active == 0) continue;
+    SeekStep(room, n);
     ran = true;
   }
   return ran;

@@ -8,13 +8,13 @@
 
 namespace tw {
 
-struct Monitor;
+struct NodeEventsRoom;
 
 // Answers (or refuses) a remote-function request; false when the text is
 // none and is to be handled as a node message.
-bool HandleRemoteRequest(Monitor& m, const std::string& text, int node);
+bool HandleRemoteRequest(NodeEventsRoom& room, const std::string& text, int node);
 // One search step for every node with a running SEEK; true when any ran.
-bool SeekStepAll(Monitor& m);
+bool SeekStepAll(NodeEventsRoom& room);
 
 // The words of a search text, cut to 20 each; count 0 when the first is empty.
 struct SeekWords {

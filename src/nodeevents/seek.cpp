@@ -7,12 +7,12 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/monitor.h"
+#include "nodeevents/nodeevents_room.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/seek_steps.h"
 #include "outbound/queue_writer.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -22,43 +22,42 @@ constexpr int kHeadersPerStep = 50;
 constexpr size_t kTextBuffer = 40000;
 const std::string kCrLf = "\r\n";
 
-void Tell(Monitor& m, int node, const std::string& text) { SendToNode(m, node, 255, text); }
+void Tell(NodeEventsRoom& room, int node, const std::string& text) { SendToNode(room.outboundRoom, node, 255, text); }
 
-std::string SeekOutPath(Monitor& m, int node) {
-  const std::string& hold = m.cfg.holdDirs[static_cast<size_t>(node - 1)];
+std::string SeekOutPath(NodeEventsRoom& room, int node) {
+  const std::string& hold = room.cfg.holdDirs[static_cast<size_t>(node - 1)];
   // Without a HOLD folder the file would land in the monitor's own folder.
   if (hold.empty()) return {};
-  return ResolvePath(m, hold + "SEEK.OUT");
+  return ResolvePath(room.files, hold + "SEEK.OUT");
 }
 
 // Ends the node's search after a file failed; the SysOp sees why.
-void SeekUnavailable(Monitor& m, int node, const std::string& why) {
-  ShowError(m, why);
-  Tell(m, node, ",.E/Tarnwick: Sorry, the message search is not available now.");
-  NodeState& s = m.nodes.State(node);
+void SeekUnavailable(NodeEventsRoom& room, int node, const std::string& why) {
+  ShowError(room.window, why);
+  Tell(room, node, ",.E/Tarnwick: Sorry, the message search is not available now.");
+  NodeState& s = room.nodes.State(node);
   s.SeekJob() = RemoteJob{0, 0, 0};
   for (auto& w : s.seekWords) w.clear();
 }
 
-std::string NoSeekOut(int node) {
-  return "Cannot write SEEK.OUT in the HOLD directory of node #" + IntToStr(node);
-}
+std::string NoSeekOut(int node) { return "Cannot write SEEK.OUT in the HOLD directory of node #" + IntToStr(node); }
 
-std::string ConferenceFileName(const Monitor& m, const char* stem, int c) {
-  return m.cfg.dataDir + stem + (c < 10 ? "0" : "") + IntToStr(c);
+std::string ConferenceFileName(const NodeEventsRoom& room, const char* stem, int c) {
+  return room.cfg.dataDir + stem + (c < 10 ? "0" : "") + IntToStr(c);
 }
 
 std::string Hyphens() { return std::string(78, '-'); }
 
 // The author's name; a record that users.dat does not hold (a purged user)
 // leaves it empty rather than stopping the monitor.
-std::string AuthorName(Monitor& m, int16_t author, std::map<int16_t, std::string>& cache) {
+std::string AuthorName(NodeEventsRoom& room, int16_t author, std::map<int16_t, std::string>& cache) {
   auto it = cache.find(author);
   if (it != cache.end()) return it->second;
   std::string name;
   SharedFile f;
   uint8_t buf[UserRecord::kSize];
-  if (author >= 0 && OpenDataFile(m, kFileUsers, false, f) && f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
+  if (author >= 0 && OpenDataFile(room.files, kFileUsers, false, f) &&
+      f.ReadRecords(author, UserRecord::kSize, 1, buf) == 1) {
     UserRecord u;
     u.Load(buf);
     name = u.name;
@@ -75,35 +74,35 @@ bool Visible(const MessageHeader& h, int32_t user) {
 // Whether the search may go into conference c (after the first one): for
 // the SysOp's record (0) every one, for a user not found (below 0) none,
 // for any other user those the host does not close and he may read.
-bool MaySearch(const Monitor& m, int node, int c) {
-  const int32_t user = m.nodes.state[static_cast<size_t>(node - 1)].userNumber;
+bool MaySearch(const NodeEventsRoom& room, int node, int c) {
+  const int32_t user = room.nodes.state[static_cast<size_t>(node - 1)].userNumber;
   if (user == 0) return true;
   if (user < 0) return false;
-  const UserRecord& u = m.nodes.user[static_cast<size_t>(node - 1)];
-  return (m.hostCfg.ConferenceFlags(c) & 4) == 0 && (u.Access(c) & kAccessR) != 0;
+  const UserRecord& u = room.nodes.user[static_cast<size_t>(node - 1)];
+  return (room.hostCfg.ConferenceFlags(c) & 4) == 0 && (u.Access(c) & kAccessR) != 0;
 }
 
 // The conference after the finished one (skipping those closed to the
 // user), or the end of the search. Writes to out what SEEK.OUT gets.
-void NextConference(Monitor& m, int node, std::string& out) {
-  NodeState& s = m.nodes.State(node);
+void NextConference(NodeEventsRoom& room, int node, std::string& out) {
+  NodeState& s = room.nodes.State(node);
   RemoteJob& job = s.SeekJob();
-  const HostConfigRecord& hc = m.hostCfg;
+  const HostConfigRecord& hc = room.hostCfg;
   const int highest = std::min<int>(hc.HighestConference(), UserRecord::kConferences - 1);
-  ++job.a;
-  job.b = 0;
-  while (job.a <= highest && !MaySearch(m, node, job.a)) ++job.a;
-  if (job.a > highest) {
-    job.a = 0;
+  ++job.conference;
+  job.nextHeader = 0;
+  while (job.conference <= highest && !MaySearch(room, node, job.conference)) ++job.conference;
+  if (job.conference > highest) {
+    job.conference = 0;
     job.active = 0;
     out += Hyphens() + kCrLf;
-    Tell(m, node, ",.E/Tarnwick: Search completed!");
-    Tell(m, node, ",.E/Tarnwick: Check your HOLD directory for results.");
+    Tell(room, node, ",.E/Tarnwick: Search completed!");
+    Tell(room, node, ",.E/Tarnwick: Check your HOLD directory for results.");
     return;
   }
-  const std::string name = hc.ConferenceName(job.a);
+  const std::string name = hc.ConferenceName(job.conference);
   out += name + ":" + kCrLf;
-  Tell(m, node, ",.3/Tarnwick: Now searching " + name);
+  Tell(room, node, ",.3/Tarnwick: Now searching " + name);
 }
 
 }  // namespace
@@ -126,10 +125,14 @@ SeekWords SplitSeekWords(const std::string& searchText) {
 void UpCaseSeekText(std::string& text) {
   for (char& ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') ch = static_cast<char>(c - 32);
-    else if (c == 155) ch = static_cast<char>(157);
-    else if (c == 134) ch = static_cast<char>(143);
-    else if (c == 145) ch = static_cast<char>(146);
+    if (c >= 'a' && c <= 'z')
+      ch = static_cast<char>(c - 32);
+    else if (c == 155)
+      ch = static_cast<char>(157);
+    else if (c == 134)
+      ch = static_cast<char>(143);
+    else if (c == 145)
+      ch = static_cast<char>(146);
   }
 }
 
@@ -143,65 +146,65 @@ std::string SeekResultLine(uint16_t number, const std::string& subject, const st
   return "* " + IntToStrWidth(number, 6) + "  " + PadRight(subject, 32) + author;
 }
 
-void StartSeek(Monitor& m, int node, const std::string& searchText) {
-  NodeState& s = m.nodes.State(node);
+void StartSeek(NodeEventsRoom& room, int node, const std::string& searchText) {
+  NodeState& s = room.nodes.State(node);
   s.SeekJob() = RemoteJob{0, 0, 0};
   for (auto& w : s.seekWords) w.clear();
   const SeekWords w = SplitSeekWords(searchText);
   if (w.count == 0) return;
 
-  const std::string first = m.hostCfg.ConferenceName(m.hostCfg.SearchConference());
-  const std::string head = "Result after global scan for \"" + searchText + "\" on " + m.cfg.bbsName + "." + kCrLf +
+  const std::string first = room.hostCfg.ConferenceName(room.hostCfg.SearchConference());
+  const std::string head = "Result after global scan for \"" + searchText + "\" on " + room.cfg.bbsName + "." + kCrLf +
                            Hyphens() + kCrLf + "    Msg#  Message subject                 Message author" + kCrLf +
                            Hyphens() + kCrLf + first + ":" + kCrLf;
-  const std::string path = SeekOutPath(m, node);
+  const std::string path = SeekOutPath(room, node);
   SharedFile f;
-  if (path.empty() || f.Create(path, RetryFor(m)) != kDosOk || !f.Append(head.data(), head.size())) {
-    RefusedFile(m, path, f.Error());
-    SeekUnavailable(m, node, NoSeekOut(node));
+  if (path.empty() || f.Create(path, RetryFor(room.files)) != kDosOk || !f.Append(head.data(), head.size())) {
+    RefusedFile(room.files, path, f.Error());
+    SeekUnavailable(room, node, NoSeekOut(node));
     return;
   }
   f.Close();
   s.seekWords = w.words;
   s.SeekJob().active = static_cast<uint8_t>(w.count);
-  Tell(m, node, ",.3/Tarnwick: Starting search in: " + first);
+  Tell(room, node, ",.3/Tarnwick: Starting search in: " + first);
 }
 
-void SeekStep(Monitor& m, int node) {
-  NodeState& s = m.nodes.State(node);
+void SeekStep(NodeEventsRoom& room, int node) {
+  NodeState& s = room.nodes.State(node);
   RemoteJob& job = s.SeekJob();
-  const std::string path = SeekOutPath(m, node);
+  const std::string path = SeekOutPath(room, node);
   SharedFile out;
-  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(m)) != kDosOk) {
-    RefusedFile(m, path, out.Error());
-    SeekUnavailable(m, node, NoSeekOut(node));
+  if (path.empty() || out.Open(path, ShareMode::ReadWriteDenyAll, RetryFor(room.files)) != kDosOk) {
+    RefusedFile(room.files, path, out.Error());
+    SeekUnavailable(room, node, NoSeekOut(node));
     return;
   }
   if (s.userNumber < 0) {
     // A user not found may read no conference, the first one included.
     std::string end;
-    NextConference(m, node, end);
-    if (!out.Append(end.data(), end.size())) SeekUnavailable(m, node, NoSeekOut(node));
+    NextConference(room, node, end);
+    if (!out.Append(end.data(), end.size())) SeekUnavailable(room, node, NoSeekOut(node));
     return;
   }
-  const int conf = job.a;
+  const int conf = job.conference;
   const std::string confText = "Conference #" + IntToStr(conf);
   SharedFile headers, texts;
-  SetDataFileName(m, kFileMsgHeaders, ConferenceFileName(m, "message.", conf));
-  if (!OpenDataFile(m, kFileMsgHeaders, false, headers)) {
-    SeekUnavailable(m, node, confText + " is not valid");
+  SetDataFileName(room.files, kFileMsgHeaders, ConferenceFileName(room, "message.", conf));
+  if (!OpenDataFile(room.files, kFileMsgHeaders, false, headers)) {
+    SeekUnavailable(room, node, confText + " is not valid");
     return;
   }
-  SetDataFileName(m, kFileMsgTexts, ConferenceFileName(m, "mtext.", conf));
-  if (!OpenDataFile(m, kFileMsgTexts, false, texts)) {
-    SeekUnavailable(m, node, confText + " has invalid message headers");
+  SetDataFileName(room.files, kFileMsgTexts, ConferenceFileName(room, "mtext.", conf));
+  if (!OpenDataFile(room.files, kFileMsgTexts, false, texts)) {
+    SeekUnavailable(room, node, confText + " has invalid message headers");
     return;
   }
   const int64_t count = headers.RecordCount(MessageHeader::kSize);
-  const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(kHeadersPerStep, count - job.b));
+  const int64_t wanted = std::max<int64_t>(0, std::min<int64_t>(kHeadersPerStep, count - job.nextHeader));
   std::vector<uint8_t> block(static_cast<size_t>(wanted) * MessageHeader::kSize);
-  if (wanted > 0 && headers.ReadRecords(job.b, MessageHeader::kSize, wanted, block.data()) != wanted) {
-    SeekUnavailable(m, node, confText + " has unreadable message headers");
+  if (wanted > 0 && headers.ReadRecords(job.nextHeader, MessageHeader::kSize, wanted, block.data()) != wanted) {
+    SeekUnavailable(room, node, confText + " has unreadable message headers");
     return;
   }
 
@@ -212,27 +215,27 @@ void SeekStep(Monitor& m, int node) {
   std::vector<char> text(kTextBuffer);
   std::map<int16_t, std::string> authors;
   for (int i = 0; i < kHeadersPerStep; ++i) {
-    if (job.b >= count) {
+    if (job.nextHeader >= count) {
       headers.Close();
       texts.Close();
-      NextConference(m, node, found);
+      NextConference(room, node, found);
       break;
     }
     MessageHeader h;
     h.Load(block.data() + static_cast<size_t>(i) * MessageHeader::kSize);
-    ++job.b;
+    ++job.nextHeader;
     if (!Visible(h, s.userNumber)) continue;
     const int64_t length = h.textLength;
     if (length < 0 || texts.ReadAt(h.textPosition, text.data(), static_cast<size_t>(length)) != length) {
-      SeekUnavailable(m, node, confText + " has invalid message text");
+      SeekUnavailable(room, node, confText + " has invalid message text");
       return;
     }
     std::string body(text.data(), static_cast<size_t>(length));
     UpCaseSeekText(body);
     if (SeekMatches(body, words))
-      found += SeekResultLine(h.number, h.subject, AuthorName(m, h.author, authors)) + kCrLf;
+      found += SeekResultLine(h.number, h.subject, AuthorName(room, h.author, authors)) + kCrLf;
   }
-  if (!found.empty() && !out.Append(found.data(), found.size())) SeekUnavailable(m, node, NoSeekOut(node));
+  if (!found.empty() && !out.Append(found.data(), found.size())) SeekUnavailable(room, node, NoSeekOut(node));
 }
 
 }  // namespace tw

@@ -6,13 +6,13 @@
 
 namespace tw {
 
-struct Monitor;
+struct NodeEventsRoom;
 
 // Starts node n's search for the search text (the request from its sixth
 // character): words, SEEK.OUT's head, the first reply.
-void StartSeek(Monitor& m, int node, const std::string& searchText);
+void StartSeek(NodeEventsRoom& room, int node, const std::string& searchText);
 // One step of node n's search: at most 50 message headers, or one change
 // of conference.
-void SeekStep(Monitor& m, int node);
+void SeekStep(NodeEventsRoom& room, int node);
 
 }  // namespace tw

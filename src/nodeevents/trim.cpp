@@ -17,13 +17,13 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
+#include "common/program_exit.h"
 #include "logmon/log_follow.h"
-#include "outbound/startup_checks.h"
+#include "nodeevents/nodeevents_room.h"
+#include "outbound/saved_state.h"
 #include "platform/head_cut.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -38,10 +38,10 @@ enum CutKind { kChatCut = 0, kLogCut = 1 };
 
 // Opens a host file for the cut with one attempt: a node that holds it
 // now has it back tomorrow. One that is refused for writing is named.
-bool OpenForCut(Monitor& m, const std::string& path, SharedFile& f) {
+bool OpenForCut(NodeEventsRoom& room, const std::string& path, SharedFile& f) {
   if (path.empty()) return false;
   if (f.Open(path, ShareMode::ReadWriteDenyAll, FileRetry{0, 0}) == kDosOk) return true;
-  RefusedFile(m, path, f.Error());
+  RefusedFile(room.files, path, f.Error());
   return false;
 }
 
@@ -56,8 +56,8 @@ bool TakeBuffer(std::string& buf, int64_t n) {
 }
 
 // Moves the log reader's place with a cut of node's log.
-void Follow(Monitor& m, const HeadCut& cut) {
-  if (cut.kind == kLogCut) LogWasCut(m, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
+void Follow(NodeEventsRoom& room, const HeadCut& cut) {
+  if (cut.kind == kLogCut) LogWasCut(room.logmonRoom, cut.owner, cut.removed / static_cast<int64_t>(kLogRecordSize));
 }
 
 // TW_SAV's place in a cut log once the cut is final. The journal notes the
@@ -74,60 +74,60 @@ int32_t SavedPlaceAfterCut(int32_t saved, const HeadCut& cut) {
 // The last step of a log's cut, before its journal goes: TW_SAV's place
 // moves with the cut, so a start after a kill reads on where the kept
 // lines end.
-bool KeepSavedPlace(Monitor& m, const HeadCut& cut, CutError& err) {
-  if (cut.kind != kLogCut || cut.owner < 1 || cut.owner > 20 || !m.outbound.savedStateLoaded) return true;
-  int32_t& saved = m.outbound.savedPositions[static_cast<size_t>(cut.owner)];
-  saved = SavedPlaceAfterCut(saved, cut);
-  if (WriteSavedPlaces(m)) return true;
-  err.path = m.core.lastFilePath;
-  err.err = m.core.lastFileErrno;
+bool KeepSavedPlace(NodeEventsRoom& room, const HeadCut& cut, CutError& err) {
+  const OutboundState& saved = room.outboundRoom.outbound;
+  if (cut.kind != kLogCut || cut.owner < 1 || cut.owner > 20 || !saved.savedStateLoaded) return true;
+  const int32_t place = SavedPlaceAfterCut(saved.savedPositions[static_cast<size_t>(cut.owner)], cut);
+  if (WriteSavedPlace(room.outboundRoom, cut.owner, place)) return true;
+  err.path = room.files.lastFilePath;
+  err.err = room.files.lastFileErrno;
   return false;
 }
 
-CutLastStep LastStep(Monitor& m) {
-  return [&m](const HeadCut& cut, CutError& err) { return KeepSavedPlace(m, cut, err); };
+CutLastStep LastStep(NodeEventsRoom& room) {
+  return [&room](const HeadCut& cut, CutError& err) { return KeepSavedPlace(room, cut, err); };
 }
 
 // Fatal error 7, naming the file that failed and why: the file cut by its
 // own name, TW_$$$ and TW_SAV by the path they have in the monitor folder.
-[[noreturn]] void CutFailed(Monitor& m, const HeadCut& cut, const CutError& err) {
-  NoteNamedFileFailure(m, err.path == cut.path ? cut.name : err.path, err.path, err.err);
-  FatalError(m, 7);
+[[noreturn]] void CutFailed(NodeEventsRoom& room, const HeadCut& cut, const CutError& err) {
+  NoteNamedFileFailure(room.files, err.path == cut.path ? cut.name : err.path, err.path, err.err);
+  FatalError(7);
 }
 
 // Keeps the bytes of f (file name at path) from keepFrom on, the kept
 // part in kept; false when f could not be read (it is then unchanged).
 // Every failure of TW_$$$, and any failure once f is being overwritten,
 // is fatal error 7; what TW_$$$ holds then is finished at the next start.
-bool CutHead(Monitor& m, SharedFile& f, const std::string& name, const std::string& path, int node, CutKind kind,
-             int64_t keepFrom, std::string& kept, size_t block) {
+bool CutHead(NodeEventsRoom& room, SharedFile& f, const std::string& name, const std::string& path, int node,
+             CutKind kind, int64_t keepFrom, std::string& kept, size_t block) {
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   HeadCut cut{name, ec ? path : absolute, node, kind, keepFrom};
   if (kind == kLogCut) {
-    const int32_t saved = m.outbound.savedPositions[static_cast<size_t>(node)];
+    const int32_t saved = room.outboundRoom.outbound.savedPositions[static_cast<size_t>(node)];
     cut.note = {saved, SavedPlaceAfterCut(saved, cut)};
   }
   CutError err;
-  const CutEnd end = CutFileHead(f, cut, kept, kTempFile, block, LastStep(m), err, m.events.cutStep);
-  if (end == CutEnd::Failed) CutFailed(m, cut, err);
-  if (end == CutEnd::Done) Follow(m, cut);
+  const CutEnd end = CutFileHead(f, cut, kept, kTempFile, block, LastStep(room), err, room.events.cutStep);
+  if (end == CutEnd::Failed) CutFailed(room, cut, err);
+  if (end == CutEnd::Done) Follow(room, cut);
   return end == CutEnd::Done;
 }
 
 // Whether a cut is for one of the files the trims cut: a node's chat file
 // or log, as the configuration names it now.
-bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
-  if (cut.owner < 1 || cut.owner > m.nodes.nodeCount) return false;
+bool IsTrimmedFile(NodeEventsRoom& room, const HeadCut& cut) {
+  if (cut.owner < 1 || cut.owner > room.nodes.nodeCount) return false;
   const size_t k = static_cast<size_t>(cut.owner - 1);
   std::string name;
   if (cut.kind == kChatCut)
-    name = m.cfg.dataDir + "CHAT" + IntToStr(cut.owner);
-  else if (cut.kind == kLogCut && k < m.cfg.logFiles.size())
-    name = m.cfg.logFiles[k];
+    name = room.cfg.dataDir + "CHAT" + IntToStr(cut.owner);
+  else if (cut.kind == kLogCut && k < room.cfg.logFiles.size())
+    name = room.cfg.logFiles[k];
   else
     return false;
-  const std::string path = ResolvePath(m, name);
+  const std::string path = ResolvePath(room.files, name);
   std::error_code ec;
   const std::string absolute = std::filesystem::absolute(path, ec).string();
   return !path.empty() && (cut.path == path || (!ec && cut.path == absolute));
@@ -135,76 +135,77 @@ bool IsTrimmedFile(Monitor& m, const HeadCut& cut) {
 
 }  // namespace
 
-bool FinishInterruptedTrim(Monitor& m) {
+bool FinishInterruptedTrim(NodeEventsRoom& room) {
   HeadCut cut;
   CutError err;
-  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(m), LastStep(m), cut, err,
-                                          [&m](const HeadCut& c) { return IsTrimmedFile(m, c); });
+  const PendingCut end = FinishPendingCut(kTempFile, RetryFor(room.files), LastStep(room), cut, err,
+                                          [&room](const HeadCut& c) { return IsTrimmedFile(room, c); });
   if (end == PendingCut::None) return true;
   if (end == PendingCut::Refused) {
-    ShowProblemLines(m, std::string(kTempFile) + " named " + cut.path +
-                            ", which is no chat file or node log of this board: not cut, and " + kTempFile +
-                            " deleted");
+    ShowProblemLines(room.window, std::string(kTempFile) + " named " + cut.path +
+                                      ", which is no chat file or node log of this board: not cut, and " + kTempFile +
+                                      " deleted");
     return true;
   }
   if (end == PendingCut::Failed) {
-    ShowError(m, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
-                     " cannot be finished: " + FileErrorReason(err.err));
+    ShowError(room.window, "The interrupted trim of " + PlainText(cut.name.empty() ? kTempFile : cut.name) +
+                               " cannot be finished: " + FileErrorReason(err.err));
     return false;
   }
   // Marked as the start-up checkpoints are, among which it is mostly seen.
-  ShowLine(m, Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
+  ShowLine(room.window,
+           Chr(3) + Chr(254) + " " + Chr(12) + "Finished the interrupted trim of " + PlainText(cut.name) + ".");
   // A log that was cut already has been read as it is now.
-  if (end == PendingCut::Finished) Follow(m, cut);
+  if (end == PendingCut::Finished) Follow(room, cut);
   return true;
 }
 
-void TrimChatFiles(Monitor& m) {
-  const int64_t max = m.cfg.chatMaxBytes;
-  if (max <= 0 || !FinishInterruptedTrim(m)) return;
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
+void TrimChatFiles(NodeEventsRoom& room) {
+  const int64_t max = room.cfg.chatMaxBytes;
+  if (max <= 0 || !FinishInterruptedTrim(room)) return;
+  for (int n = 1; n <= room.nodes.nodeCount; ++n) {
     SharedFile f;
-    const std::string name = m.cfg.dataDir + "CHAT" + IntToStr(n);
-    const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(m, path, f)) continue;
+    const std::string name = room.cfg.dataDir + "CHAT" + IntToStr(n);
+    const std::string path = ResolvePath(room.files, name);
+    if (!OpenForCut(room, path, f)) continue;
     const int64_t size = f.Size();
     if (size <= max) continue;
     std::string kept;
     if (!TakeBuffer(kept, max)) {
-      ShowError(m, "Not enough memory to trim chat files");
+      ShowError(room.window, "Not enough memory to trim chat files");
       return;
     }
-    ShowStatus(m, "Trimming chat file for node #" + IntToStr(n));
-    CutHead(m, f, name, path, n, kChatCut, size - max, kept, kChatBlock);
+    ShowStatus(room.window, "Trimming chat file for node #" + IntToStr(n));
+    CutHead(room, f, name, path, n, kChatCut, size - max, kept, kChatBlock);
   }
 }
 
-void TrimLogFiles(Monitor& m) {
-  const int64_t max = m.cfg.logMaxLines;
-  if (max <= 0 || !FinishInterruptedTrim(m)) return;
-  const int count = std::min<int>(m.nodes.nodeCount, static_cast<int>(m.cfg.logFiles.size()));
+void TrimLogFiles(NodeEventsRoom& room) {
+  const int64_t max = room.cfg.logMaxLines;
+  if (max <= 0 || !FinishInterruptedTrim(room)) return;
+  const int count = std::min<int>(room.nodes.nodeCount, static_cast<int>(room.cfg.logFiles.size()));
   for (int n = 1; n <= count; ++n) {
     SharedFile f;
-    const std::string& name = m.cfg.logFiles[static_cast<size_t>(n - 1)];
-    const std::string path = ResolvePath(m, name);
-    if (!OpenForCut(m, path, f)) continue;
+    const std::string& name = room.cfg.logFiles[static_cast<size_t>(n - 1)];
+    const std::string path = ResolvePath(room.files, name);
+    if (!OpenForCut(room, path, f)) continue;
     const int64_t size = f.Size();
     const int64_t records = size / static_cast<int64_t>(kLogRecordSize);
     if (size < 0 || records <= max) continue;
-    ShowStatus(m, "Trimming Brelm log file for node #" + IntToStr(n));
+    ShowStatus(room.window, "Trimming Brelm log file for node #" + IntToStr(n));
     const int64_t keepFrom = (records - max) * static_cast<int64_t>(kLogRecordSize);
     std::string kept;
     if (!TakeBuffer(kept, size - keepFrom)) {
-      ShowError(m, "Not enough memory to trim log files");
+      ShowError(room.window, "Not enough memory to trim log files");
       return;
     }
-    CutHead(m, f, name, path, n, kLogCut, keepFrom, kept, kLogBlock);
+    CutHead(room, f, name, path, n, kLogCut, keepFrom, kept, kLogBlock);
   }
 }
 
-void TrimChatAndLogFiles(Monitor& m) {
-  TrimChatFiles(m);
-  TrimLogFiles(m);
+void TrimChatAndLogFiles(NodeEventsRoom& room) {
+  TrimChatFiles(room);
+  TrimLogFiles(room);
 }
 
 }  // namespace tw

@@ -11,8 +11,8 @@
 namespace tw {
 
 struct TrimSchedule {
-  bool primed = false;   // set by the run's first look
-  int64_t lastDay = 0;   // DayNumber of the date last trimmed (or passed)
+  bool primed = false;  // set by the run's first look
+  int64_t lastDay = 0;  // DayNumber of the date last trimmed (or passed)
 };
 
 // Whether the trim is due at now for a TrimTime of trimMinutes after

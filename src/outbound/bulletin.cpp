@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
+#include "common/program_exit.h"
 #include "outbound/last_callers.h"
+#include "outbound/outbound_room.h"
+#include "services/data_files.h"
 
 namespace tw {
 
@@ -19,14 +19,14 @@ struct BulletinLine {
 };
 
 // Appends text (whole lines, the last one without its line end) in one open.
-void AppendLines(Monitor& m, const std::string& dosPath, const std::string& text) {
-  const std::string path = ResolvePath(m, dosPath);
+void AppendLines(OutboundRoom& room, const std::string& dosPath, const std::string& text) {
+  const std::string path = ResolvePath(room.files, dosPath);
   int err = 0;
-  if (!path.empty() && AppendTextLine(path, text, RetryFor(m), &err) == kDosOk) return;
+  if (!path.empty() && AppendTextLine(path, text, RetryFor(room.files), &err) == kDosOk) return;
   // A bulletin that is refused for writing is left alone; the monitor goes on.
-  if (!path.empty() && RefusedFile(m, path, err)) return;
-  NoteNamedFileFailure(m, dosPath, path, err);
-  FatalError(m, 8);
+  if (!path.empty() && RefusedFile(room.files, path, err)) return;
+  NoteNamedFileFailure(room.files, dosPath, path, err);
+  FatalError(8);
 }
 
 // Appends the plain line of l to out, without its line end. Every caller
@@ -58,12 +58,12 @@ void PutAnsi(std::string& out, const BulletinLine& l) {
   out += "\x1b[0m";
 }
 
-void Write(Monitor& m, const BulletinLine& l) {
+void Write(OutboundRoom& room, const BulletinLine& l) {
   std::string plain, ansi;
   PutPlain(plain, l);
   PutAnsi(ansi, l);
-  AppendLines(m, m.cfg.bulletinPath, plain);
-  AppendLines(m, m.cfg.bulletinPath + ".GR", ansi);
+  AppendLines(room, room.cfg.bulletinPath, plain);
+  AppendLines(room, room.cfg.bulletinPath + ".GR", ansi);
 }
 
 // The kept catch-up logins, one after another, each as three fields (node,
@@ -88,7 +88,7 @@ std::string_view TakeField(std::string_view& in) {
 }
 
 // Appends the kept logins to one bulletin, as plain or as ANSI lines.
-void AppendKept(Monitor& m, const std::string& dosPath, std::string_view kept, bool ansi) {
+void AppendKept(OutboundRoom& room, const std::string& dosPath, std::string_view kept, bool ansi) {
   std::string part;
   part.reserve(kPartBytes + 256);
   BulletinLine l{0, "", "-      ", "", "-    ", "-"};
@@ -104,7 +104,7 @@ void AppendKept(Monitor& m, const std::string& dosPath, std::string_view kept, b
     }
     // The append adds the last line's end.
     if (part.size() >= kPartBytes || kept.empty()) {
-      AppendLines(m, dosPath, part);
+      AppendLines(room, dosPath, part);
       part.clear();
     }
   }
@@ -112,28 +112,28 @@ void AppendKept(Monitor& m, const std::string& dosPath, std::string_view kept, b
 
 }  // namespace
 
-void AddBulletinLogin(Monitor& m, int node) {
-  const HostNodeRecord& h = m.nodes.Host(node);
-  if (h.speed == 0 && !m.cfg.localUsersInBulletin) return;
+void AddBulletinLogin(OutboundRoom& room, int node) {
+  const HostNodeRecord& h = room.nodes.Host(node);
+  if (h.speed == 0 && !room.cfg.localUsersInBulletin) return;
   const std::string conn = h.speed == 0 ? "Local  " : PadRight(IntToStr(h.speed), 5) + (h.modem ? "M " : "  ");
-  Write(m, {node, m.nodes.State(node).loginTime, conn, h.userName, h.secondText, h.secondText});
+  Write(room, {node, room.nodes.State(node).loginTime, conn, h.userName, h.secondText, h.secondText});
 }
 
-void AddBulletinEntry(Monitor& m, const std::string& name, const std::string& time, int node) {
-  std::string& kept = m.outbound.pendingLogins;
+void AddBulletinEntry(OutboundRoom& room, const std::string& name, const std::string& time, int node) {
+  std::string& kept = room.outbound.pendingLogins;
   PutField(kept, IntToStr(node));
   PutField(kept, time);
   PutField(kept, std::string_view(name).substr(0, std::min<size_t>(name.size(), 32)));
 }
 
-void FlushBulletinEntries(Monitor& m) {
-  std::string& kept = m.outbound.pendingLogins;
+void FlushBulletinEntries(OutboundRoom& room) {
+  std::string& kept = room.outbound.pendingLogins;
   if (!kept.empty()) {
-    AppendKept(m, m.cfg.bulletinPath, kept, false);
-    AppendKept(m, m.cfg.bulletinPath + ".GR", kept, true);
+    AppendKept(room, room.cfg.bulletinPath, kept, false);
+    AppendKept(room, room.cfg.bulletinPath + ".GR", kept, true);
     std::string().swap(kept);  // the memory of a long catch-up is given back
   }
-  PutKeptLastCallers(m);
+  PutKeptLastCallers(room);
 }
 
 }  // namespace tw

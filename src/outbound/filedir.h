@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/host_records.h"
-#include "console/screen_text.h"
+#include "services/screen_text.h"
 
 namespace tw {
 
-struct Monitor;
+struct OutboundRoom;
 
 constexpr size_t kFileIndexRecordSize = 4;
 
@@ -21,11 +21,16 @@ uint16_t FileNameHash(const std::string& name);
 // The TW_FIL record of a 256-byte fildir record: name hash, uploader.
 std::array<uint8_t, kFileIndexRecordSize> FileIndexRecord(const uint8_t* fileRecord);
 // Record number of the file in fildir, or -1.
-int32_t FindFile(Monitor& m, const std::string& name);
+int32_t FindFile(OutboundRoom& room, const std::string& name);
 // The information screen for record r; node 0 = the SysOp asked, else an
 // upload on that node with its log text.
-void ShowFileInfo(Monitor& m, int32_t r, int node, const std::string& logText);
+void ShowFileInfo(OutboundRoom& room, int32_t r, int node, const std::string& logText);
+// Brings TW_FIL in line with fildir: extends it, or rebuilds it when fildir
+// or users.dat lost records (the count of users.dat is kept for TW_SAV).
+void UpdateFileIndex(OutboundRoom& room);
+// The files the named user uploaded, with their totals.
+void ShowUploads(OutboundRoom& room, const std::string& name);
 // The lines of the information screen for a record already read.
-std::vector<ScreenText> FileInfoLines(Monitor& m, const FileRecord& f, int node, const std::string& logText);
+std::vector<ScreenText> FileInfoLines(OutboundRoom& room, const FileRecord& f, int node, const std::string& logText);
 
 }  // namespace tw

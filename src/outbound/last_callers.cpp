@@ -7,11 +7,11 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
-#include "core/own_files.h"
+#include "common/program_exit.h"
+#include "outbound/outbound_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/own_files.h"
 
 namespace tw {
 
@@ -34,15 +34,17 @@ int CountOf(const LastCallers& lc) {
   return count;
 }
 
-void WriteRecord(Monitor& m) {
-  if (!WriteOwnFile(m, kFileLastCallers, LastCallersRecord(m))) FatalError(m, 2);
+void WriteRecord(OutboundRoom& room) {
+  if (!WriteOwnFile(room.files, kFileLastCallers, LastCallersRecord(room))) FatalError(2);
 }
 
 }  // namespace
 
 namespace {
 
-std::string Entry(Monitor& m, const std::string& text) { return Cut(TimeText(m.Now()) + " " + text, 40); }
+std::string Entry(OutboundRoom& room, const std::string& text) {
+  return Cut(TimeText(room.clock.Now()) + " " + text, 40);
+}
 
 void Put(LastCallers& lc, std::string entry) {
   if (lc.count < kEntries) {
@@ -55,58 +57,59 @@ void Put(LastCallers& lc, std::string entry) {
 
 }  // namespace
 
-void AddLastCaller(Monitor& m, const std::string& text) { Put(m.outbound.lastCallers, Entry(m, text)); }
+void AddLastCaller(OutboundRoom& room, const std::string& text) { Put(room.outbound.lastCallers, Entry(room, text)); }
 
-void KeepLastCaller(Monitor& m, const std::string& text) {
-  std::vector<std::string>& kept = m.outbound.keptCallers;
+void KeepLastCaller(OutboundRoom& room, const std::string& text) {
+  std::vector<std::string>& kept = room.outbound.keptCallers;
   // Only the newest 80 can reach the list; the older ones go 80 at a time.
   constexpr size_t n = kEntries;
   if (kept.size() == 2 * n) kept.erase(kept.begin(), kept.begin() + n);
-  kept.push_back(Entry(m, text));
+  kept.push_back(Entry(room, text));
 }
 
-void PutKeptLastCallers(Monitor& m) {
-  std::vector<std::string>& kept = m.outbound.keptCallers;
+void PutKeptLastCallers(OutboundRoom& room) {
+  std::vector<std::string>& kept = room.outbound.keptCallers;
   constexpr size_t n = kEntries;
   const size_t from = kept.size() > n ? kept.size() - n : 0;
-  for (size_t i = from; i < kept.size(); ++i) Put(m.outbound.lastCallers, std::move(kept[i]));
+  for (size_t i = from; i < kept.size(); ++i) Put(room.outbound.lastCallers, std::move(kept[i]));
   std::vector<std::string>().swap(kept);
 }
 
-std::string LastCallersRecord(const Monitor& m) {
+std::string LastCallersRecord(const OutboundRoom& room) {
   std::string rec(LastCallers::kRecordSize, '\0');
   auto* b = reinterpret_cast<uint8_t*>(rec.data());
   for (int i = 0; i < kEntries; ++i)
-    PutShortString(b, kEntrySize * static_cast<size_t>(i), 40, m.outbound.lastCallers.entries[static_cast<size_t>(i)]);
+    PutShortString(b, kEntrySize * static_cast<size_t>(i), 40,
+                   room.outbound.lastCallers.entries[static_cast<size_t>(i)]);
   return rec;
 }
 
-void LoadLastCallers(Monitor& m) {
-  LastCallers& lc = m.outbound.lastCallers;
+void LoadLastCallers(OutboundRoom& room) {
+  LastCallers& lc = room.outbound.lastCallers;
   std::vector<uint8_t> buf(LastCallers::kRecordSize);
-  OwnFileRead r = ReadOwnFile(m, kFileLastCallers, LastCallers::kRecordSize, buf.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+  OwnFileRead r = ReadOwnFile(room.files, kFileLastCallers, LastCallers::kRecordSize, buf.data());
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r == OwnFileRead::Read) {
-    TakeLastCallersRecord(m, buf.data());
+    TakeLastCallersRecord(room.outbound.lastCallers, buf.data());
   } else {
     for (auto& e : lc.entries) e.clear();
     lc.count = 0;
-    WriteRecord(m);
+    WriteRecord(room);
   }
   lc.loaded = true;
 }
 
-void TakeLastCallersRecord(Monitor& m, const uint8_t* record) {
-  Decode(m.outbound.lastCallers, record);
-  m.outbound.lastCallers.count = CountOf(m.outbound.lastCallers);
+void TakeLastCallersRecord(LastCallers& list, const uint8_t* record) {
+  Decode(list, record);
+  list.count = CountOf(list);
 }
 
-void SaveLastCallers(Monitor& m) { WriteRecord(m); }
+void SaveLastCallers(OutboundRoom& room) { WriteRecord(room); }
 
-void ResetLastCallers(Monitor& m) {
-  for (auto& e : m.outbound.lastCallers.entries) e.clear();
-  m.outbound.lastCallers.count = 0;
-  SaveLastCallers(m);
+void ResetLastCallers(OutboundRoom& room) {
+  for (auto& e : room.outbound.lastCallers.entries) e.clear();
+  room.outbound.lastCallers.count = 0;
+  SaveLastCallers(room);
 }
 
 namespace {
@@ -119,12 +122,12 @@ std::string EntryPart(const std::string& entry) {
 }
 }  // namespace
 
-void ShowLastCallers(Monitor& m) {
-  const LastCallers& lc = m.outbound.lastCallers;
-  ShowLine(m, Chr(14));
-  ShowLine(m, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
-  ShowLine(m, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
-  if (lc.count == 0) ShowLine(m, Chr(12) + "No users in list");
+void ShowLastCallers(OutboundRoom& room) {
+  const LastCallers& lc = room.outbound.lastCallers;
+  ShowLine(room.window, Chr(14));
+  ShowLine(room.window, Chr(14) + "Last " + IntToStr(lc.count) + " users on system:");
+  ShowLine(room.window, Frame(Chr(13) + Repeat(static_cast<char>(196), 24)));
+  if (lc.count == 0) ShowLine(room.window, Chr(12) + "No users in list");
   std::string line;
   for (int k = 1; k <= lc.count; ++k) {
     const std::string& e = lc.entries[static_cast<size_t>(k - 1)];
@@ -133,12 +136,12 @@ void ShowLastCallers(Monitor& m) {
     } else {
       const std::string part = Cut(EntryPart(e), 41);
       line.replace(37, part.size(), part);
-      ShowLine(m, line);
+      ShowLine(room.window, line);
       line.clear();
     }
   }
-  if (!line.empty()) ShowLine(m, line);
-  ShowLine(m, Chr(14));
+  if (!line.empty()) ShowLine(room.window, line);
+  ShowLine(room.window, Chr(14));
 }
 
 }  // namespace tw

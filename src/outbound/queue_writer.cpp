@@ -6,10 +6,10 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
+#include "common/program_exit.h"
+#include "outbound/outbound_room.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 
 namespace tw {
 
@@ -24,17 +24,17 @@ int HexColour(char x) {
   return 7;
 }
 
-bool ValidNode(const Monitor& m, int node) { return node >= 1 && node <= m.nodes.nodeCount; }
+bool ValidNode(const OutboundRoom& room, int node) { return node >= 1 && node <= room.nodes.nodeCount; }
 
 // A text file that opened but cannot be read: fatal error 8, naming it.
-[[noreturn]] void Unreadable(Monitor& m, const std::string& name, const SharedFile& file) {
-  NoteNamedFileFailure(m, name, DataFilePath(m, kFileText), file.Error());
-  FatalError(m, 8);
+[[noreturn]] void Unreadable(OutboundRoom& room, const std::string& name, const SharedFile& file) {
+  NoteNamedFileFailure(room.files, name, DataFilePath(room.files, kFileText), file.Error());
+  FatalError(8);
 }
 
 }  // namespace
 
-std::string QueueFileName(const Monitor& m, int node) { return m.cfg.queueDir + "MSGQ" + IntToStr(node); }
+std::string QueueFileName(const OutboundRoom& room, int node) { return room.cfg.queueDir + "MSGQ" + IntToStr(node); }
 
 std::string TranslateQueueText(const std::string& text, bool ansi) {
   std::string t = text;
@@ -64,80 +64,77 @@ std::string TranslateQueueText(const std::string& text, bool ansi) {
   return Cut(t, 72);
 }
 
-void AppendQueueRecord(Monitor& m, int node, uint8_t kind, const std::string& bytes) {
+void AppendQueueRecord(OutboundRoom& room, int node, uint8_t kind, const std::string& bytes) {
   QueueRecord rec;
-  rec.senderNode = static_cast<uint16_t>(m.nodes.ownNode);
+  rec.senderNode = static_cast<uint16_t>(room.nodes.ownNode);
   rec.kind = kind;
   rec.text = Cut(bytes, 72);
   std::array<uint8_t, QueueRecord::kSize> buf{};
   rec.Store(buf.data());
-  SetDataFileName(m, kFileQueue, QueueFileName(m, node));
+  SetDataFileName(room.files, kFileQueue, QueueFileName(room, node));
   SharedFile f;
-  if (!OpenDataFile(m, kFileQueue, true, f)) {
-    if (RefusedDataFile(m)) return;
-    FatalError(m, 2);
-  }
-  if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(m, f);
+  if (!OpenDataFileForWriting(room.files, kFileQueue, f)) return;
+  if (!f.AppendRecord(buf.data(), buf.size())) FatalFileError(room.files, f);
   f.Close();
 }
 
-void SendToNode(Monitor& m, int node, uint8_t kind, const std::string& text) {
-  if (text.empty() || node == m.nodes.ownNode) return;
-  if (node != 0 && (!ValidNode(m, node) || !m.nodes.State(node).userOn)) {
-    ShowError(m, "Message to inactive node #" + IntToStr(node) + " terminated");
+void SendToNode(OutboundRoom& room, int node, uint8_t kind, const std::string& text) {
+  if (text.empty() || node == room.nodes.ownNode) return;
+  if (node != 0 && (!ValidNode(room, node) || !room.nodes.State(node).userOn)) {
+    ShowError(room.window, "Message to inactive node #" + IntToStr(node) + " terminated");
     return;
   }
   // During a chat the texts to the partner are the chat's own lines and go
   // out unchanged; every other node's user gets them translated as ever.
   auto bytesFor = [&](int n) {
-    return n == m.events.chatNode ? Cut(text, 72) : TranslateQueueText(Cut(text, 72), m.nodes.Host(n).ansi != 0);
+    return n == room.chatNode ? Cut(text, 72) : TranslateQueueText(Cut(text, 72), room.nodes.Host(n).ansi != 0);
   };
   if (node != 0) {
-    AppendQueueRecord(m, node, kind, bytesFor(node));
+    AppendQueueRecord(room, node, kind, bytesFor(node));
     return;
   }
   // Every active node decides the colours for its own terminal.
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    if (n == m.nodes.ownNode || !m.nodes.State(n).userOn) continue;
-    AppendQueueRecord(m, n, kind, bytesFor(n));
+  for (int n = 1; n <= room.nodes.nodeCount; ++n) {
+    if (n == room.nodes.ownNode || !room.nodes.State(n).userOn) continue;
+    AppendQueueRecord(room, n, kind, bytesFor(n));
   }
 }
 
-void SendTextFile(Monitor& m, const std::string& fileName, int node) {
-  if (!ValidNode(m, node) || !m.nodes.State(node).userOn) {
-    ShowError(m, "Cannot send text file to inactive node #" + IntToStr(node));
+void SendTextFile(OutboundRoom& room, const std::string& fileName, int node) {
+  if (!ValidNode(room, node) || !room.nodes.State(node).userOn) {
+    ShowError(room.window, "Cannot send text file to inactive node #" + IntToStr(node));
     return;
   }
   std::string f = fileName;
   const bool slash = !f.empty() && f[0] == '/';
   if (slash) Delete(f, 1, 1);
-  SetDataFileName(m, kFileText, f);
+  SetDataFileName(room.files, kFileText, f);
   SharedFile file;
-  if (!OpenDataFile(m, kFileText, false, file)) {
-    ShowError(m, "Cannot open file " + f + "!");
+  if (!OpenDataFile(room.files, kFileText, false, file)) {
+    ShowError(room.window, "Cannot open file " + f + "!");
     return;
   }
   const int64_t size = file.Size();
-  if (size < 0) Unreadable(m, f, file);
+  if (size < 0) Unreadable(room, f, file);
   if (size > 2048) {
     file.Close();
-    ShowError(m, "File " + f + " is too large, max 2KB");
+    ShowError(room.window, "File " + f + " is too large, max 2KB");
     return;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) != size) Unreadable(m, f, file);
+  if (size > 0 && file.ReadAt(0, bytes.data(), bytes.size()) != size) Unreadable(room, f, file);
   file.Close();
   const std::string lead = slash ? "/" : "";
   std::string line;
   for (uint8_t b : bytes) {
     if ((b >= 32 && b <= 126) || b >= 128) line += static_cast<char>(b);
     if (b == 13 || line.size() == 71) {
-      SendToNode(m, node, 255, lead + line);
+      SendToNode(room, node, 255, lead + line);
       line.clear();
     }
   }
-  if (!line.empty()) SendToNode(m, node, 255, lead + line);
-  ShowStatus(m, "File " + f + " transfered ok");
+  if (!line.empty()) SendToNode(room, node, 255, lead + line);
+  ShowStatus(room.window, "File " + f + " transfered ok");
 }
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "common/datetime.h"
 
@@ -58,5 +59,47 @@ class FakeClock : public Clock {
   LocalTime now_;
   int64_t steady_ = 0;
 };
+
+// The clock the monitor reads: the platform's, except that while a
+// TimeHeld lasts both its time of day and its steady clock stand at the
+// hold's start.
+class HeldClock final : public Clock {
+ public:
+  explicit HeldClock(Clock& base) : base_(base) {}
+  LocalTime Now() override { return heldTime_ ? *heldTime_ : base_.Now(); }
+  int64_t SteadyHundredths() override { return heldSteady_ ? *heldSteady_ : base_.SteadyHundredths(); }
+
+ private:
+  friend class TimeHeld;
+  Clock& base_;
+  std::optional<LocalTime> heldTime_;
+  std::optional<int64_t> heldSteady_;
+};
+
+// Holds the clock for a short stretch of work that would otherwise read it
+// at every step (a block of catch-up lines, each counted at the time it is
+// read): Now() and TimerNow() give their values at the hold's start until
+// the hold ends.
+class TimeHeld {
+ public:
+  explicit TimeHeld(HeldClock& c) : c_(c), beforeTime_(c.heldTime_), beforeSteady_(c.heldSteady_) {
+    c.heldTime_ = c.Now();
+    c.heldSteady_ = c.SteadyHundredths();
+  }
+  ~TimeHeld() {
+    c_.heldTime_ = beforeTime_;
+    c_.heldSteady_ = beforeSteady_;
+  }
+  TimeHeld(const TimeHeld&) = delete;
+  TimeHeld& operator=(const TimeHeld&) = delete;
+
+ private:
+  HeldClock& c_;
+  std::optional<LocalTime> beforeTime_;
+  std::optional<int64_t> beforeSteady_;
+};
+
+// Seconds on the steady clock: what every timer of the monitor counts in.
+inline int64_t TimerNow(Clock& c) { return c.SteadyHundredths() / 100; }
 
 }  // namespace tw

@@ -4,8 +4,8 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 
 namespace tw {
@@ -23,7 +23,9 @@ constexpr int kDosCodePages[] = {437, 737, 775, 850, 851, 852, 855, 856, 857, 85
 constexpr uint8_t kFrameBytes[] = {179, 180, 181, 186, 187, 188, 191, 192, 195, 196, 197,
                                    198, 200, 201, 205, 217, 218, 219, 220, 221, 222};
 
-bool IsFrameByte(int b) { return std::find(std::begin(kFrameBytes), std::end(kFrameBytes), b) != std::end(kFrameBytes); }
+bool IsFrameByte(int b) {
+  return std::find(std::begin(kFrameBytes), std::end(kFrameBytes), b) != std::end(kFrameBytes);
+}
 
 // One iconv conversion, closed with its scope.
 class Converter {
@@ -196,8 +198,9 @@ CodePageChoice ChooseCodePage(const std::optional<std::string>& value) {
   digits.erase(digits.find_last_not_of(" \t") + 1);
   for (const char* prefix : {"CP", "IBM"}) {
     const size_t n = std::char_traits<char>::length(prefix);
-    if (digits.size() > n && std::equal(prefix, prefix + n, digits.begin(),
-                                        [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); }))
+    if (digits.size() > n && std::equal(prefix, prefix + n, digits.begin(), [](char a, char b) {
+          return a == std::toupper(static_cast<unsigned char>(b));
+        }))
       digits.erase(0, n);
   }
   int number = 0;

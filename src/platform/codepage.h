@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"  // AppendUtf8
+#include "platform/cp437.h"    // AppendUtf8
 #include "platform/dospath.h"  // EnvLookup
 
 namespace tw {

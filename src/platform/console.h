@@ -41,8 +41,8 @@ class Console {
   // Draws only when the last drawing is 40 ms old or more; cheap enough to
   // call often during long work.
   virtual void PresentIfDue() {}
-  // Whether the program was asked to stop (SIGTERM, SIGHUP); the monitor
-  // polls this and runs its orderly stop.
+  // Whether the program was asked to stop (SIGTERM, SIGHUP, SIGINT,
+  // SIGQUIT); the monitor polls this and runs its orderly stop.
   virtual bool StopRequested() { return false; }
   // Hands the terminal over in its normal mode (for a child program) and
   // takes it back.

@@ -20,8 +20,8 @@
 namespace tw {
 
 enum class ShareMode {
-  ReadDenyWrite,  // read-only, others may read but not write
-  ReadWriteDenyAll,  // read/write, all access denied to others
+  ReadDenyWrite,       // read-only, others may read but not write
+  ReadWriteDenyAll,    // read/write, all access denied to others
   ReadWriteDenyWrite,  // read/write, others may read but not write
 };
 

@@ -104,7 +104,8 @@ FolderLockResult FolderLock::AcquireOnce(const std::string& path, long& holderPi
     return IsConflict(e) ? FolderLockResult::Busy : FolderLockResult::Unavailable;
   }
   const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-  const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+  const bool noted =
+      ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
   (void)noted;  // without the number the lock still holds; a second start names no process
   fd_ = fd;
   path_ = path;

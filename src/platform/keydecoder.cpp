@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-
 namespace tw {
 
 namespace {
@@ -13,9 +12,12 @@ struct KeyCodes {
   int plain, shift, ctrl, alt;
 };
 
+// clang-format off
 enum KeyId { kUp, kDown, kRight, kLeft, kHome, kEnd, kPgUp, kPgDn, kIns, kDel,
              kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kShiftTab, kKeyCount };
+// clang-format on
 
+// clang-format off
 constexpr std::array<KeyCodes, kKeyCount> kKeys = {{
     {72, 72, 141, 152}, {80, 80, 145, 160}, {77, 77, 116, 157}, {75, 75, 115, 155},
     {71, 71, 119, 151}, {79, 79, 117, 159}, {73, 73, 132, 153}, {81, 81, 118, 161},
@@ -24,6 +26,7 @@ constexpr std::array<KeyCodes, kKeyCount> kKeys = {{
     {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110}, {66, 91, 101, 111},
     {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
     {15, 15, 15, 15}}};
+// clang-format on
 
 struct SeqEntry {
   std::string_view seq;  // after the Esc, with any modifier parameter removed
@@ -32,6 +35,7 @@ struct SeqEntry {
 
 // xterm, tmux/screen, rxvt and the Linux console.
 constexpr SeqEntry kSequences[] = {
+    // clang-format off
     {"[A", kUp},    {"[B", kDown},  {"[C", kRight}, {"[D", kLeft},  {"[H", kHome},  {"[F", kEnd},
     {"OA", kUp},    {"OB", kDown},  {"OC", kRight}, {"OD", kLeft},  {"OH", kHome},  {"OF", kEnd},
     {"[P", kF1},    {"[Q", kF2},    {"[R", kF3},    {"[S", kF4},
@@ -43,6 +47,7 @@ constexpr SeqEntry kSequences[] = {
     {"[23~", kF11}, {"[24~", kF12},
     {"[[A", kF1},   {"[[B", kF2},   {"[[C", kF3},   {"[[D", kF4},   {"[[E", kF5},
     {"[Z", kShiftTab},
+    // clang-format on
 };
 
 void PushExtended(std::vector<int>& keys, int scan) {
@@ -168,18 +173,24 @@ struct LetterSink {
 void EmitLetter(char32_t cp, LetterSink& out) {
   if (cp < 0xA0) return;
   const int c = out.page.ByteOf(cp);
-  if (c >= 0x80) out.keys.push_back(c);
-  else if (out.refused != nullptr) ++*out.refused;
+  if (c >= 0x80)
+    out.keys.push_back(c);
+  else if (out.refused != nullptr)
+    ++*out.refused;
 }
 
 size_t DecodeUtf8(std::string_view s, bool final, LetterSink& letters) {
   const auto lead = static_cast<unsigned char>(s[0]);
   size_t len = 0;
   char32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) len = 2, cp = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) len = 3, cp = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) len = 4, cp = lead & 0x07;
-  else return 1;  // not a lead byte: dropped
+  if (lead >= 0xC2 && lead <= 0xDF)
+    len = 2, cp = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    len = 3, cp = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    len = 4, cp = lead & 0x07;
+  else
+    return 1;  // not a lead byte: dropped
   size_t i = 1;
   for (; i < len && i < s.size(); ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -214,7 +225,8 @@ int AltScanCode(unsigned char c) {
     case ',': return 51;
     case '.': return 52;
     case '/': return 53;
-    case 0x7F: case 0x08: return 14;
+    case 0x7F:
+    case 0x08: return 14;
     case 0x0D: return 28;
     case 0x09: return 165;
     default: return 0;
@@ -234,8 +246,10 @@ size_t DecodeKeys(std::string_view bytes, bool final, bool utf8, std::vector<int
     } else if (b == 0x7F || b == 0x08) {
       keys.push_back(8);
     } else if (b >= 0x80) {
-      if (utf8) used = DecodeUtf8(rest, final, letters);
-      else EmitLetter(b, letters);
+      if (utf8)
+        used = DecodeUtf8(rest, final, letters);
+      else
+        EmitLetter(b, letters);
     } else {
       keys.push_back(b);
     }

@@ -21,10 +21,8 @@ bool DetectNetwork(const std::string& dir) {
     case 0x564Cu:      // NCP
     // FUSE says nothing of where the data lives, but a shared BBS drive
     // under FUSE is nearly always sshfs or a similar network mount.
-    case 0x65735546u:
-      return true;
-    default:
-      return false;
+    case 0x65735546u: return true;
+    default: return false;
   }
 }
 

@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include "common/bytestr.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/bytestr.h"
 #include "platform/files.h"
 #include "platform/shell_command.h"
 
@@ -22,9 +21,9 @@ ParamText::ParamText(std::string own) {
 
 ParamText::ParamText(const char* own) : ParamText(std::string(own)) {}
 
-void ParamText::Append(std::string_view bytes, bool literal) {
+void ParamText::Append(std::string_view bytes, bool outside) {
   if (bytes.empty()) return;
-  if (pieces.empty() || pieces.back().literal != literal) pieces.push_back({std::string(), literal});
+  if (pieces.empty() || pieces.back().outside != outside) pieces.push_back({std::string(), outside});
   pieces.back().text += bytes;
 }
 
@@ -45,7 +44,7 @@ std::vector<std::string> ProgramArguments(const ParamText& params) {
   };
   for (const ParamPiece& p : params.pieces)
     for (char c : p.text) {
-      if (c == ' ' && !p.literal) {
+      if (c == ' ' && !p.outside) {
         end();
         continue;
       }

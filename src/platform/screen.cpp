@@ -58,7 +58,9 @@ void ScreenModel::Write(std::string_view s) {
     const auto ch = static_cast<uint8_t>(raw);
     switch (ch) {
       case 7: ++bells_; break;
-      case 8: if (cx_ > 1) --cx_; break;
+      case 8:
+        if (cx_ > 1) --cx_;
+        break;
       case 10: NewLine(); break;
       case 13: cx_ = 1; break;
       default:

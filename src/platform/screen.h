@@ -85,7 +85,11 @@ class ScreenModel {
   int LeftOutRow() const;
 
   // Bells written since the last TakeBells.
-  int TakeBells() { int b = bells_; bells_ = 0; return b; }
+  int TakeBells() {
+    int b = bells_;
+    bells_ = 0;
+    return b;
+  }
 
   // Rows changed since the last ClearDamage (for the renderer).
   bool RowDamaged(int row) const { return damaged_[row - 1]; }

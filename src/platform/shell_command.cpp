@@ -18,8 +18,8 @@ bool IsCommandLevel(Kind k) { return k == Kind::Top || k == Kind::Subst || k == 
 enum class CaseAt { Subject, Pattern, Body };
 
 // The words of the simple command being read, as far as the rules for
-// caller text need them: quote bytes are left out of a word, and the
-// bytes of a literal piece are in it.
+// outside text need them: quote bytes are left out of a word, and the
+// bytes of an outside piece are in it.
 struct Command {
   int words = 0;  // words after the reserved words that lead in, the name first
   std::string name, prev, word;
@@ -88,7 +88,7 @@ bool IsPlainNumber(std::string_view v) {
 }
 
 // Follows the quoting of the script's own text, byte by byte, and writes
-// the command line with the references to the literal pieces.
+// the command line with the references to the outside pieces.
 class Builder {
  public:
   void Own(char c) {
@@ -498,7 +498,7 @@ class Builder {
 
 // The pieces without a leading "/C" of the own text and the blanks around it.
 std::vector<ParamPiece> WithoutSwitch(std::vector<ParamPiece> pieces) {
-  if (pieces.empty() || pieces[0].literal) return pieces;
+  if (pieces.empty() || pieces[0].outside) return pieces;
   std::string& s = pieces[0].text;
   size_t i = s.find_first_not_of(' ');
   if (i != std::string::npos && s.size() >= i + 2 && s[i] == '/' && (s[i + 1] == 'C' || s[i + 1] == 'c'))
@@ -512,7 +512,7 @@ std::vector<ParamPiece> WithoutSwitch(std::vector<ParamPiece> pieces) {
 ShellCommand BuildShellCommand(const ParamText& params) {
   Builder b;
   for (const ParamPiece& p : WithoutSwitch(params.pieces)) {
-    if (p.literal) {
+    if (p.outside) {
       if (!p.text.empty()) b.Literal(p.text);
     } else {
       for (char c : p.text) b.Own(c);

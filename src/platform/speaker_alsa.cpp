@@ -81,8 +81,7 @@ std::unique_ptr<Speaker> OpenAlsaSpeaker() {
     snd_config_update_free_global();
     return nullptr;
   }
-  bool ok = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                               kBufferMicros) == 0;
+  bool ok = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, kBufferMicros) == 0;
   // Start playing as soon as a step is queued, not once the buffer is full.
   snd_pcm_sw_params_t* sw = nullptr;
   if (ok && snd_pcm_sw_params_malloc(&sw) == 0) {

@@ -49,7 +49,7 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // Every other signal that would end the program; the real-time signals
 // (SIGRTMIN to SIGRTMAX) too. These end it as they would, but with the
 // terminal given back first.
-constexpr int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+constexpr int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGIO,
                                   SIGPWR,  SIGSYS,  SIGTRAP, SIGXCPU,   SIGSTKFLT};
 
 // Calls f for every signal that ends the program without a handler of its own.
@@ -80,9 +80,12 @@ void UndoTerminal() {
   size_t done = 0;
   while (done < g.undoLen) {
     const ssize_t n = write(g.outFd, g.undo + done, g.undoLen - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
-    else break;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
   }
   tcsetattr(g.inFd, TCSAFLUSH, &g.saved);
 }
@@ -95,12 +98,17 @@ void OnStop(int) {
 
 void OnOther(int sig) {
   KeepErrno keep;
-  if (sig == SIGWINCH) g.resized = 1;
-  else g.continued = 1;
+  if (sig == SIGWINCH)
+    g.resized = 1;
+  else
+    g.continued = 1;
   Wake();
 }
 
-void OnCrash(int sig) {
+// A signal that ends the program (a crash, or one whose default is to end
+// it): the terminal is given back first, then the signal does what it
+// would have done.
+void OnEndingSignal(int sig) {
   KeepErrno keep;
   UndoTerminal();
   signal(sig, SIG_DFL);
@@ -110,7 +118,7 @@ void OnCrash(int sig) {
 void AtExit() { UndoTerminal(); }
 
 void Install(int sig, void (*handler)(int)) {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
@@ -119,7 +127,7 @@ void Install(int sig, void (*handler)(int)) {
 
 void InstallHandlers() {
   for (int s : kStopSignals) Install(s, OnStop);
-  ForEachEndingSignal([](int s) { Install(s, OnCrash); });
+  ForEachEndingSignal([](int s) { Install(s, OnEndingSignal); });
   for (int s : kOtherSignals) Install(s, OnOther);
   for (int s : kIgnoredSignals) Install(s, SIG_IGN);
   g.handlersInstalled = true;
@@ -234,8 +242,10 @@ TerminalConsole::TerminalConsole(const TerminalOptions& options)
     return;
   }
   std::string undo = "\x1b[0m\x1b[?25h";
-  if (caps_.linuxConsole) undo += "\x1b[?0c\x1b[2J\x1b[H";
-  else undo += "\x1b[0 q\x1b[?1036r\x1b[?1049l";
+  if (caps_.linuxConsole)
+    undo += "\x1b[?0c\x1b[2J\x1b[H";
+  else
+    undo += "\x1b[0 q\x1b[?1036r\x1b[?1049l";
   memcpy(g.undo, undo.data(), undo.size());
   g.undoLen = undo.size();
   if (!caps_.utf8 && options.installHandlers)
@@ -363,7 +373,8 @@ WaitEnd TerminalConsole::WaitFor(int hundredths, std::span<const int> fds) {
     Present();
     if (reader_->HasKey()) return WaitEnd::Key;
     if (!active_ || StopRequested()) return WaitEnd::Timeout;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     // The keyboard, the signal pipe and the extra descriptors in one poll;
     // the key reader then takes what the keyboard has.
     p.assign({{inputClosed_ ? -1 : options_.inFd, POLLIN, 0}, {g.wakeRead, POLLIN, 0}});
@@ -382,7 +393,8 @@ void TerminalConsole::Delay(int milliseconds) {
   Present();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return;
     pollfd p{g.wakeRead, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) > 0) {

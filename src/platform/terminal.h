@@ -56,7 +56,8 @@ class TerminalConsole : public Console {
   bool Utf8() const { return caps_.utf8; }
   // The code page of glyphs and typed letters.
   const CodePage& Page() const { return page_; }
-  // Whether SIGTERM or SIGHUP arrived since the start.
+  // Whether a stop signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) arrived since
+  // the start.
   static bool StopSignalled();
 
   ScreenModel& Screen() override { return screen_; }

@@ -28,8 +28,10 @@ void AppendAttr(std::string& out, uint8_t attr, const TermCaps& caps) {
 }
 
 void AppendGlyph(std::string& out, const Cell& cell, const TermCaps& caps) {
-  if (caps.utf8) AppendUtf8(out, caps.page->Glyph(cell.ch, cell.frame));
-  else out += caps.page->Ascii(cell.ch, cell.frame);
+  if (caps.utf8)
+    AppendUtf8(out, caps.page->Glyph(cell.ch, cell.frame));
+  else
+    out += caps.page->Ascii(cell.ch, cell.frame);
 }
 
 Placement PlaceScreen(const ScreenModel& screen, int cols, int rows) {
@@ -69,8 +71,10 @@ std::string RenderCursor(const ScreenModel& screen, const TermCaps& caps, const 
   const int termRow = TerminalRow(place, screen.CursorRow());
   if (shape == CursorShape::Hidden || termRow == 0) return "\x1b[?25l";
   std::string out = "\x1b[" + std::to_string(termRow) + ";" + std::to_string(screen.CursorCol()) + "H";
-  if (caps.linuxConsole) out += shape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
-  else out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+  if (caps.linuxConsole)
+    out += shape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+  else
+    out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
   out += "\x1b[?25h";
   return out;
 }

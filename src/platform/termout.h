@@ -13,8 +13,8 @@
 namespace tw {
 
 struct TermCaps {
-  bool utf8 = true;          // glyphs as UTF-8; else ASCII stand-ins
-  bool linuxConsole = false; // TERM=linux: bright colours as bold and blink
+  bool utf8 = true;                             // glyphs as UTF-8; else ASCII stand-ins
+  bool linuxConsole = false;                    // TERM=linux: bright colours as bold and blink
   const CodePage* page = &CodePage::Default();  // the board's glyphs
 };
 

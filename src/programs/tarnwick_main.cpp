@@ -9,7 +9,6 @@
 
 #include "common/cmdline.h"
 #include "core/lifecycle.h"
-#include "live/status_command.h"
 #include "platform/clock.h"
 #include "platform/dospath.h"
 #include "platform/platform.h"
@@ -17,6 +16,7 @@
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/termout.h"
+#include "status/status_command.h"
 
 namespace {
 
@@ -85,8 +85,10 @@ constexpr char kUsage[] =
     "Prometheus metrics (tarnwick_...).\n";
 
 int BadOption(const std::string& option) {
-  std::fprintf(stderr, "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
-               "(a script file of that name goes after --)\n", option.c_str());
+  std::fprintf(stderr,
+               "Tarnwick: unknown option %s; Tarnwick --help tells the options\n"
+               "(a script file of that name goes after --)\n",
+               option.c_str());
   return tw::kExitBadOption;
 }
 

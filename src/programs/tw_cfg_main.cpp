@@ -9,8 +9,8 @@
 #include "config/config_text.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
-#include "platform/speaker.h"
 #include "platform/process.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/termout.h"
 

@@ -57,7 +57,9 @@ int UserInfo(ScriptEngine& e, ScriptHost& host, const std::string& text) {
   auto field = NumberWord(text, 3);
   if (!node || !field || *field < 1 || *field > 29) return 12;
   // 27 and 28 are fixed answers; an empty field reads as one blank.
-  std::string value = *field == 27 ? std::string("Error") : *field == 28 ? std::string() : host.UserInfoField(*node, *field);
+  std::string value = *field == 27   ? std::string("Error")
+                      : *field == 28 ? std::string()
+                                     : host.UserInfoField(*node, *field);
   SetResult(e, value.empty() ? std::string(" ") : value, true);
   return 0;
 }

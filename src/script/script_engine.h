@@ -36,7 +36,7 @@
 // command line its "^", "%" and double quotes stand for themselves, so a
 // BBS user cannot start commands, end quoted strings or reference
 // variables through a node message. Its bytes stay marked through the
-// expansion: in the parameters of a D command they are literal pieces,
+// expansion: in the parameters of a D command they are outside pieces,
 // which the command interpreter only ever gets as data, whatever quotes
 // the script puts around them (platform/shell_command.h).
 #pragma once

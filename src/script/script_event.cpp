@@ -58,8 +58,7 @@ void MatchEntry(ScriptEngine& e, ScriptHost& host, int k, const std::string& lin
     return;
   }
   // A pattern fires only where its characters stand one after the other.
-  if (last >= 2 && pattern[0] != '?' && pattern[1] != '?' && !e.linePairs.test(PairOf(pattern[0], pattern[1])))
-    return;
+  if (last >= 2 && pattern[0] != '?' && pattern[1] != '?' && !e.linePairs.test(PairOf(pattern[0], pattern[1]))) return;
   const char first = pattern[0];
   const char* const data = line.data();
   const size_t n = line.size();

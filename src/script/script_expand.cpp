@@ -112,9 +112,12 @@ size_t CommandTextEnd(const WorkingCopy& copy) {
 std::string AsLiteral(const std::string& value) {
   std::string r = value;
   for (char& c : r) {
-    if (c == '^') c = kCaretHolder;
-    else if (c == '%') c = kPercentHolder;
-    else if (c == '"') c = kQuoteHolder;
+    if (c == '^')
+      c = kCaretHolder;
+    else if (c == '%')
+      c = kPercentHolder;
+    else if (c == '"')
+      c = kQuoteHolder;
   }
   return r;
 }
@@ -149,9 +152,12 @@ namespace {
 
 std::string Restore(std::string s) {
   for (char& c : s) {
-    if (c == kCaretHolder) c = '^';
-    else if (c == kPercentHolder) c = '%';
-    else if (c == kQuoteHolder) c = '"';
+    if (c == kCaretHolder)
+      c = '^';
+    else if (c == kPercentHolder)
+      c = '%';
+    else if (c == kQuoteHolder)
+      c = '"';
   }
   return s;
 }

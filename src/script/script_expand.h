@@ -59,8 +59,8 @@ struct CommandArgs {
 // character after the first string is the operator, and the next string's
 // quote is looked for from it on. False when a quote is missing.
 bool ParseArgs(const WorkingCopy& text, int count, bool withOp, CommandArgs& out);
-// String k (from 0) of a command in pieces, its bytes from outside text
-// literal.
+// String k (from 0) of a command in pieces, its bytes from outside text in
+// outside pieces.
 ParamText ArgumentPieces(const CommandArgs& args, size_t k);
 
 }  // namespace tw

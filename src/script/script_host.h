@@ -23,7 +23,7 @@ class ScriptHost {
   // be opened; its name is the monitor's first argument). The monitor
   // stops (throws ProgramExit); if it returns, loading gives up.
   virtual void Fatal(int code) = 0;
-  // True once the monitor has been asked to stop (SIGTERM, SIGHUP). A run
+  // True once the monitor has been asked to stop (a stop signal). A run
   // then ends before its next command and no further entry runs, so that
   // no script can hold up the stop.
   virtual bool StopRequested() { return false; }
@@ -31,8 +31,8 @@ class ScriptHost {
   // --- Commands D, O and I ---
   // Runs program with the parameter text split at blanks, without a shell;
   // only the name COMSPEC starts the command interpreter with the
-  // parameters as its command line, in which the literal pieces (outside
-  // text) are only ever data. Waits for it; returns the DOS error of the
+  // parameters as its command line, in which the outside pieces are only
+  // ever data. Waits for it; returns the DOS error of the
   // start (0 = it ran).
   virtual int RunProgram(const std::string& program, const ParamText& params) = 0;
   // Appends line and a line end to the file with the DOS name dosName,

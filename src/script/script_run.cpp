@@ -124,7 +124,7 @@ class LineRunner {
         e_.inputVariable = n;
         // An answer made from an outside default is outside text too.
         e_.inputOutside = false;
-        for (const ParamPiece& p : ArgumentPieces(a, 1).pieces) e_.inputOutside = e_.inputOutside || p.literal;
+        for (const ParamPiece& p : ArgumentPieces(a, 1).pieces) e_.inputOutside = e_.inputOutside || p.outside;
         host_.StartInputPrompt(prompt, Cut(a.strings[1], 72), 72 - static_cast<int>(prompt.size()));
         return s;
       }

@@ -7,13 +7,12 @@
 #include "common/bytestr.h"
 #include "common/datetime.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "core/datafiles.h"
-#include "core/lifecycle.h"
-#include "core/monitor.h"
-#include "core/node_table.h"
-#include "core/own_files.h"
+#include "common/program_exit.h"
 #include "platform/files.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
+#include "services/own_files.h"
+#include "stats/stats_room.h"
 
 namespace tw {
 
@@ -26,11 +25,15 @@ constexpr size_t kResetDateAt = 4;
 constexpr size_t kResetTimeAt = 17;
 
 constexpr std::array<const char*, 10> kNames = {
+    // clang-format off
     "Visitors",      "Files uploaded",   "Files downloaded", "Scratchpads sent",     "Doors opened",
     "Messages written", "Messages read", "Hack attempts",    "Total active minutes", "Mins used in file areas",
+    // clang-format on
 };
 
-size_t HourAt(int row, int hour) { return kColumnsAt + kRowBytes * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour); }
+size_t HourAt(int row, int hour) {
+  return kColumnsAt + kRowBytes * static_cast<size_t>(row) + 2 * static_cast<size_t>(hour);
+}
 size_t DayAt(int row, int day) { return HourAt(row, 24) + 2 * static_cast<size_t>(day); }
 
 void ClearHourColumn(StatsState& s, int hour) {
@@ -77,16 +80,18 @@ void AddAt(StatsState& s, size_t off, uint16_t amount) {
 
 }  // namespace
 
-std::string CounterName(int c) { return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : ""; }
-
-uint16_t HourValue(const Monitor& m, int c, int hour) {
-  if (c < 0 || c >= kRows || hour < 0 || hour > 23) return 0;
-  return GetU16(m.stats.record.data(), HourAt(c, hour));
+std::string CounterName(int c) {
+  return c >= 0 && c < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(c)] : "";
 }
 
-uint16_t DayValue(const Monitor& m, int c, int day) {
+uint16_t HourValue(const StatsState& s, int c, int hour) {
+  if (c < 0 || c >= kRows || hour < 0 || hour > 23) return 0;
+  return GetU16(s.record.data(), HourAt(c, hour));
+}
+
+uint16_t DayValue(const StatsState& s, int c, int day) {
   if (c < 0 || c >= kRows || day < 0 || day > 6) return 0;
-  return GetU16(m.stats.record.data(), DayAt(c, day));
+  return GetU16(s.record.data(), DayAt(c, day));
 }
 
 void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
@@ -98,67 +103,77 @@ void RollStats(StatsState& s, const LocalTime& now, int64_t steadySeconds) {
   NoteRoll(s, at, steadySeconds);
 }
 
-void RollStats(Monitor& m) { RollStats(m.stats, m.Now(), TimerNow(m)); }
+void RollStats(StatsRoom& room) { RollStats(room.stats, room.clock.Now(), TimerNow(room.clock)); }
 
-void RollAsAtStart(Monitor& m) {
-  StatsState& s = m.stats;
-  const LocalTime now = m.Now();
+void RollAsAtStart(StatsState& s, Clock& clock, DataFiles& files) {
+  const LocalTime now = clock.Now();
   const int64_t at = CalendarSecond(now);
   SharedFile f;
   uint8_t mark[kRollSize];
-  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(m)) == kDosOk &&
+  if (f.Open(kRollFile, ShareMode::ReadDenyWrite, RetryFor(files)) == kDosOk &&
       f.ReadAt(0, mark, kRollSize) == static_cast<int64_t>(kRollSize) && GetU64(mark, 8) == RecordCheck(s))
     ClearPassed(s, static_cast<int64_t>(GetU64(mark, 0)), at, now);
-  NoteRoll(s, at, TimerNow(m));
+  NoteRoll(s, at, TimerNow(clock));
 }
 
-void SaveRollMark(Monitor& m) {
+void SaveRollMark(StatsRoom& room) {
   std::string bytes(kRollSize, '\0');
   uint8_t* b = reinterpret_cast<uint8_t*>(bytes.data());
-  PutU64(b, 0, static_cast<uint64_t>(m.stats.rolled ? m.stats.rolledAt : CalendarSecond(m.Now())));
-  PutU64(b, 8, RecordCheck(m.stats));
+  PutU64(b, 0, static_cast<uint64_t>(room.stats.rolled ? room.stats.rolledAt : CalendarSecond(room.clock.Now())));
+  PutU64(b, 8, RecordCheck(room.stats));
   ReplaceFileContents(kRollFile, bytes);
-}
-
-void CountStat(Monitor& m, int c, uint16_t amount) {
-  if (c < 0 || c >= kRows) return;
-  LocalTime now = m.Now();
-  RollStats(m.stats, now, TimerNow(m));
-  int w = now.weekday;
-  int h = now.hour;
-  if (m.core.startupFlag) {
-    // Catch-up: the line was written earlier, at the hour the log says.
-    LogMonState& lm = m.logmon;
-    h = ParseInt32Or0(lm.logHour);
-    if (!lm.columnsClearedForLine) {
-      if (lm.prevLogHour > lm.logHour) ClearDayColumn(m.stats, w);
-      if (lm.prevLogHour != lm.logHour && h >= 0 && h <= 23) ClearHourColumn(m.stats, h);
-      lm.columnsClearedForLine = true;
-    }
-    if (h > now.hour) w = (w + 6) % 7;
-  }
-  // An hour marker of 24 (allowed by the log reader) has no hour column.
-  if (h >= 0 && h <= 23) AddAt(m.stats, HourAt(c, h), amount);
-  AddAt(m.stats, DayAt(c, w), amount);
-}
-
-uint16_t TodayValue(Monitor& m, int c) { return DayValue(m, c, m.Now().weekday); }
-
-std::string StatsRecordBytes(const Monitor& m) { return std::string(m.stats.record.begin(), m.stats.record.end()); }
-
-void SaveStats(Monitor& m) {
-  if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) {
-    ShowError(m, "Could not save statistics to file");
-    return;
-  }
-  SaveRollMark(m);
 }
 
 namespace {
 
-void ClearStatsRecord(Monitor& m) {
-  LocalTime now = m.Now();
-  uint8_t* b = m.stats.record.data();
+void CountAt(StatsState& s, int c, uint16_t amount, int hour, int day) {
+  // An hour marker of 24 (allowed by the log reader) has no hour column.
+  if (hour >= 0 && hour <= 23) AddAt(s, HourAt(c, hour), amount);
+  AddAt(s, DayAt(c, day), amount);
+}
+
+}  // namespace
+
+void CountStat(StatsRoom& room, int c, uint16_t amount) {
+  if (c < 0 || c >= kRows) return;
+  const LocalTime now = room.clock.Now();
+  RollStats(room.stats, now, TimerNow(room.clock));
+  CountAt(room.stats, c, amount, now.hour, now.weekday);
+}
+
+bool CountLoggedStat(StatsRoom& room, int c, uint16_t amount, const LoggedHour& at) {
+  if (c < 0 || c >= kRows) return false;
+  const LocalTime now = room.clock.Now();
+  RollStats(room.stats, now, TimerNow(room.clock));
+  int w = now.weekday;
+  // The line was written earlier, at the hour the log says.
+  const int h = ParseInt32Or0(at.hour);
+  if (at.clearColumns) {
+    if (at.previousHour > at.hour) ClearDayColumn(room.stats, w);
+    if (at.previousHour != at.hour && h >= 0 && h <= 23) ClearHourColumn(room.stats, h);
+  }
+  if (h > now.hour) w = (w + 6) % 7;
+  CountAt(room.stats, c, amount, h, w);
+  return true;
+}
+
+uint16_t TodayValue(const StatsState& s, Clock& clock, int c) { return DayValue(s, c, clock.Now().weekday); }
+
+std::string StatsRecordBytes(const StatsState& s) { return std::string(s.record.begin(), s.record.end()); }
+
+void SaveStats(StatsRoom& room) {
+  if (!WriteOwnFile(room.files, kFileStats, StatsRecordBytes(room.stats))) {
+    ShowError(room.window, "Could not save statistics to file");
+    return;
+  }
+  SaveRollMark(room);
+}
+
+namespace {
+
+void ClearStatsRecord(StatsRoom& room) {
+  LocalTime now = room.clock.Now();
+  uint8_t* b = room.stats.record.data();
   PutU32(b, 0, 0);
   PutShortString(b, kResetDateAt, 12, DateText(now));
   PutShortString(b, kResetTimeAt, 5, TimeText(now));
@@ -170,25 +185,25 @@ void ClearStatsRecord(Monitor& m) {
 
 }  // namespace
 
-void ResetStats(Monitor& m) {
-  ClearStatsRecord(m);
-  SaveStats(m);
+void ResetStats(StatsRoom& room) {
+  ClearStatsRecord(room);
+  SaveStats(room);
 }
 
-void LoadStats(Monitor& m) {
-  OwnFileRead r = ReadOwnFile(m, kFileStats, StatsState::kRecordSize, m.stats.record.data());
-  if (r == OwnFileRead::Failed) FatalError(m, 2);
+void LoadStats(StatsRoom& room) {
+  OwnFileRead r = ReadOwnFile(room.files, kFileStats, StatsState::kRecordSize, room.stats.record.data());
+  if (r == OwnFileRead::Failed) FatalError(2);
   if (r != OwnFileRead::Read) {
-    m.stats.record.fill(0);
-    ClearStatsRecord(m);
-    if (!WriteOwnFile(m, kFileStats, StatsRecordBytes(m))) FatalError(m, 2);
+    room.stats.record.fill(0);
+    ClearStatsRecord(room);
+    if (!WriteOwnFile(room.files, kFileStats, StatsRecordBytes(room.stats))) FatalError(2);
   }
   // The days the monitor was away, before the catch-up counts into them.
-  RollAsAtStart(m);
-  m.stats.loaded = true;
+  RollAsAtStart(room.stats, room.clock, room.files);
+  room.stats.loaded = true;
 }
 
-std::string ResetDateText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetDateAt, 12); }
-std::string ResetTimeText(const Monitor& m) { return GetShortString(m.stats.record.data(), kResetTimeAt, 5); }
+std::string ResetDateText(const StatsState& s) { return GetShortString(s.record.data(), kResetDateAt, 12); }
+std::string ResetTimeText(const StatsState& s) { return GetShortString(s.record.data(), kResetTimeAt, 5); }
 
 }  // namespace tw

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "core/monitor.h"
 #include "outbound/queue_writer.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
+#include "stats/stats_room.h"
 
 namespace tw {
 
@@ -30,13 +30,13 @@ struct ListShape {
   bool week;
 };
 
-std::vector<std::string> ListLines(const Monitor& m, const ListShape& s, bool user, bool ansi) {
+std::vector<std::string> ListLines(const StatsRoom& room, const ListShape& s, bool user, bool ansi) {
   std::vector<std::string> out;
-  int today = m.platform.clock.Now().weekday;
+  int today = room.clock.Now().weekday;
   auto figure = [&](int c) -> int64_t {
-    if (!s.week) return DayValue(m, c, today);
+    if (!s.week) return DayValue(room.stats, c, today);
     uint32_t sum = 0;
-    for (int d = 0; d < 7; ++d) sum += DayValue(m, c, d);
+    for (int d = 0; d < 7; ++d) sum += DayValue(room.stats, c, d);
     return sum;
   };
   if (!user) {
@@ -59,8 +59,8 @@ std::vector<std::string> ListLines(const Monitor& m, const ListShape& s, bool us
 }
 
 struct ChartShape {
-  int columns;      // 24 hours or 7 days
-  int cellWidth;    // characters per column
+  int columns;    // 24 hours or 7 days
+  int cellWidth;  // characters per column
   int headerBlanks;
   const char* headerTail;
   int footerRule;
@@ -69,7 +69,12 @@ struct ChartShape {
   const char* labels2;  // nullptr: the day chart's second label line is bare
 };
 
-const ChartShape kHourShape{24, 2, 10, " the last 24 hours", 51, "> Hours",
+const ChartShape kHourShape{24,
+                            2,
+                            10,
+                            " the last 24 hours",
+                            51,
+                            "> Hours",
                             " 00  02  04  06  08  10  12  14  16  18  20  22",
                             "   01  03  05  07  09  11  13  15  17  19  21  23"};
 const ChartShape kDayShape{7, 4, 7, " the last 7 days", 31, "> Days", "  Sun Mon Tue Wed Thu Fri Sat", nullptr};
@@ -111,9 +116,9 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
   }
   bool averageDrawn = false;
   for (int64_t r = 10; r >= 1; --r) {
-    const int64_t rowValue = Nearest(maxV * r, 10);         // N(u x r)
-    const int64_t above = Nearest(maxV * (r + 1), 10);      // N(u x (r + 1))
-    const int64_t half = Nearest(maxV * (2 * r + 1), 20);   // N(u x (r + 0.5))
+    const int64_t rowValue = Nearest(maxV * r, 10);        // N(u x r)
+    const int64_t above = Nearest(maxV * (r + 1), 10);     // N(u x (r + 1))
+    const int64_t half = Nearest(maxV * (2 * r + 1), 20);  // N(u x (r + 0.5))
     // u x (r - 0.5) < S / columns + 0.5, multiplied out by 20 x columns.
     const bool belowAverage = maxV * (2 * r - 1) * cols < 20 * sum + 10 * cols;
     std::string row = PadLeft(IntToStr(rowValue), 5);
@@ -140,7 +145,8 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
       averageDrawn = true;
       row[9] = '\xC4';
       // N(A) = N((2S + columns) / (2 x columns)).
-      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, sum, cols) + IntToStr(Nearest(2 * sum + cols, 2 * cols)) + ")";
+      row += Repeat('\xC4', 2) + AverageWord(user, s.columns == 24, sum, cols) +
+             IntToStr(Nearest(2 * sum + cols, 2 * cols)) + ")";
     }
     if (user) {
       std::string plain;
@@ -169,54 +175,58 @@ std::vector<std::string> ChartLines(const std::vector<uint16_t>& v, const std::s
   return out;
 }
 
-bool UserAnsi(Monitor& m, int target) {
-  return target >= 1 && target <= static_cast<int>(m.nodes.host.size()) && m.nodes.Host(target).ansi != 0;
+bool UserAnsi(StatsRoom& room, int target) {
+  return target >= 1 && target <= static_cast<int>(room.nodes.host.size()) && room.nodes.Host(target).ansi != 0;
 }
 
-void Emit(Monitor& m, int target, const std::vector<std::string>& lines) {
+void Emit(StatsRoom& room, int target, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) {
     if (target == 0) {
-      ShowLine(m, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
+      ShowLine(room.window, Frame(l));  // every line and block byte of these lines is the chart's or the rule's
     } else {
-      SendToNode(m, target, kUserKind, l);
+      SendToNode(room.outboundRoom, target, kUserKind, l);
     }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> TodayStatsLines(const Monitor& m, bool user, bool ansi) {
-  return ListLines(m, ListShape{"Todays statistics since 00:00", 29, 24, false}, user, ansi);
+std::vector<std::string> TodayStatsLines(const StatsRoom& room, bool user, bool ansi) {
+  return ListLines(room, ListShape{"Todays statistics since 00:00", 29, 24, false}, user, ansi);
 }
 
-std::vector<std::string> WeekTotalsLines(const Monitor& m, bool user, bool ansi) {
-  return ListLines(m, ListShape{"Statistics the last 7 days", 26, 26, true}, user, ansi);
+std::vector<std::string> WeekTotalsLines(const StatsRoom& room, bool user, bool ansi) {
+  return ListLines(room, ListShape{"Statistics the last 7 days", 26, 26, true}, user, ansi);
 }
 
-std::vector<std::string> HourChartLines(const Monitor& m, int counter, bool user) {
+std::vector<std::string> HourChartLines(const StatsRoom& room, int counter, bool user) {
   std::vector<uint16_t> v(24);
-  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(m, counter, h);
+  for (int h = 0; h < 24; ++h) v[static_cast<size_t>(h)] = HourValue(room.stats, counter, h);
   return ChartLines(v, CounterName(counter), kHourShape, user);
 }
 
-std::vector<std::string> DayChartLines(const Monitor& m, int counter, bool user) {
+std::vector<std::string> DayChartLines(const StatsRoom& room, int counter, bool user) {
   std::vector<uint16_t> v(7);
-  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(m, counter, d);
+  for (int d = 0; d < 7; ++d) v[static_cast<size_t>(d)] = DayValue(room.stats, counter, d);
   return ChartLines(v, CounterName(counter), kDayShape, user);
 }
 
-void ShowTodayStats(Monitor& m, int target) { Emit(m, target, TodayStatsLines(m, target != 0, UserAnsi(m, target))); }
-
-void ShowWeekTotals(Monitor& m, int target) { Emit(m, target, WeekTotalsLines(m, target != 0, UserAnsi(m, target))); }
-
-void ShowHourChart(Monitor& m, int counter, int target) {
-  if (counter < 0 || counter > 9) return;
-  Emit(m, target, HourChartLines(m, counter, target != 0));
+void ShowTodayStats(StatsRoom& room, int target) {
+  Emit(room, target, TodayStatsLines(room, target != 0, UserAnsi(room, target)));
 }
 
-void ShowDayChart(Monitor& m, int counter, int target) {
+void ShowWeekTotals(StatsRoom& room, int target) {
+  Emit(room, target, WeekTotalsLines(room, target != 0, UserAnsi(room, target)));
+}
+
+void ShowHourChart(StatsRoom& room, int counter, int target) {
   if (counter < 0 || counter > 9) return;
-  Emit(m, target, DayChartLines(m, counter, target != 0));
+  Emit(room, target, HourChartLines(room, counter, target != 0));
+}
+
+void ShowDayChart(StatsRoom& room, int counter, int target) {
+  if (counter < 0 || counter > 9) return;
+  Emit(room, target, DayChartLines(room, counter, target != 0));
 }
 
 int CounterOfLetter(char letter) {

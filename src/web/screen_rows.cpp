@@ -9,7 +9,8 @@ namespace tw {
 ScreenCells CopyCells(const ScreenModel& s) {
   ScreenCells c;
   for (int r = 1; r <= kScreenRows; ++r)
-    for (int col = 1; col <= kScreenCols; ++col) c[static_cast<size_t>(r - 1)][static_cast<size_t>(col - 1)] = s.At(col, r);
+    for (int col = 1; col <= kScreenCols; ++col)
+      c[static_cast<size_t>(r - 1)][static_cast<size_t>(col - 1)] = s.At(col, r);
   return c;
 }
 

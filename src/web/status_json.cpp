@@ -1,9 +1,8 @@
 #include "web/status_json.h"
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "common/version.h"
-#include "core/monitor.h"
-#include "core/program_exit.h"
 #include "platform/folder_lock.h"
 #include "stats/stats.h"
 
@@ -23,18 +22,18 @@ namespace {
 
 // Today's counters under names that stay the same whatever the screen
 // calls them; in the order of the statistics record.
-constexpr const char* kCounterKeys[10] = {"visitors",        "filesUploaded",  "filesDownloaded", "scratchpadsSent",
-                                          "doorsOpened",     "messagesWritten", "messagesRead",   "hackAttempts",
-                                          "activeMinutes",   "fileAreaMinutes"};
+constexpr const char* kCounterKeys[10] = {"visitors",      "filesUploaded",   "filesDownloaded", "scratchpadsSent",
+                                          "doorsOpened",   "messagesWritten", "messagesRead",    "hackAttempts",
+                                          "activeMinutes", "fileAreaMinutes"};
 
-nlohmann::json Nodes(Monitor& m, bool fromFiles) {
-  const CodePage& page = m.platform.codePage.page;
+nlohmann::json Nodes(const StatusView& v, bool fromFiles) {
+  const CodePage& page = v.page;
   nlohmann::json nodes = nlohmann::json::array();
-  for (int n = 1; n <= m.nodes.nodeCount; ++n) {
-    const HostNodeRecord& h = m.nodes.Host(n);
-    const NodeState& s = m.nodes.State(n);
+  for (int n = 1; n <= v.nodes.nodeCount; ++n) {
+    const HostNodeRecord& h = v.nodes.Host(n);
+    const NodeState& s = v.nodes.State(n);
     nodes.push_back({{"node", n},
-                     {"own", n == m.nodes.ownNode},
+                     {"own", n == v.nodes.ownNode},
                      {"user", JsonText(h.userName, page)},
                      {"online", s.userOn},
                      {"speed", h.speed},
@@ -46,11 +45,11 @@ nlohmann::json Nodes(Monitor& m, bool fromFiles) {
   return nodes;
 }
 
-nlohmann::json LastCallersJson(const Monitor& m) {
-  const CodePage& page = m.platform.codePage.page;
+nlohmann::json LastCallersJson(const StatusView& v) {
+  const CodePage& page = v.page;
   // An entry is "HH:MM name", a local caller's name led by ':'.
   nlohmann::json list = nlohmann::json::array();
-  const LastCallers& lc = m.outbound.lastCallers;
+  const LastCallers& lc = v.lastCallers;
   for (int k = 1; k <= lc.count; ++k) {
     const std::string& e = lc.entries[static_cast<size_t>(k - 1)];
     std::string name = Copy(e, 7, 255);
@@ -61,17 +60,17 @@ nlohmann::json LastCallersJson(const Monitor& m) {
   return list;
 }
 
-nlohmann::json Document(Monitor& m, bool fromFiles) {
+nlohmann::json Document(const StatusView& v, bool fromFiles) {
   nlohmann::json today = nlohmann::json::object();
-  for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(m, c);
-  const int64_t up = TimerNow(m) - m.web.startedAt;
+  for (int c = 0; c < 10; ++c) today[kCounterKeys[c]] = TodayValue(v.stats, v.clock, c);
+  const int64_t up = fromFiles ? 0 : TimerNow(v.clock) - *v.startedAt;
   nlohmann::json doc = {{"version", std::string("Tarnwick v") + kVersion},
                         {"uptime", fromFiles ? nlohmann::json() : nlohmann::json(up > 0 ? up : 0)},
-                        {"sysop", m.nodes.sysOpIn ? "IN" : "OUT"},
-                        {"sounds", fromFiles ? nlohmann::json() : nlohmann::json(m.screen.soundsOn)},
-                        {"nodes", Nodes(m, fromFiles)},
+                        {"sysop", v.nodes.sysOpIn ? "IN" : "OUT"},
+                        {"sounds", fromFiles ? nlohmann::json() : nlohmann::json(*v.soundsOn)},
+                        {"nodes", Nodes(v, fromFiles)},
                         {"today", today},
-                        {"lastCallers", LastCallersJson(m)}};
+                        {"lastCallers", LastCallersJson(v)}};
   if (fromFiles) {
     long pid = 0;
     doc["monitorRunning"] = FolderLockHeld(kMonitorLockFile, pid);
@@ -81,10 +80,10 @@ nlohmann::json Document(Monitor& m, bool fromFiles) {
 
 }  // namespace
 
-std::string StatusJson(Monitor& m, bool fromFiles) { return Document(m, fromFiles).dump(2) + "\n"; }
+std::string StatusJson(const StatusView& v, bool fromFiles) { return Document(v, fromFiles).dump(2) + "\n"; }
 
-std::string LiveStatusJson(Monitor& m) {
-  nlohmann::json doc = Document(m, false);
+std::string LiveStatusJson(const StatusView& v) {
+  nlohmann::json doc = Document(v, false);
   doc["monitorRunning"] = true;
   return doc.dump(2) + "\n";
 }
@@ -93,8 +92,8 @@ bool HaveStatusJson() { return true; }
 
 #else
 
-std::string StatusJson(Monitor&, bool) { return "{}\n"; }
-std::string LiveStatusJson(Monitor&) { return "{}\n"; }
+std::string StatusJson(const StatusView&, bool) { return "{}\n"; }
+std::string LiveStatusJson(const StatusView&) { return "{}\n"; }
 bool HaveStatusJson() { return false; }
 
 #endif

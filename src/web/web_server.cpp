@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "core/monitor.h"
-#include "live/live_monitor.h"
+#include "live/metrics_text.h"
+#include "stats/stats.h"
 #include "web/access_key.h"
 #include "web/feed_stream.h"
 #include "web/http_setting.h"
@@ -36,16 +35,8 @@ namespace tw {
 
 namespace {
 
-void Started(Monitor& m, const std::string& text) { ShowLine(m, "\x03" + Chr(254) + " \x0A" + PlainText(text)); }
-
-// Why the mirror did not start, whole: a path and the command that mends
-// it must not be cut at the screen's edge, and the log keeps it for a SysOp
-// who was not watching.
-void NotStarted(Monitor& m, const std::string& why) {
-  const std::string text = "Web mirror not started: " + why;
-  ShowProblemLines(m, text);
-  TryLogToFile(m, text, false);
-}
+// Why the mirror did not start.
+WebStartNote NotStarted(const std::string& why) { return {"Web mirror not started: " + why, true}; }
 
 }  // namespace
 
@@ -53,7 +44,7 @@ void NotStarted(Monitor& m, const std::string& why) {
 
 namespace {
 
-constexpr unsigned kMaxClients = 8;                 // connections served at once; the next get 503
+constexpr unsigned kMaxClients = 8;  // connections served at once; the next get 503
 // Connections kept in all, and of one address group (web_peers.h). Past
 // these a new connection takes the place of the oldest one still waiting
 // for its request head, or, when every place holds a request under way,
@@ -70,10 +61,10 @@ constexpr int64_t kHeadSeconds = 5;
 // The library's own bound stays far above ours: at its bound it stops
 // listening, and resumes only as its connections end.
 constexpr unsigned kLibrarySockets = 512;
-constexpr size_t kConnectionMemory = 16 * 1024;     // a request head larger than this is refused
-constexpr unsigned kTimeoutSeconds = 10;            // a silent or stalled connection is closed
-constexpr size_t kUnsentBound = 256 * 1024;         // bytes waiting for one page before it is dropped
-constexpr int64_t kKeepAliveSeconds = 15;           // a quiet stream gets a comment this often
+constexpr size_t kConnectionMemory = 16 * 1024;  // a request head larger than this is refused
+constexpr unsigned kTimeoutSeconds = 10;         // a silent or stalled connection is closed
+constexpr size_t kUnsentBound = 256 * 1024;      // bytes waiting for one page before it is dropped
+constexpr int64_t kKeepAliveSeconds = 15;        // a quiet stream gets a comment this often
 
 struct Stream {
   WebServer* server;
@@ -88,7 +79,7 @@ struct Stream {
 
 class WebServer {
  public:
-  explicit WebServer(Monitor& mon) : m(mon) {}
+  explicit WebServer(const WebView& v) : view(v) {}
   ~WebServer() {
     if (daemon == nullptr) return;
     // The library must not be stopped with suspended connections.
@@ -106,7 +97,7 @@ class WebServer {
     MHD_stop_daemon(daemon);
   }
 
-  Monitor& m;
+  const WebView view;
   MHD_Daemon* daemon = nullptr;
   std::string token;
   std::vector<std::string> names;  // what the Host header may name, besides the connection's own address
@@ -121,7 +112,20 @@ class WebServer {
 
 namespace {
 
-int64_t NowSeconds(Monitor& m) { return TimerNow(m); }
+int64_t NowSeconds(const WebServer& w) { return TimerNow(w.view.status.clock); }
+
+// GET /metrics.
+std::string Metrics(const WebServer& w) {
+  const StatusView& s = w.view.status;
+  std::array<uint16_t, 10> today{};
+  for (int c = 0; c < 10; ++c) today[static_cast<size_t>(c)] = TodayValue(s.stats, s.clock, c);
+  const int64_t up = TimerNow(s.clock) - *s.startedAt;
+  MetricsView v{s.nodes, today, w.view.live.counts, w.view.live.passes};
+  v.uptimeSeconds = up > 0 ? up : 0;
+  v.sounds = *s.soundsOn;
+  v.feedReaders = w.view.live.socket.Readers() + FeedStreamCount(w.feeds);
+  return MetricsText(v);
+}
 
 const char* const kRetryAfter = "5";
 
@@ -132,7 +136,9 @@ WebPeer* PeerOf(MHD_Connection* c) {
 
 // Writes a whole short reply straight to a socket the library has not
 // written to yet.
-void SendRaw(int fd, std::string_view reply) { (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+void SendRaw(int fd, std::string_view reply) {
+  (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 std::string ClientGroup(int fd) {
   sockaddr_storage a{};
@@ -151,7 +157,7 @@ void Release(WebPeer& p) {
 
 // Releases the held connections whose answer is due.
 void ReleaseDue(WebServer& w) {
-  const int64_t now = NowSeconds(w.m);
+  const int64_t now = NowSeconds(w);
   for (WebPeer& p : w.peers)
     if (p.held && p.releaseAt <= now) Release(p);
 }
@@ -159,12 +165,11 @@ void ReleaseDue(WebServer& w) {
 // Shuts the connections whose request head is overdue; the library sees
 // them fail and closes them.
 void CutOverdueHeads(WebServer& w) {
-  const int64_t now = NowSeconds(w.m);
+  const int64_t now = NowSeconds(w);
   for (WebPeer& p : w.peers) {
     if (p.headDone || p.cut || now - p.headSince < kHeadSeconds) continue;
     p.cut = true;
-    if (!p.refused)
-      SendRaw(p.fd, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (!p.refused) SendRaw(p.fd, "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     ::shutdown(p.fd, SHUT_RDWR);
   }
 }
@@ -204,11 +209,11 @@ void PushScreen(WebServer& w) {
     w.haveLast = false;
     return;
   }
-  const ScreenCells now = CopyCells(w.m.Screen());
-  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr, w.m.platform.codePage.page);
+  const ScreenCells now = CopyCells(w.view.screen);
+  const std::string event = RowsEvent(now, w.haveLast ? &w.last : nullptr, w.view.status.page);
   w.last = now;
   w.haveLast = true;
-  const int64_t t = NowSeconds(w.m);
+  const int64_t t = NowSeconds(w);
   for (Stream& s : w.streams) {
     if (!event.empty())
       Queue(s, event, t);
@@ -345,11 +350,11 @@ MHD_Result OpenStream(WebServer& w, MHD_Connection* c) {
   // The streams already open get what changed up to now first, so that
   // the new one's whole screen and everybody's later changes agree.
   PushScreen(w);
-  w.streams.push_back(Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.m.Screen()), nullptr, w.m.platform.codePage.page),
-                             NowSeconds(w.m)});
+  w.streams.push_back(
+      Stream{&w, c, "retry: 3000\n" + RowsEvent(CopyCells(w.view.screen), nullptr, w.view.status.page), NowSeconds(w)});
   Stream& s = w.streams.back();
   if (!w.haveLast) {
-    w.last = CopyCells(w.m.Screen());
+    w.last = CopyCells(w.view.screen);
     w.haveLast = true;
   }
   MHD_Response* r = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &ReadStream, &s, &FreeStream);
@@ -395,7 +400,7 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
   if (DuplicateHeader(c)) return Reply(c, MHD_HTTP_BAD_REQUEST, "Bad request\n", "text/plain");
   if (!OwnHost(w, c)) return Reply(c, MHD_HTTP_FORBIDDEN);
   if (!Authorised(w, c)) {
-    const int64_t now = NowSeconds(w.m);
+    const int64_t now = NowSeconds(w);
     const int wait = w.failures.Failed(peer != nullptr ? peer->group : std::string(), now);
     if (wait == 0) return Reply(c, MHD_HTTP_UNAUTHORIZED);
     if (peer == nullptr || HeldForFailures(w.peers) >= kMaxHeld) return TooManyFailures(c, wait, true);
@@ -417,10 +422,10 @@ MHD_Result Route(WebServer& w, MHD_Connection* c, const char* url, const char* m
   if (HasBody(c)) return Reply(c, MHD_HTTP_CONTENT_TOO_LARGE, "No request body is taken\n", "text/plain");
   const std::string_view path = url;
   if (path == "/") return Reply(c, MHD_HTTP_OK, MirrorPage(), "text/html; charset=utf-8");
-  if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.m), "application/json");
+  if (path == "/status") return Reply(c, MHD_HTTP_OK, StatusJson(w.view.status), "application/json");
   if (path == "/events") return OpenStream(w, c);
-  if (path == "/feed") return OpenFeedStream(w.feeds, w.m.live.feed, c, NowSeconds(w.m));
-  if (path == "/metrics") return Reply(c, MHD_HTTP_OK, LiveMetrics(w.m), "text/plain; version=0.0.4; charset=utf-8");
+  if (path == "/feed") return OpenFeedStream(w.feeds, w.view.live.feed, c, NowSeconds(w));
+  if (path == "/metrics") return Reply(c, MHD_HTTP_OK, Metrics(w), "text/plain; version=0.0.4; charset=utf-8");
   return Reply(c, MHD_HTTP_NOT_FOUND, "Not found\n", "text/plain");
 }
 
@@ -453,7 +458,7 @@ void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_Connection
   WebPeer p;
   p.fd = i->connect_fd;
   p.group = ClientGroup(p.fd);
-  p.headSince = NowSeconds(w.m);
+  p.headSince = NowSeconds(w);
   // Bytes waiting on a connection that the library has yet to read: a
   // request that has come.
   const auto arriving = [](const WebPeer& q) {
@@ -478,7 +483,7 @@ void NoteConnection(void* cls, MHD_Connection* c, void** context, MHD_Connection
 void NoteCompleted(void* cls, MHD_Connection* c, void**, MHD_RequestTerminationCode) {
   if (WebPeer* p = PeerOf(c)) {
     p->headDone = false;
-    p->headSince = NowSeconds(static_cast<WebServer*>(cls)->m);
+    p->headSince = NowSeconds(*static_cast<WebServer*>(cls));
   }
 }
 
@@ -503,42 +508,30 @@ bool ListenAddress(const HttpSetting& s, sockaddr_storage& out, std::string& err
 
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
-void StartWebMirror(Monitor& m) {
-  m.web.startedAt = TimerNow(m);
-  const std::optional<std::string> text = m.platform.env("TW_HTTP");
-  if (!text || text->empty()) return;
+WebStartNote StartWebMirror(WebState& web, const WebView& view, const EnvLookup& env) {
+  const std::optional<std::string> text = env("TW_HTTP");
+  if (!text || text->empty()) return {};
   const HttpSetting s = ParseHttpSetting(*text);
-  if (!s.error.empty()) {
-    NotStarted(m, "TW_HTTP=" + *text + ": " + s.error + ".");
-    return;
-  }
+  if (!s.error.empty()) return NotStarted("TW_HTTP=" + *text + ": " + s.error + ".");
   sockaddr_storage addr{};
   std::string error;
-  if (!ListenAddress(s, addr, error)) {
-    NotStarted(m, error + ".");
-    return;
-  }
+  if (!ListenAddress(s, addr, error)) return NotStarted(error + ".");
   const AccessKey key = LoadOrMakeAccessKey("TW_HTTP.KEY");
-  if (key.token.empty()) {
-    NotStarted(m, key.error + ".");
-    return;
-  }
-  auto w = std::unique_ptr<WebServer, WebServerDeleter>(new WebServer(m));
+  if (key.token.empty()) return NotStarted(key.error + ".");
+  auto w = std::unique_ptr<WebServer, WebServerDeleter>(new WebServer(view));
   w->token = key.token;
   const bool v6 = addr.ss_family == AF_INET6;
-  w->names.push_back(v6 && s.address.front() != '[' && s.address.find(':') != std::string::npos
-                         ? "[" + s.address + "]"
-                         : s.address);
-  w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr,
-                               nullptr, &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
+  w->names.push_back(v6 && s.address.front() != '[' && s.address.find(':') != std::string::npos ? "[" + s.address + "]"
+                                                                                                : s.address);
+  w->daemon = MHD_start_daemon(MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | (v6 ? MHD_USE_IPv6 : 0), 0, nullptr, nullptr,
+                               &Handle, w.get(), MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
                                MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT, kLibrarySockets,
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
                                kTimeoutSeconds, MHD_OPTION_NOTIFY_CONNECTION, &NoteConnection, w.get(),
                                MHD_OPTION_NOTIFY_COMPLETED, &NoteCompleted, w.get(), MHD_OPTION_END);
   if (w->daemon == nullptr) {
     const int err = errno;
-    NotStarted(m, "cannot listen on " + *text + (err != 0 ? ": " + std::string(std::strerror(err)) : "") + ".");
-    return;
+    return NotStarted("cannot listen on " + *text + (err != 0 ? ": " + std::string(std::strerror(err)) : "") + ".");
   }
   if (const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_BIND_PORT)) w->port = i->port;
   // The kernel hands a connection over only once its request begins, or
@@ -548,29 +541,31 @@ void StartWebMirror(Monitor& m) {
     const int seconds = static_cast<int>(kHeadSeconds);
     ::setsockopt(i->listen_fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
   }
-  Started(m, "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)");
-  m.web.server = std::move(w);
+  const std::string where =
+      "Web mirror on http://" + w->names.front() + ":" + std::to_string(w->port) + "/ (token in TW_HTTP.KEY)";
+  web.server = std::move(w);
+  return {where, false};
 }
 
-void ServeWeb(Monitor& m) {
-  WebServer* w = m.web.server.get();
+void ServeWeb(WebState& web) {
+  WebServer* w = web.server.get();
   if (w == nullptr) return;
   PushScreen(*w);
-  PushFeed(w->feeds, m.live.feed, NowSeconds(m));
+  PushFeed(w->feeds, w->view.live.feed, NowSeconds(*w));
   ReleaseDue(*w);
   CutOverdueHeads(*w);
   MHD_run(w->daemon);
 }
 
-int WebDescriptor(const Monitor& m) {
-  const WebServer* w = m.web.server.get();
+int WebDescriptor(const WebState& web) {
+  const WebServer* w = web.server.get();
   if (w == nullptr) return -1;
   const MHD_DaemonInfo* i = MHD_get_daemon_info(w->daemon, MHD_DAEMON_INFO_EPOLL_FD);
   return i != nullptr ? i->epoll_fd : -1;
 }
 
-int WebWaitLimit(const Monitor& m) {
-  const WebServer* w = m.web.server.get();
+int WebWaitLimit(const WebState& web) {
+  const WebServer* w = web.server.get();
   if (w == nullptr) return -1;
   int64_t limit = -1;
   MHD_UNSIGNED_LONG_LONG ms = 0;
@@ -578,7 +573,7 @@ int WebWaitLimit(const Monitor& m) {
     limit = static_cast<int64_t>(std::min<MHD_UNSIGNED_LONG_LONG>((ms + 9) / 10, 1000000));
   // An awaited request head is cut when its deadline passes, and a held
   // request answered when its wait is over.
-  const int64_t now = NowSeconds(w->m);
+  const int64_t now = NowSeconds(*w);
   for (const WebPeer& p : w->peers) {
     if (p.cut || (p.headDone && !p.held)) continue;
     const int64_t at = p.held ? p.releaseAt : p.headSince + kHeadSeconds;
@@ -588,29 +583,30 @@ int WebWaitLimit(const Monitor& m) {
   return static_cast<int>(limit);
 }
 
-int WebPort(const Monitor& m) { return m.web.server ? m.web.server->port : 0; }
+int WebPort(const WebState& web) { return web.server ? web.server->port : 0; }
 
-int WebConnections(const Monitor& m) { return m.web.server ? static_cast<int>(HeldPlaces(m.web.server->peers)) : 0; }
+int WebConnections(const WebState& web) { return web.server ? static_cast<int>(HeldPlaces(web.server->peers)) : 0; }
 
-int WebFeedReaders(const Monitor& m) { return m.web.server ? static_cast<int>(FeedStreamCount(m.web.server->feeds)) : 0; }
+int WebFeedReaders(const WebState& web) {
+  return web.server ? static_cast<int>(FeedStreamCount(web.server->feeds)) : 0;
+}
 
 #else
 
 class WebServer {};
 void WebServerDeleter::operator()(WebServer* s) const { delete s; }
 
-void StartWebMirror(Monitor& m) {
-  m.web.startedAt = TimerNow(m);
-  const std::optional<std::string> text = m.platform.env("TW_HTTP");
-  if (text && !text->empty())
-    NotStarted(m, "this Tarnwick was built without libmicrohttpd.");
+WebStartNote StartWebMirror(WebState&, const WebView&, const EnvLookup& env) {
+  const std::optional<std::string> text = env("TW_HTTP");
+  if (text && !text->empty()) return NotStarted("this Tarnwick was built without libmicrohttpd.");
+  return {};
 }
-void ServeWeb(Monitor&) {}
-int WebDescriptor(const Monitor&) { return -1; }
-int WebWaitLimit(const Monitor&) { return -1; }
-int WebPort(const Monitor&) { return 0; }
-int WebConnections(const Monitor&) { return 0; }
-int WebFeedReaders(const Monitor&) { return 0; }
+void ServeWeb(WebState&) {}
+int WebDescriptor(const WebState&) { return -1; }
+int WebWaitLimit(const WebState&) { return -1; }
+int WebPort(const WebState&) { return 0; }
+int WebConnections(const WebState&) { return 0; }
+int WebFeedReaders(const WebState&) { return 0; }
 
 #endif
 

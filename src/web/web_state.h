@@ -1,8 +1,7 @@
 // The web mirror's part of the monitor: the listener, when TW_HTTP
-// switched it on, and the start of the run for the uptime.
+// switched it on.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 namespace tw {
@@ -14,7 +13,6 @@ struct WebServerDeleter {
 
 struct WebState {
   std::unique_ptr<WebServer, WebServerDeleter> server;
-  int64_t startedAt = 0;  // seconds on the steady clock (TimerNow)
 };
 
 }  // namespace tw

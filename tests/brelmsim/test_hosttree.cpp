@@ -4,15 +4,15 @@
 #include <set>
 #include <sstream>
 
+#include "brelmsim/commands.h"
+#include "brelmsim/content.h"
+#include "brelmsim/hostfiles.h"
+#include "brelmsim/rng.h"
 #include "common/bytestr.h"
 #include "common/host_config.h"
 #include "common/lecodec.h"
 #include "common/name_key.h"
 #include "config/record/config_record.h"
-#include "brelmsim/commands.h"
-#include "brelmsim/content.h"
-#include "brelmsim/hostfiles.h"
-#include "brelmsim/rng.h"
 #include "support/host_tree.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "brelmsim/commands.h"
-#include "core/program_exit.h"
+#include "common/program_exit.h"
 #include "platform/folder_lock.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +23,8 @@ class InitFolderTest : public ::testing::Test {
   std::ostringstream out, err;
   int Init(const std::string& folder, bool force = false) {
     err.str("");
-    std::vector<std::string> args{"init", folder, "--users", "3", "--messages", "1", "--files", "2", "--log-lines", "1"};
+    std::vector<std::string> args{"init", folder,    "--users", "3",           "--messages",
+                                  "1",    "--files", "2",       "--log-lines", "1"};
     if (force) args.push_back("--force");
     return sim::RunCommand(args, out, err, [](int) { return true; });
   }

@@ -101,23 +101,61 @@ struct Rule {
 };
 
 const Rule& RuleMeant(int rule) {
-  static const std::map<int, Rule> rules{
-      {2, {"Illegal command: ", 3}}, {3, {"Reading ", 1}}, {4, {"Connect detected", 0}},
-      {5, {"Dos error #", 3}}, {6, {"Scanning for ", 2}}, {7, {"Scanning for ", 2}},
-      {8, {"Hacker warning \"", 0, {7}}}, {9, {"Entered file area", 1}}, {10, {"Name change", 0}},
-      {11, {"Password failed: ", 3}}, {12, {"Recovered a message", 1}}, {13, {"Replaced a message", 1}},
-      {14, {"Killed a message", 1}}, {15, {"Moved a message", 1}}, {16, {"Killed ", 3}},
-      {17, {"Ejected by Brelm", 3}}, {18, {"Recycling the node !", 3}}, {19, {"", 0, {1}}},
-      {20, {"DL File: ", 3, {2}}}, {21, {"Dumped ", 2, {3, 6}}}, {22, {"Repeated login", 3}},
-      {23, {"Carrier lost", 1}}, {24, {"Added: ", 1}}, {25, {"Viewing: ", 1}}, {26, {"ZIPing HOLD", 1}},
-      {27, {"Event: ", 3}}, {28, {nullptr, 1}}, {29, {"DL Aborted: ", 2}}, {30, {nullptr, 1}},
-      {31, {nullptr, 1}}, {32, {"Fell asleep..", 1}}, {33, {"UL Aborted: ", 2}}, {34, {"Script error: ", 10}},
-      {35, {"Script error: ", 10}}, {36, {"\x0F" "Axs in ", 10}}, {37, {nullptr, 0}}, {38, {nullptr, 0}},
-      {39, {"Menu ", 3}}, {40, {"Wants to chat with SysOp", 2}}, {41, {nullptr, 1}},
-      {42, {"Wants to chat with node", 10}}, {43, {nullptr, 1}}, {44, {"Deleted file: ", 3}},
-      {45, {"", 0, {5}}}, {46, {"", 0, {6}}}, {47, {"", 0, {4}}}, {48, {"", 0, {9}}},
-      {49, {"", 0, {0}, 2}}, {50, {"", 0, {}, 0}}, {51, {"", 0, {8}}},
-      {52, {"", 0, {}, 9, "#2  EXTract error: "}}, {53, {"Typed from HOLD: ", 1}}};
+  static const std::map<int, Rule> rules{{2, {"Illegal command: ", 3}},
+                                         {3, {"Reading ", 1}},
+                                         {4, {"Connect detected", 0}},
+                                         {5, {"Dos error #", 3}},
+                                         {6, {"Scanning for ", 2}},
+                                         {7, {"Scanning for ", 2}},
+                                         {8, {"Hacker warning \"", 0, {7}}},
+                                         {9, {"Entered file area", 1}},
+                                         {10, {"Name change", 0}},
+                                         {11, {"Password failed: ", 3}},
+                                         {12, {"Recovered a message", 1}},
+                                         {13, {"Replaced a message", 1}},
+                                         {14, {"Killed a message", 1}},
+                                         {15, {"Moved a message", 1}},
+                                         {16, {"Killed ", 3}},
+                                         {17, {"Ejected by Brelm", 3}},
+                                         {18, {"Recycling the node !", 3}},
+                                         {19, {"", 0, {1}}},
+                                         {20, {"DL File: ", 3, {2}}},
+                                         {21, {"Dumped ", 2, {3, 6}}},
+                                         {22, {"Repeated login", 3}},
+                                         {23, {"Carrier lost", 1}},
+                                         {24, {"Added: ", 1}},
+                                         {25, {"Viewing: ", 1}},
+                                         {26, {"ZIPing HOLD", 1}},
+                                         {27, {"Event: ", 3}},
+                                         {28, {nullptr, 1}},
+                                         {29, {"DL Aborted: ", 2}},
+                                         {30, {nullptr, 1}},
+                                         {31, {nullptr, 1}},
+                                         {32, {"Fell asleep..", 1}},
+                                         {33, {"UL Aborted: ", 2}},
+                                         {34, {"Script error: ", 10}},
+                                         {35, {"Script error: ", 10}},
+                                         {36,
+                                          {"\x0F"
+                                           "Axs in ",
+                                           10}},
+                                         {37, {nullptr, 0}},
+                                         {38, {nullptr, 0}},
+                                         {39, {"Menu ", 3}},
+                                         {40, {"Wants to chat with SysOp", 2}},
+                                         {41, {nullptr, 1}},
+                                         {42, {"Wants to chat with node", 10}},
+                                         {43, {nullptr, 1}},
+                                         {44, {"Deleted file: ", 3}},
+                                         {45, {"", 0, {5}}},
+                                         {46, {"", 0, {6}}},
+                                         {47, {"", 0, {4}}},
+                                         {48, {"", 0, {9}}},
+                                         {49, {"", 0, {0}, 2}},
+                                         {50, {"", 0, {}, 0}},
+                                         {51, {"", 0, {8}}},
+                                         {52, {"", 0, {}, 9, "#2  EXTract error: "}},
+                                         {53, {"Typed from HOLD: ", 1}}};
   static const Rule nothing;  // 1, 54 and a connect line while a user is on
   auto it = rules.find(rule);
   return it == rules.end() ? nothing : it->second;
@@ -138,12 +176,12 @@ class LogLines : public test::LogMonFixture {
     const Rule& want = RuleMeant(rule);
     m.logmon.lastLoginNode = 9;
     uint16_t before[10];
-    for (int c = 0; c < 10; ++c) before[c] = TodayValue(m, c);
+    for (int c = 0; c < 10; ++c) before[c] = TodayValue(m.stats, m.clock, c);
     const int mark = Mark();
-    const Classified r = ClassifyLogLine(m, text, "10:00 " + text, 2, false);
+    const Classified r = ClassifyLogLine(m.logmonRoom, text, "10:00 " + text, 2, false);
     std::set<int> counted;
     for (int c = 0; c < 10; ++c)
-      if (TodayValue(m, c) != before[c]) counted.insert(c);
+      if (TodayValue(m.stats, m.clock, c) != before[c]) counted.insert(c);
     const std::vector<std::string> atOnce = Since(mark);
     const std::string shows = want.shows ? want.shows : text;
     auto fail = [&]() { return ::testing::AssertionFailure() << "\"" << text << "\" is not rule " << rule << ": "; };

@@ -52,8 +52,7 @@ TEST(Play, CallersComeChatAndGo) {
     return !chatted.empty();
   };
   std::vector<size_t> historyLines(static_cast<size_t>(tree.nodeCount + 1));
-  for (int n = 1; n <= tree.nodeCount; ++n)
-    historyLines[static_cast<size_t>(n)] = LogTexts(tree, n).size();
+  for (int n = 1; n <= tree.nodeCount; ++n) historyLines[static_cast<size_t>(n)] = LogTexts(tree, n).size();
   sim::PlayOptions o;
   o.seed = 11;
   o.speed = 30;

@@ -27,8 +27,7 @@ struct PlayerTest : ::testing::Test {
   std::vector<std::string> LogTexts(int node) {
     std::string bytes = ReadFileBytes(tree.LogFile(node));
     std::vector<std::string> lines;
-    for (size_t i = 0; i + 72 <= bytes.size(); i += 72)
-      lines.push_back(TrimRightBlanks(bytes.substr(i + 6, 64)));
+    for (size_t i = 0; i + 72 <= bytes.size(); i += 72) lines.push_back(TrimRightBlanks(bytes.substr(i + 6, 64)));
     return lines;
   }
 };
@@ -166,11 +165,9 @@ TEST_F(PlayerTest, CommandLineOneShots) {
   // Texts that begin like an option are texts.
   EXPECT_EQ(sim::RunCommand({"say", dir.Path(), "2", "--help me"}, out, err, noStop), 0) << err.str();
   EXPECT_EQ(Drain(tree.ownNode).at(0).text, "--help me");
-  EXPECT_EQ(sim::RunCommand({"log", dir.Path(), "2", "------------ Connect 2400"}, out, err, noStop), 0)
-      << err.str();
+  EXPECT_EQ(sim::RunCommand({"log", dir.Path(), "2", "------------ Connect 2400"}, out, err, noStop), 0) << err.str();
   EXPECT_EQ(LogTexts(2).back(), "------------ Connect 2400");
-  EXPECT_EQ(sim::RunCommand({"login", dir.Path(), "4", "Bj\xC3\xB8rn", "Dahl"}, out, err, noStop), 0)
-      << err.str();
+  EXPECT_EQ(sim::RunCommand({"login", dir.Path(), "4", "Bj\xC3\xB8rn", "Dahl"}, out, err, noStop), 0) << err.str();
   EXPECT_EQ(files.UserCount(), 6) << "typed at a UTF-8 terminal, the name is the host's Bj\x9Brn Dahl";
   EXPECT_EQ(sim::FromTerminal("\xC3\x86\xC3\x98\xC3\x85 \xE2\x82\xAC \x9B", tree.Page()), "\x92\x9D\x8F ? \x9B");
   EXPECT_EQ(sim::RunCommand({"status", dir.Path(), "2"}, out, err, noStop), 2);

@@ -68,12 +68,12 @@ TEST_F(ScenarioTest, ACallerChatsWithTheSysOp) {
   bool invited = false, answered = false;
   auto sysop = [&] {
     if (!invited && mon->nodes.State(2).userOn) {
-      RequestChat(*mon, 2);
+      RequestChat(mon->eventsRoom, 2);
       invited = true;
     }
     if (!answered && mon->events.chatNode == 2 && mon->Screen().Dump().find("Hello SysOp") != std::string::npos) {
-      for (char c : std::string("Hi!\r")) ChatKey(*mon, c);
-      ChatKey(*mon, 27);
+      for (char c : std::string("Hi!\r")) ChatKey(mon->eventsRoom, c);
+      ChatKey(mon->eventsRoom, 27);
       answered = true;
     }
   };
@@ -94,7 +94,7 @@ TEST_F(ScenarioTest, ACallerWhoDropsEndsTheChat) {
   bool invited = false;
   auto sysop = [&] {
     if (!invited && mon->nodes.State(2).userOn) {
-      RequestChat(*mon, 2);
+      RequestChat(mon->eventsRoom, 2);
       invited = true;
     }
   };

@@ -49,7 +49,7 @@ TEST(ByteStr, UpCaseNationalMapsTheEightLetters) {
                                        {135, 128}, {145, 146}, {148, 153}, {155, 157}, {131, 131}, {'1', '1'}};
   for (auto [in, out] : cases)
     EXPECT_EQ(static_cast<unsigned char>(UpCaseNational(static_cast<char>(in))), out) << "input " << in;
-  EXPECT_EQ(UpCase(std::string("ab\x91") ), std::string("AB\x91"));
+  EXPECT_EQ(UpCase(std::string("ab\x91")), std::string("AB\x91"));
 }
 
 TEST(ByteStr, NumbersReadAsTheSystemReadsThem) {

@@ -23,9 +23,12 @@ TEST(HostNodeRecord, FieldsAtTheirOffsetsAndForeignBytesKept) {
   b[0] = 3;
   PutText(b, 1, "John Doe");
   PutText(b, 32, "Brelm BBS");
-  b[63] = 0x60; b[64] = 0x09;  // 2400
-  b[65] = 0xFE; b[66] = 0xFF;  // -2
-  b[67] = 1; b[68] = 0;
+  b[63] = 0x60;
+  b[64] = 0x09;  // 2400
+  b[65] = 0xFE;
+  b[66] = 0xFF;  // -2
+  b[67] = 1;
+  b[68] = 0;
   PutText(b, 69, "NUL");
   HostNodeRecord r;
   r.Load(b.data());
@@ -46,9 +49,11 @@ TEST(HostNodeRecord, FieldsAtTheirOffsetsAndForeignBytesKept) {
 
 TEST(QueueRecord, LengthAboveCapacityIsCut) {
   std::vector<uint8_t> b(QueueRecord::kSize, 'x');
-  b[0] = 7; b[1] = 1;  // sender 263: only the low byte names a node
+  b[0] = 7;
+  b[1] = 1;  // sender 263: only the low byte names a node
   b[2] = 255;
-  b[3] = 200; b[4] = 0;
+  b[3] = 200;
+  b[4] = 0;
   QueueRecord q;
   q.Load(b.data());
   EXPECT_EQ(q.senderNode, 263);
@@ -69,12 +74,16 @@ TEST(UserRecord, FieldsAtTheirOffsets) {
   PutText(b, 127, "SECRET");
   b[188] = 12;
   b[197] = 60;
-  b[199] = 0x10; b[200] = 0x27;  // 10000 visits
-  b[255] = 1; b[256] = 1;        // 257 bytes uploaded
+  b[199] = 0x10;
+  b[200] = 0x27;  // 10000 visits
+  b[255] = 1;
+  b[256] = 1;  // 257 bytes uploaded
   b[275] = 1;
   b[280] = 'N';
   b[296] = 9;
-  b[346 + 3 * 5] = 0xFF; b[346 + 3 * 5 + 1] = 0xFF; b[346 + 3 * 5 + 2] = 0x21;
+  b[346 + 3 * 5] = 0xFF;
+  b[346 + 3 * 5 + 1] = 0xFF;
+  b[346 + 3 * 5 + 2] = 0x21;
   UserRecord u;
   u.Load(b.data());
   EXPECT_EQ(u.name, "SYSOP NAME");
@@ -102,14 +111,21 @@ TEST(FileRecordAndHeader, FieldsAtTheirOffsets) {
   PutText(b, 0, "ABC.ZIP");
   PutText(b, 13, "C:\\FILES\\");
   PutText(b, 74, "A file");
-  b[115] = 94; b[116] = 3; b[117] = 5; b[118] = 9; b[119] = 7;
-  b[121] = 0x00; b[122] = 0x10;  // 4096
+  b[115] = 94;
+  b[116] = 3;
+  b[117] = 5;
+  b[118] = 9;
+  b[119] = 7;
+  b[121] = 0x00;
+  b[122] = 0x10;  // 4096
   b[125] = 3;
   b[127] = 4;
   b[129] = 2;
-  b[134] = 0xFF; b[135] = 0xFF;
+  b[134] = 0xFF;
+  b[135] = 0xFF;
   b[136] = 2;
-  b[139] = 0xFF; b[140] = 0xFF;
+  b[139] = 0xFF;
+  b[140] = 0xFF;
   b[141] = 1;
   FileRecord f;
   f.Load(b.data());
@@ -128,15 +144,22 @@ TEST(FileRecordAndHeader, FieldsAtTheirOffsets) {
   EXPECT_EQ(f.notify, 1);
 
   std::vector<uint8_t> h(MessageHeader::kSize, 0);
-  h[0] = 0x39; h[1] = 0x30;  // 12345
-  h[2] = 2; h[3] = 1;
-  h[4] = 5; h[6] = 0xFF; h[7] = 0xFF;
+  h[0] = 0x39;
+  h[1] = 0x30;  // 12345
+  h[2] = 2;
+  h[3] = 1;
+  h[4] = 5;
+  h[6] = 0xFF;
+  h[7] = 0xFF;
   PutText(h, 8, "Hello");
-  h[39] = 94; h[43] = 59;
+  h[39] = 94;
+  h[43] = 59;
   h[45] = 1;
-  h[46] = 0xFF; h[47] = 0xFF;
+  h[46] = 0xFF;
+  h[47] = 0xFF;
   h[48] = 7;
-  h[52] = 3; h[54] = 40;
+  h[52] = 3;
+  h[54] = 40;
   h[56] = 129 + 10;  // 1024.0
   MessageHeader m;
   m.Load(h.data());
@@ -158,14 +181,19 @@ TEST(HostConfigRecord, FieldsAtTheirOffsets) {
   HostConfigRecord h;
   uint8_t* b = h.Data();
   b[1] = 'B';
-  b[6] = 5; std::memcpy(b + 7, "Brelm", 5);
+  b[6] = 5;
+  std::memcpy(b + 7, "Brelm", 5);
   b[327] = 12;
-  b[1225 + 31 * 3] = 4; std::memcpy(b + 1225 + 31 * 3 + 1, "Chat", 4);
-  b[11769 + 31 * 80] = 3; std::memcpy(b + 11769 + 31 * 80 + 1, "Far", 3);
+  b[1225 + 31 * 3] = 4;
+  std::memcpy(b + 1225 + 31 * 3 + 1, "Chat", 4);
+  b[11769 + 31 * 80] = 3;
+  std::memcpy(b + 11769 + 31 * 80 + 1, "Far", 3);
   b[3581 + 2] = 0x80;
   b[18699 + 100] = 0x88;
-  b[3885 + 31 * 2] = 4; std::memcpy(b + 3885 + 31 * 2 + 1, "Dir2", 4);
-  b[6033 + 31 * 120] = 4; std::memcpy(b + 6033 + 31 * 120 + 1, "D120", 4);
+  b[3885 + 31 * 2] = 4;
+  std::memcpy(b + 3885 + 31 * 2 + 1, "Dir2", 4);
+  b[6033 + 31 * 120] = 4;
+  std::memcpy(b + 6033 + 31 * 120 + 1, "D120", 4);
   EXPECT_EQ(h.FormatMark(), 'B');
   EXPECT_EQ(h.BbsName(), "Brelm");
   EXPECT_EQ(h.HighestConference(), 12);

@@ -24,14 +24,16 @@ TEST(Tune, Walks) {
   };
   const Case cases[] = {
       {"C5X2c5", {{131, 5}, {0, 2}, {262, 5}}},
-      {"C5Q3", {{131, 5}, {131, 3}}},     // an unknown letter holds the tone
-      {"X2Q3", {{0, 2}, {0, 3}}},         // ... or the silence
-      {"Q3C1", {{0, 3}, {131, 1}}},       // nothing sounded yet: silence
-      {"c2e", {{262, 2}}},                // the last letter has no length
+      {"C5Q3", {{131, 5}, {131, 3}}},  // an unknown letter holds the tone
+      {"X2Q3", {{0, 2}, {0, 3}}},      // ... or the silence
+      {"Q3C1", {{0, 3}, {131, 1}}},    // nothing sounded yet: silence
+      {"c2e", {{262, 2}}},             // the last letter has no length
       {"", {}},
       {"C", {}},
-      {"c0Q4", {{262, 4}}},               // no time for "0", but the tone is set
-      {"C:d\xff" "Q9", {{294, 9}}},       // damaged lengths take no time
+      {"c0Q4", {{262, 4}}},  // no time for "0", but the tone is set
+      {"C:d\xff"
+       "Q9",
+       {{294, 9}}},  // damaged lengths take no time
       {"h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9h9", std::vector<TuneStep>(20, TuneStep{494, 9})},
   };
   for (const Case& c : cases) EXPECT_EQ(TuneSteps(c.tune), c.steps) << '"' << c.tune << '"';

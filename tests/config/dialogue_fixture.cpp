@@ -63,7 +63,11 @@ HostConfigRecord SampleHost() {
 }
 
 DialogueRun::DialogueRun()
-    : platform{console, clock, speaker, runner, FileRetry{1, 2},
+    : platform{console,
+               clock,
+               speaker,
+               runner,
+               FileRetry{1, 2},
                [drive = dir.Path() + "/drive"](const std::string& name) -> std::optional<std::string> {
                  if (name == "TW_DRIVE_C") return drive;
                  return std::nullopt;
@@ -74,7 +78,8 @@ DialogueRun::DialogueRun()
 }
 
 void DialogueRun::WriteHost(const HostConfigRecord& host) {
-  WriteFileBytes(dir / "drive/BBS/C1", std::string(reinterpret_cast<const char*>(host.Data()), HostConfigRecord::kSize));
+  WriteFileBytes(dir / "drive/BBS/C1",
+                 std::string(reinterpret_cast<const char*>(host.Data()), HostConfigRecord::kSize));
 }
 
 int DialogueRun::Run(std::vector<std::string> args) { return RunConfigProgram(args, platform); }

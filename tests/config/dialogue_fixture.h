@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "common/host_config.h"
+#include "config/record/config_record.h"
 #include "platform/console.h"
 #include "platform/platform.h"
-#include "platform/speaker.h"
-#include "config/record/config_record.h"
 #include "platform/process.h"
+#include "platform/speaker.h"
 #include "support/temp_dir.h"
 
 namespace tw::test {

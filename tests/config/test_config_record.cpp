@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <array>
+#include <csignal>
 #include <string>
 
 #include "common/lecodec.h"
@@ -33,8 +32,7 @@ TEST(ConfigRecordTest, DefaultsLandAtTheirOffsets) {
   EXPECT_EQ(GetShortString(b.data(), 3117, 10), "1111111111");
   EXPECT_EQ(GetShortString(b.data(), 3128, 24), "000000000000000000111111");
   EXPECT_EQ(GetShortString(b.data(), 3153 + 41 * 2, 40), "h2a1g1f1e1d1c1");
-  EXPECT_EQ(GetShortString(b.data(), 1850 + 73 * 6, 72),
-            "/TarnPOST: The SysOp is marked as being OUT at the moment.");
+  EXPECT_EQ(GetShortString(b.data(), 1850 + 73 * 6, 72), "/TarnPOST: The SysOp is marked as being OUT at the moment.");
   EXPECT_EQ(GetU16(b.data(), 3625), 180);
 }
 
@@ -65,10 +63,12 @@ TEST(ConfigRecordTest, TrimTimeIsHOrHhColonMm) {
     const char* text;
     int minutes;
   } cases[] = {
+      // clang-format off
       {"04:30", 270}, {"4:30", 270}, {"0:00", 0}, {"00:00", 0}, {"23:59", 1439}, {"9:05", 545},
       {"24:00", -1},  {"12:60", -1}, {"4:3", -1}, {"430", -1},  {"", -1},       {" 4:30", -1},
       {"4:30 ", -1},  {"ab:cd", -1}, {"-1:00", -1}, {"123:00", -1}, {":30", -1}, {"4::30", -1},
       {"1:005", -1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TrimMinutes(c.text), c.minutes) << c.text;
@@ -77,7 +77,9 @@ TEST(ConfigRecordTest, TrimTimeIsHOrHhColonMm) {
     EXPECT_EQ(ProblemsOf(cfg, {ConfigQuestion::TrimTime}).empty(), c.minutes >= 0) << c.text;
   }
   ConfigRecord cfg = DefaultConfigRecord();
-  cfg.trimTime = "2\x07" "5:0";  // what a file may hold: shown without its control byte
+  cfg.trimTime =
+      "2\x07"
+      "5:0";  // what a file may hold: shown without its control byte
   const std::vector<ConfigProblem> problems = CheckConfigRecord(cfg);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(ConfigProblemText(problems[0]),

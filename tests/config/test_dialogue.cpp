@@ -1,7 +1,6 @@
 // The configuration dialogue driven through the headless console: the
 // questions it asks, their checks, and what it writes.
 #include <gtest/gtest.h>
-
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -223,9 +222,7 @@ TEST(DialogueTest, TheNodeQuestionsFollowTheNodeCountAndOwnNode) {
   std::string again;
   for (size_t i = 0; i < r.console.asked.size(); ++i)
     if (r.console.asked[i].rfind("Do you wish a constant view of node #1", 0) == 0) again = r.console.screens[i];
-  EXPECT_NE(again.find("ConstantView = 01: no node has a line in the node panel"),
-            std::string::npos)
-      << again;
+  EXPECT_NE(again.find("ConstantView = 01: no node has a line in the node panel"), std::string::npos) << again;
   std::vector<std::string> own = r.Asked("Enter the Tarnwick node number");
   ASSERT_EQ(own.size(), 2u);
   EXPECT_EQ(own[0], "Enter the Tarnwick node number in your system (1-2): 3");
@@ -276,19 +273,30 @@ TEST(DialogueTest, EndsWithTheErrorFrameAndWritesNothing) {
     std::function<void(DialogueRun&)> setUp;
     std::vector<std::string> texts;
   } cases[] = {
-      {"no argument", {}, [](DialogueRun&) {},
+      {"no argument",
+       {},
+       [](DialogueRun&) {},
        {"Parameter error, TW_CFG needs to know the path and name of one",
         "of your Brelm config files (created by SETBRELM)", "Example: TW_CFG c:\\bbs\\c1"}},
       {"two arguments", {"C:\\BBS\\C1", "x"}, [](DialogueRun&) {}, {"Parameter error"}},
-      {"missing host file", {"C:\\BBS\\C2"}, [](DialogueRun& r) { r.WriteHost(test::SampleHost()); },
+      {"missing host file",
+       {"C:\\BBS\\C2"},
+       [](DialogueRun& r) { r.WriteHost(test::SampleHost()); },
        {"C:\\BBS\\C2, mapped to ", "ERROR!", "Cannot find configfile C:\\BBS\\C2"}},
-      {"unmapped drive", {"D:\\BBS\\C1"}, [](DialogueRun&) {},
+      {"unmapped drive",
+       {"D:\\BBS\\C1"},
+       [](DialogueRun&) {},
        {"Drive D: is not mapped; set TW_DRIVE_D", "Cannot find configfile D:\\BBS\\C1"}},
-      {"flag 136 only", {"C:\\BBS\\C1"}, [&](DialogueRun& r) { r.WriteHost(fileInfoOnly); },
+      {"flag 136 only",
+       {"C:\\BBS\\C1"},
+       [&](DialogueRun& r) { r.WriteHost(fileInfoOnly); },
        {"ERROR!", "Unable to locate resum\x8A conference, make sure you have one"}},
-      {"no file information", {"C:\\BBS\\C1"}, [&](DialogueRun& r) { r.WriteHost(resumeOnly); },
+      {"no file information",
+       {"C:\\BBS\\C1"},
+       [&](DialogueRun& r) { r.WriteHost(resumeOnly); },
        {"Unable to locate fileinfo conference, make sure you have one"}},
-      {"short TW_CFG", {"C:\\BBS\\C1"},
+      {"short TW_CFG",
+       {"C:\\BBS\\C1"},
        [](DialogueRun& r) {
          r.WriteHost(test::SampleHost());
          test::WriteFileBytes(r.dir / "TW_CFG", std::string(100, '\1'));
@@ -441,7 +449,8 @@ TEST(DialogueTest, TheHeadingStaysOnA24RowTerminal) {
 TEST(DialogueTest, TheInformationIsOfferedFirst) {
   DialogueRun r;
   r.WriteHost(test::SampleHost());
-  test::WriteFileBytes(r.dir / "cnfhlp", "Read me first.\r\nA bell\a and a return\r here\r\n" + std::string(90, 'x') + "\r\n");
+  test::WriteFileBytes(r.dir / "cnfhlp",
+                       "Read me first.\r\nA bell\a and a return\r here\r\n" + std::string(90, 'x') + "\r\n");
   r.console.answers["Do you want to read this information"] = {"\r"};
   EXPECT_EQ(r.Run(), 0);
   std::string screen = r.ScreenText();

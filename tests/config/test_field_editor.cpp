@@ -1,8 +1,8 @@
 // The field editor: which keys change the field, and when Enter ends it.
 #include <gtest/gtest.h>
 
+#include "common/program_exit.h"
 #include "config/field_editor.h"
-#include "core/program_exit.h"
 #include "platform/console.h"
 
 namespace tw {
@@ -61,7 +61,13 @@ TEST(FieldEditorTest, ColoursComeFromTheLeadingBytes) {
   FakeClock clock;
   HeadlessConsole con(clock);
   con.PushKeys("\r");
-  EXPECT_EQ(EditField(con, "\x0A" "Q: ", "\x0E" "ab", 4, kPlain), "ab");
+  EXPECT_EQ(EditField(con,
+                      "\x0A"
+                      "Q: ",
+                      "\x0E"
+                      "ab",
+                      4, kPlain),
+            "ab");
   const ScreenModel& s = con.Screen();
   EXPECT_EQ(s.At(1, 1).ch, 'Q');
   EXPECT_EQ(s.At(1, 1).attr & 0x0F, 10);

@@ -87,8 +87,12 @@ TEST(HostReaderTest, FindsTheFirstConferenceOfEachKindAcrossBothTables) {
     h.SetConferenceFlags(5, 0);
     for (auto [c, f] : k.flags) h.SetConferenceFlags(c, f);
     ConfigRecord c = Derived(h, k.result);
-    if (k.resume >= 0) { EXPECT_EQ(c.resumeConference, k.resume); }
-    if (k.fileInfo >= 0) { EXPECT_EQ(c.fileInfoConference, k.fileInfo); }
+    if (k.resume >= 0) {
+      EXPECT_EQ(c.resumeConference, k.resume);
+    }
+    if (k.fileInfo >= 0) {
+      EXPECT_EQ(c.fileInfoConference, k.fileInfo);
+    }
   }
   EXPECT_EQ(HostDeriveError(HostDerive::NoResumeConference),
             "Unable to locate resum\x8A conference, make sure you have one");
@@ -114,8 +118,8 @@ TEST(HostReaderTest, ReadsThroughTheDriveMapping) {
   EXPECT_EQ(problem, "C:\\SHORT is shorter than one record of a Brelm configuration file");
   // A SysOp must see where the name led and which setting to check.
   EXPECT_FALSE(ReadHostConfig("C:\\MISSING", env, read, &problem));
-  EXPECT_EQ(problem, "C:\\MISSING, mapped to " + dir.Path() + "/MISSING: No such file or directory; check TW_DRIVE_C (" +
-                         dir.Path() + ")");
+  EXPECT_EQ(problem, "C:\\MISSING, mapped to " + dir.Path() +
+                         "/MISSING: No such file or directory; check TW_DRIVE_C (" + dir.Path() + ")");
   EXPECT_FALSE(ReadHostConfig("E:\\C1", env, read, &problem));
   EXPECT_EQ(problem, "E:\\C1: Drive E: is not mapped; set TW_DRIVE_E to the folder that holds it");
 }

@@ -23,9 +23,9 @@ TEST(TunePlayerTest, SoundsEachStepForItsLength) {
     std::vector<int> events;
     long waited;
   } cases[] = {
-      {"c2e", {262, 0}, 20},         // the final note has no length
-      {"x1C2", {0, 131, 0}, 30},     // a rest switches the speaker off
-      {"a1Z3h1", {440, 440, 494, 0}, 50}, // an unknown letter holds the note on
+      {"c2e", {262, 0}, 20},               // the final note has no length
+      {"x1C2", {0, 131, 0}, 30},           // a rest switches the speaker off
+      {"a1Z3h1", {440, 440, 494, 0}, 50},  // an unknown letter holds the note on
       {"", {0}, 0},
   };
   for (const Case& k : cases) {

@@ -6,8 +6,8 @@
 
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
+#include "core/script_side.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
 
 namespace tw::test {
 

@@ -4,7 +4,7 @@
 
 #include "console/keys_fixture.h"
 #include "console/menus.h"
-#include "console/panel.h"
+#include "panel/panel.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -52,8 +52,7 @@ TEST_F(Keys, HelpScreensHoldTheirPairsInThreeColumnsAndTheirColours) {
   auto lines = Lines();
   auto raw = RawLines();
   ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(lines[3], "[" + Chr(24) + "] Line up           [" + Chr(25) +
-                          "] Line down              [END] Last line");
+  EXPECT_EQ(lines[3], "[" + Chr(24) + "] Line up           [" + Chr(25) + "] Line down              [END] Last line");
   EXPECT_EQ(lines[5], "[TAB] Cycle node      [INS] Node message         [HOME] SysOp IN/OUT");
   EXPECT_EQ(lines[8], "Tarnwick Main menu overview:");
   EXPECT_EQ(lines[14], "F5 : Other menu");
@@ -67,7 +66,8 @@ TEST_F(Keys, HelpScreensHoldTheirPairsInThreeColumnsAndTheirColours) {
   Ext(kF1 + 1);
   lines = Lines();
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[8], "Statistics were last reset " + ResetDateText(M()) + " at " + ResetTimeText(M()) + ".");
+  EXPECT_EQ(lines[8],
+            "Statistics were last reset " + ResetDateText(M().stats) + " at " + ResetTimeText(M().stats) + ".");
 
   Ext(kF1 + 2);
   Mark();
@@ -82,8 +82,8 @@ TEST_F(Keys, TabCyclesTheShownNodesAndDigitsPickAShownNode) {
   EXPECT_EQ(M().nodes.currentNode, 10);
   Press("\t");
   EXPECT_EQ(M().nodes.currentNode, 2) << "after the last node the search starts at node 1";
-  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 2)), 1, 3), Chr(196) + "> ");
-  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 10)), 1, 3), "   ");
+  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 2)), 1, 3), Chr(196) + "> ");
+  EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 10)), 1, 3), "   ");
   Press("7");
   EXPECT_EQ(M().nodes.currentNode, 2) << "node 7 is not shown";
   Press("0");
@@ -237,7 +237,7 @@ TEST_F(Keys, KeysThatActAtOnce) {
   hp.clock.AdvanceSeconds(500);
   Press("r");
   EXPECT_EQ(M().nodes.State(2).lsc.elapsed, 0);
-  EXPECT_EQ(M().nodes.State(2).lsc.start, TimerNow(M()));
+  EXPECT_EQ(M().nodes.State(2).lsc.start, TimerNow(M().clock));
   EXPECT_TRUE(Shown("Status : LSC field reset to zero"));
 }
 

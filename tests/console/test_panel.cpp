@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/bytestr.h"
-#include "console/panel.h"
 #include "nodeevents/node_fixture.h"
+#include "panel/panel.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -27,29 +27,29 @@ class PanelTest : public test::NodesFixture {
 TEST_F(PanelTest, OneShownNode) {
   Start(4, 3, "10000000000000000000");
   EXPECT_EQ(M().nodes.eventBottom, 21);
-  DrawHeader(M());
+  DrawHeader(M().panelRoom);
   EXPECT_EQ(Row(22), "At  #  Speed  Name         [S]          A Status          [OUT]          LSC:LAC");
   EXPECT_EQ(Bg(1, 22), 5);
   EXPECT_EQ(Fg(29, 22), 14);
   EXPECT_EQ(Bg(1, 21), 0);
   M().nodes.sysOpIn = true;
   M().screen.soundsOn = false;
-  DrawHeader(M());
+  DrawHeader(M().panelRoom);
   EXPECT_EQ(Row(22), "At  #  Speed  Name         [ ]          A Status          [IN]           LSC:LAC");
-  EXPECT_EQ(PanelRow(M(), 1), 23);
-  EXPECT_EQ(PanelRow(M(), 2), 0);
-  EXPECT_EQ(PanelRow(M(), 3), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 1), 23);
+  EXPECT_EQ(PanelRow(M().nodes, 2), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 3), 0);
 }
 
 TEST_F(PanelTest, TenShownNodes) {
   Start(11, 11, std::string(20, '1'));
   EXPECT_EQ(M().nodes.eventBottom, 12);
-  DrawHeader(M());
+  DrawHeader(M().panelRoom);
   EXPECT_EQ(Row(13, 1, 6), "At  # ");
-  for (int n = 1; n <= 10; ++n) EXPECT_EQ(PanelRow(M(), n), 13 + n);
-  EXPECT_EQ(PanelRow(M(), 11), 0);
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(PanelRow(M().nodes, n), 13 + n);
+  EXPECT_EQ(PanelRow(M().nodes, 11), 0);
   SetUser(10, "Last Node", 2400, 0, "3", "R");
-  DrawNodeLine(M(), 0);
+  DrawNodeLine(M().panelRoom, 0);
   EXPECT_EQ(Row(23, 1, 40), PadRight("   #10 2400   Last Node", 40));
   EXPECT_EQ(Row(14, 1, 7), "\xC4> #1  ");
 }
@@ -57,16 +57,16 @@ TEST_F(PanelTest, TenShownNodes) {
 TEST_F(PanelTest, NodeLineFieldsAndColours) {
   Start(4, 3);
   SetUser(1, "John Smith", 14400, 1, "5", "W");
-  DrawNodeLine(M(), 1);
-  const int row = PanelRow(M(), 1);
+  DrawNodeLine(M().panelRoom, 1);
+  const int row = PanelRow(M().nodes, 1);
   EXPECT_EQ(Row(row, 1, 72), "\xC4> #1  14400M John Smith                W Active" + std::string(24, ' '));
   EXPECT_TRUE(M().Screen().At(1, row).frame) << "the current node's mark is a line";
   // A name is letters whatever bytes it has (code page 850: Ágnes).
   SetUser(1, "\xB5gnes \xC4", 14400, 1, "5", "W");
-  DrawNodeLine(M(), 1);
+  DrawNodeLine(M().panelRoom, 1);
   for (int col = 15; col <= 21; ++col) EXPECT_FALSE(M().Screen().At(col, row).frame) << col;
   SetUser(1, "John Smith", 14400, 1, "5", "W");
-  DrawNodeLine(M(), 1);
+  DrawNodeLine(M().panelRoom, 1);
   EXPECT_EQ(Fg(1, row), 9);
   EXPECT_EQ(Fg(4, row), 10);
   EXPECT_EQ(Fg(8, row), 11);
@@ -75,7 +75,7 @@ TEST_F(PanelTest, NodeLineFieldsAndColours) {
   EXPECT_EQ(Fg(43, row), 10);
   // A longer status is cut to its 30 columns; column 73 stays blank.
   M().nodes.State(1).statusText = "Writing a message to all the users of the board";
-  DrawNodeLine(M(), 1);
+  DrawNodeLine(M().panelRoom, 1);
   EXPECT_EQ(Row(row, 43, 31), "Writing a message to all the u ");
 
   struct Case {
@@ -92,8 +92,8 @@ TEST_F(PanelTest, NodeLineFieldsAndColours) {
   };
   for (const auto& c : cases) {
     SetUser(2, "Some One", c.speed, c.modem, c.timesOn, c.highest, c.status);
-    DrawNodeLine(M(), 2);
-    const int r = PanelRow(M(), 2);
+    DrawNodeLine(M().panelRoom, 2);
+    const int r = PanelRow(M().nodes, 2);
     EXPECT_EQ(Row(r, 8, 6), c.speedField) << c.speed;
     EXPECT_EQ(M().Screen().At(41, r).ch, c.access) << c.speed;
     EXPECT_EQ(Fg(4, r), c.colour) << int(c.status);
@@ -105,9 +105,9 @@ TEST_F(PanelTest, HiddenNodesAreNotDrawn) {
   Start(4, 3, "10110000000000000000");
   const std::string before = M().Screen().Dump();
   SetUser(2, "Hidden User", 2400, 0, "1", "R");
-  DrawNodeLine(M(), 2);
-  DrawNodeLine(M(), 3);
-  DrawNodeLine(M(), 9);
+  DrawNodeLine(M().panelRoom, 2);
+  DrawNodeLine(M().panelRoom, 3);
+  DrawNodeLine(M().panelRoom, 9);
   EXPECT_EQ(M().Screen().Dump(), before);
 }
 
@@ -117,10 +117,10 @@ TEST_F(PanelTest, TimerColumns) {
   M().nodes.State(1).lac.elapsed = 123 * 60;
   M().nodes.State(2).lsc.elapsed = 1000 * 60;
   M().nodes.State(2).lac.elapsed = 200000 * 60;
-  DrawTimerColumns(M());
-  EXPECT_EQ(Row(PanelRow(M(), 1), 73, 8), " 5   123");
-  EXPECT_EQ(Fg(74, PanelRow(M(), 1)), 3);
-  EXPECT_EQ(Row(PanelRow(M(), 2), 74, 7), "9999999");
+  DrawTimerColumns(M().panelRoom);
+  EXPECT_EQ(Row(PanelRow(M().nodes, 1), 73, 8), " 5   123");
+  EXPECT_EQ(Fg(74, PanelRow(M().nodes, 1)), 3);
+  EXPECT_EQ(Row(PanelRow(M().nodes, 2), 74, 7), "9999999");
 }
 
 TEST_F(PanelTest, HangWarningOnlyForRemoteUsers) {
@@ -142,7 +142,7 @@ TEST_F(PanelTest, HangWarningOnlyForRemoteUsers) {
     SetHost(1, "John Smith", 1, c.speed);
     M().nodes.State(1).userOn = c.on;
     M().nodes.State(1).lsc.elapsed = c.lsc;
-    HangCheck(M());
+    HangCheck(M().panelRoom);
     if (!c.warns) {
       EXPECT_TRUE(Lines().empty()) << c.speed << " " << c.lsc;
       EXPECT_EQ(M().Screen().TakeBells(), 0);
@@ -164,13 +164,13 @@ TEST_F(PanelTest, HangWarningOnlyForRemoteUsers) {
   M().nodes.State(3).userOn = true;
   M().nodes.State(3).lsc.elapsed = 9999;
   M().nodes.State(1).userOn = false;
-  HangCheck(M());
+  HangCheck(M().panelRoom);
   EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(PanelTest, ClockLine) {
   Start(4, 3);
-  DrawClockLine(M(), "MAIN MENU");
+  DrawClockLine(M().panelRoom, "MAIN MENU");
   EXPECT_EQ(Row(24, 1, 36), "\xDD 12:00 \xB3 MAIN MENU" + std::string(14, ' ') + " \xB3 ");
   EXPECT_EQ(Row(24, 79, 2), " \xDE");
   for (int col : {1, 9, 36, 80}) EXPECT_TRUE(M().Screen().At(col, 24).frame) << col;
@@ -182,7 +182,7 @@ TEST_F(PanelTest, ClockLine) {
 TEST_F(PanelTest, WantedUsers) {
   Start(4, 3);
   M().nodes.wanted.names[1] = "Bad Guy";
-  ShowWantedUsers(M());
+  ShowWantedUsers(M().panelRoom);
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[1], "Wanted users:");
@@ -196,17 +196,18 @@ TEST_F(PanelTest, WantedUsers) {
 TEST_F(PanelTest, StatisticsBox) {
   Start(4, 3);
   M().events.chatNode = 2;
-  OpenStatsBox(M());
+  OpenStatsBox(M().panelRoom);
   EXPECT_FALSE(M().screen.statsBoxOpen);
   M().events.chatNode = 0;
-  OpenStatsBox(M());
+  OpenStatsBox(M().panelRoom);
   EXPECT_TRUE(M().screen.statsBoxOpen);
   EXPECT_TRUE(M().screen.saver.reopenStatsBox);
   EXPECT_EQ(M().Screen().At(48, 1).ch, 201);
-  EXPECT_EQ(Row(2, 50, 26), PadRight(CounterName(0) + " ", 17) + ": " + PadRight(IntToStr(TodayValue(M(), 0)), 7));
+  EXPECT_EQ(Row(2, 50, 26),
+            PadRight(CounterName(0) + " ", 17) + ": " + PadRight(IntToStr(TodayValue(M().stats, M().clock, 0)), 7));
   EXPECT_EQ(Row(7, 50, 17), PadRight(CounterName(6) + " ", 17));
   EXPECT_EQ(Fg(50, 2), 10);
-  CloseStatsBox(M());
+  CloseStatsBox(M().panelRoom);
   EXPECT_FALSE(M().screen.statsBoxOpen);
   EXPECT_FALSE(M().screen.saver.reopenStatsBox);
   EXPECT_FALSE(M().screen.box.shown);

@@ -23,15 +23,15 @@ class PromptTest : public ::testing::Test {
   }
   bool Type(const std::string& keys) {
     bool done = false;
-    for (unsigned char c : keys) done = PromptEditKey(m, c, false);
+    for (unsigned char c : keys) done = PromptEditKey(m.promptLine, c, false);
     return done;
   }
-  bool Ext(int code) { return PromptEditKey(m, code, true); }
+  bool Ext(int code) { return PromptEditKey(m.promptLine, code, true); }
   std::string Row25() { return TrimRightBlanks(m.Screen().RowText(25)); }
 };
 
 TEST_F(PromptTest, OpeningWritesTextAndDefaultAndUpperCasesBehindABlock) {
-  StartPrompt(m, 12, "Name: " + Chr(219), 30, "jo");
+  StartPrompt(m.promptLine, 12, "Name: " + Chr(219), 30, "jo");
   EXPECT_EQ(Row25(), "Name: JO");
   EXPECT_EQ(m.Screen().At(1, 25).attr & 0x0F, 12);
   EXPECT_EQ(m.Screen().At(7, 25).attr & 0x0F, 14);
@@ -40,13 +40,13 @@ TEST_F(PromptTest, OpeningWritesTextAndDefaultAndUpperCasesBehindABlock) {
   Type("hn");
   EXPECT_EQ(m.prompt.input, "JOHN");
 
-  StartPrompt(m, 1, "Msg: ", 72, std::string("a\x01", 2));
+  StartPrompt(m.promptLine, 1, "Msg: ", 72, std::string("a\x01", 2));
   EXPECT_EQ(m.prompt.input, "") << "a default with a control character is dropped";
   EXPECT_EQ(m.prompt.cursorColumn, m.prompt.startColumn);
 }
 
 TEST_F(PromptTest, EditingKeys) {
-  StartPrompt(m, 1, "> ", 72, "one two three");
+  StartPrompt(m.promptLine, 1, "> ", 72, "one two three");
   Ext(kHome);
   Ext(kCtrlRight);
   EXPECT_EQ(m.prompt.cursorColumn, m.prompt.startColumn + 4);
@@ -82,7 +82,7 @@ TEST_F(PromptTest, EditingKeys) {
 }
 
 TEST_F(PromptTest, TheMaximumLengthHoldsAlsoWhenTypingBeyondTheEnd) {
-  StartPrompt(m, 10, "Node: ", 2, "");
+  StartPrompt(m.promptLine, 10, "Node: ", 2, "");
   Type("1");
   Ext(kRight);
   Ext(kRight);
@@ -93,13 +93,13 @@ TEST_F(PromptTest, TheMaximumLengthHoldsAlsoWhenTypingBeyondTheEnd) {
   Type("23");
   EXPECT_EQ(m.prompt.input, "12");
 
-  StartPrompt(m, 2, "Letter: ", 1, "");
+  StartPrompt(m.promptLine, 2, "Letter: ", 1, "");
   EXPECT_TRUE(Type("\x1B")) << "a one-character prompt completes on any key";
   EXPECT_EQ(m.prompt.input, "");
   EXPECT_FALSE(m.prompt.open);
 
   // A prompt text that leaves no room takes no input, but still Enter.
-  StartPrompt(m, 22, Repeat('?', 72), 0, "");
+  StartPrompt(m.promptLine, 22, Repeat('?', 72), 0, "");
   EXPECT_FALSE(Type("a"));
   EXPECT_EQ(m.prompt.input, "");
   EXPECT_TRUE(Type("\r"));
@@ -107,9 +107,11 @@ TEST_F(PromptTest, TheMaximumLengthHoldsAlsoWhenTypingBeyondTheEnd) {
 
 TEST_F(PromptTest, EmptyInputIsCancelled) {
   m.Screen().GotoXY(1, 18);
-  CompletePrompt(m, 22, "");
+  CompletePrompt(m.consoleRoom, 22, "");
   EXPECT_EQ(test::Visible(m.screen.scroll.ring[0]), "Action: Input canceled");
-  EXPECT_EQ(m.screen.scroll.ring[0].substr(0, 11), "\x04" "Action: \x0CI");
+  EXPECT_EQ(m.screen.scroll.ring[0].substr(0, 11),
+            "\x04"
+            "Action: \x0CI");
 }
 
 }  // namespace

@@ -4,30 +4,22 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
 namespace {
 
-class SaverTest : public ::testing::Test {
+class SaverTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
-  void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
-  }
   // Lets the idle timer pass the saver delay and runs the timer check.
   void Idle() {
     hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);
     UpdateTimers(m);
-    GlobalTimerCheck(m);
+    GlobalTimerCheck(m.panelRoom);
   }
   std::string ScreenText() {
     std::string all;
@@ -38,9 +30,10 @@ class SaverTest : public ::testing::Test {
 
 TEST_F(SaverTest, CountersFirstThenCookiesAndAMissingCookieFileIsNotFatal) {
   Idle();
-  EXPECT_TRUE(SaverShowing(m));
+  EXPECT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Visitors since 00:00 = 0");
-  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos) << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
+  EXPECT_NE(ScreenText().find("Visitors since 00:00 = 0"), std::string::npos)
+      << ScreenText() << m.screen.saver.row[0] << "," << m.screen.saver.col[0];
   // 24 characters: the start column is 38 - 12, character 1 stands one further.
   EXPECT_EQ(m.screen.saver.col[0], 27);
   EXPECT_EQ(m.Screen().RowText(m.screen.saver.row[0]).substr(26, 24), "Visitors since 00:00 = 0");
@@ -71,13 +64,17 @@ TEST_F(SaverTest, CookiesAreReadFromTheCookieFile) {
 }
 
 TEST_F(SaverTest, AKeyWakesTheScreenAndLinesReappear) {
-  ShowLine(m, "\x0A" "before");
+  ShowLine(m.window,
+           "\x0A"
+           "before");
   Idle();
-  ShowLine(m, "\x0A" "during");
+  ShowLine(m.window,
+           "\x0A"
+           "during");
   EXPECT_EQ(ScreenText().find("during"), std::string::npos);
   hp.console.PushKeys("a");
   RunPass(m);
-  EXPECT_FALSE(SaverShowing(m));
+  EXPECT_FALSE(SaverShowing(m.window));
   EXPECT_NE(ScreenText().find("during"), std::string::npos);
   EXPECT_NE(ScreenText().find("before"), std::string::npos);
 }
@@ -89,7 +86,7 @@ TEST_F(SaverTest, TheRowAShortTerminalLeavesOutIsAlwaysEmpty) {
   EXPECT_EQ(m.Screen().LeftOutRow(), h);
   EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(h)), "");
   Idle();
-  ASSERT_TRUE(SaverShowing(m));
+  ASSERT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.Screen().LeftOutRow(), 25);
   EXPECT_EQ(TrimRightBlanks(m.Screen().RowText(25)), "");
   hp.console.PushKeys("a");
@@ -101,14 +98,14 @@ TEST_F(SaverTest, TheRowAShortTerminalLeavesOutIsAlwaysEmpty) {
 TEST_F(SaverTest, NoSaverWhileAUserIsOn) {
   m.nodes.State(1).userOn = true;
   Idle();
-  EXPECT_FALSE(SaverShowing(m));
+  EXPECT_FALSE(SaverShowing(m.window));
 }
 
 TEST_F(SaverTest, ALogFileThatCannotBeWrittenEndsWithNinetyNine) {
   std::filesystem::remove("TW_LOG.TXT");
   std::filesystem::create_directory("TW_LOG.TXT");
   try {
-    LogToFile(m, "x");
+    LogToFile(m.window, "x");
     FAIL();
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 99);

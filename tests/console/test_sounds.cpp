@@ -2,8 +2,8 @@
 // for how long, and a key that ends a tune.
 #include <gtest/gtest.h>
 
-#include "console/sounds.h"
 #include "core/lifecycle.h"
+#include "services/sounds.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -11,15 +11,11 @@ namespace {
 
 using Steps = std::vector<std::pair<int, int>>;
 
-class SoundsTest : public ::testing::Test {
+class SoundsTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
+  SoundsTest() : MonitorTest(false) {}
   void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
+    MonitorTest::SetUp();
     m.cfg.soundHours = "000000001111111110000000";
     m.cfg.soundEvents = "1111111111";
     for (auto& t : m.cfg.tunes) t = "C1";
@@ -28,7 +24,7 @@ class SoundsTest : public ::testing::Test {
   // Plays event n and tells whether anything sounded.
   bool Sounds(int n) {
     hp.speaker.steps.clear();
-    PlaySound(m, n);
+    PlaySound(m.sounds, n);
     return !hp.speaker.steps.empty();
   }
 };
@@ -120,7 +116,7 @@ TEST_F(SoundsTest, AKeyDuringATuneEndsItAtOnce) {
   k.cfg.tunes[0] = "C5D5E5";
   At(12, 0);
   const long before = hp.console.WaitedHundredths();
-  PlaySound(k, 1);
+  PlaySound(k.sounds, 1);
   EXPECT_EQ(speaker.steps, (Steps{{131, 500}, {147, 500}}));
   EXPECT_EQ(hp.console.WaitedHundredths() - before, 50);
   EXPECT_EQ(speaker.events.back(), 0);

@@ -7,9 +7,9 @@
 
 #include "common/lecodec.h"
 #include "console/keys_fixture.h"
-#include "console/panel.h"
 #include "console/sysop_ops.h"
 #include "outbound/last_callers.h"
+#include "panel/panel.h"
 
 namespace tw {
 namespace {
@@ -47,7 +47,7 @@ class SysOpOps : public test::KeysFixture {
 
 TEST_F(SysOpOps, YesNoQuestionsCompleteOnTheFirstKey) {
   StartWithUsers();
-  AddLastCaller(M(), "Kari Holm");
+  AddLastCaller(M().outboundRoom, "Kari Holm");
   Mark();
   Press("d\x1B");
   EXPECT_FALSE(M().prompt.open);
@@ -85,24 +85,24 @@ TEST_F(SysOpOps, NodeNumbersAreChecked) {
 
 TEST_F(SysOpOps, AHiddenNodeBorrowsTheReplacementNodesLine) {
   Start(9, 1, "00111000000000000000");  // nodes 3, 4, 5 shown; 5 is the replacement
-  const int row = PanelRow(M(), 5);
+  const int row = PanelRow(M().nodes, 5);
   Ext(kAltS);
   Press("7\r");
   EXPECT_EQ(M().nodes.currentNode, 7);
-  EXPECT_EQ(PanelRow(M(), 7), row);
-  EXPECT_EQ(PanelRow(M(), 5), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 7), row);
+  EXPECT_EQ(PanelRow(M().nodes, 5), 0);
   EXPECT_EQ(Copy(M().Screen().RowText(row), 1, 6), Chr(196) + "> #7 ");
   Ext(kAltS);
   Press("8\r");
-  EXPECT_EQ(PanelRow(M(), 8), row);
-  EXPECT_EQ(PanelRow(M(), 7), 0);
-  EXPECT_EQ(PanelRow(M(), 5), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 8), row);
+  EXPECT_EQ(PanelRow(M().nodes, 7), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 5), 0);
   EXPECT_EQ(Copy(M().Screen().RowText(row), 4, 3), "#8 ");
   // Selecting the replacement node itself gives its line back.
   Ext(kAltS);
   Press("5\r");
-  EXPECT_EQ(PanelRow(M(), 5), row);
-  EXPECT_EQ(PanelRow(M(), 8), 0);
+  EXPECT_EQ(PanelRow(M().nodes, 5), row);
+  EXPECT_EQ(PanelRow(M().nodes, 8), 0);
   EXPECT_EQ(M().nodes.nodeMap, "00111000000000000000");
   Ext(kAltS);
   Press("4\r");
@@ -152,7 +152,7 @@ TEST_F(SysOpOps, AWantedUsersFileThatCannotBeWrittenIsFatal) {
   std::filesystem::create_directory("TW_WAN");  // nothing can replace a folder
   Ext(kF1 + 2);
   EXPECT_EQ(ExitCode([&] { Press("w1\rkari holm\r"); }), 2);
-  EXPECT_EQ(M().core.lastFileNumber, 13);
+  EXPECT_EQ(M().files.lastFileNumber, 13);
 }
 
 TEST_F(SysOpOps, AccessChangeKeepsWhatTheHostWroteMeanwhile) {

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "common/lecodec.h"
-#include "core/board_status.h"
-#include "core/datafiles.h"
 #include "nodeevents/node_fixture.h"
 #include "platform/folder_lock.h"
+#include "services/data_files.h"
 #include "stats/stats.h"
+#include "status/board_status.h"
 
 #if TW_HAVE_WEB
 #include <nlohmann/json.hpp>
@@ -193,10 +193,10 @@ TEST_F(BoardStatusTest, JsonTodayIsRolledToNowAsAStartWould) {
       test::HeadlessPlatform hp;
       hp.clock.Set(*c.saved);
       Monitor m(hp.platform);
-      SetDataFileName(m, kFileStats, "TW_STA");
+      SetDataFileName(m.files, kFileStats, "TW_STA");
       std::copy(sta.begin(), sta.end(), m.stats.record.begin());
-      RollStats(m);
-      SaveStats(m);
+      RollStats(m.statsRoom);
+      SaveStats(m.statsRoom);
     }
     WriteFileBytes("TW_STA", sta);
     const auto before = Files(dir.Path());

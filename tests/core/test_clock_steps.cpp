@@ -7,10 +7,10 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
-#include "console/panel.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -26,12 +26,7 @@ class ClockStepTest : public test::NodesFixture {
     r.userName = name;
     r.status = status;
     r.speed = speed;
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::string nodes = ReadFileBytes(cfg.nodesFilePath);
-    nodes.replace(static_cast<size_t>(n - 1) * HostNodeRecord::kSize, HostNodeRecord::kSize,
-                  reinterpret_cast<const char*>(b), sizeof b);
-    WriteFileBytes(cfg.nodesFilePath, nodes);
+    test::WriteNodeRecord(cfg.nodesFilePath, n, r);
   }
   // Passes for so many seconds of real time.
   void Passes(int seconds) {
@@ -40,7 +35,8 @@ class ClockStepTest : public test::NodesFixture {
   }
   bool Shown(const std::string& text) {
     const auto lines = Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
 };
 
@@ -66,8 +62,8 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("John Smith")});
     BeginCycle(M());
     WriteNodeRecord(1, "John Smith", 1, 14400);
-    ReloadHostTable(M());
-    DispatchQueueText(M(), std::string("617\x03", 4), 1);
+    ReloadHostTable(M().nodeRecords);
+    DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
     Passes(20);
     hp.clock.Set(c.stepTo);
     Mark();
@@ -77,8 +73,8 @@ TEST_F(ClockStepTest, NodeTimersHangWarningAndTimeUsedFollowRealTime) {
     EXPECT_EQ(M().Screen().TakeBells(), 0) << c.what;
     EXPECT_EQ(M().nodes.State(1).lac.elapsed, 45) << c.what;
     EXPECT_LE(M().nodes.State(1).lsc.elapsed, 45) << c.what;
-    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 1)), 74, 7), "0     0") << c.what << ": LSC and LAC";
-    DispatchQueueText(M(), std::string("618\x03", 4), 1);
+    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 1)), 74, 7), "0     0") << c.what << ": LSC and LAC";
+    DispatchQueueText(M().eventsRoom, std::string("618\x03", 4), 1);
     EXPECT_TRUE(Shown("Time used: 0:45")) << c.what;
   }
 }
@@ -91,9 +87,9 @@ TEST_F(ClockStepTest, TheScreenSaverWaitsItsIdleTimeWhenTheClockIsSetBack) {
   Passes(5);
   hp.clock.Set(Date(2026, 12, 31, 11, 0, 5));
   Passes(10);
-  EXPECT_FALSE(SaverShowing(M()));
+  EXPECT_FALSE(SaverShowing(M().window));
   Passes(990);
-  EXPECT_TRUE(SaverShowing(M())) << "its own idle time still starts it";
+  EXPECT_TRUE(SaverShowing(M().window)) << "its own idle time still starts it";
 }
 
 }  // namespace

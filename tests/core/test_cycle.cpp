@@ -2,26 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
 namespace {
 
-class CycleTest : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  Monitor m{hp.platform};
-
-  void SetUp() override {
-    test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
-  }
-};
+class CycleTest : public test::MonitorTest {};
 
 TEST_F(CycleTest, PhasesRunFromZeroToTwelve) {
   std::vector<int> seen;
@@ -55,7 +44,7 @@ TEST_F(CycleTest, AKeyEndsTheWaitAtOnce) {
 }
 
 TEST_F(CycleTest, QueuedKeysFollowTypedKeysAndAQueuedZeroIsAnExtendedKey) {
-  for (int i = 0; i < 40; ++i) ShowLine(m, "\x0Aline " + IntToStr(i));
+  for (int i = 0; i < 40; ++i) ShowLine(m.window, "\x0Aline " + IntToStr(i));
   m.core.pendingKeys = std::string("\0H", 2);  // cursor up
   RunPass(m);
   EXPECT_TRUE(m.screen.scroll.mode);
@@ -89,7 +78,7 @@ TEST_F(CycleTest, TimersSurviveMidnight) {
   t.minute = 59;
   t.second = 50;
   hp.clock.Set(t);
-  InitNodeState(m, 1);
+  InitNodeState(m.nodes, m.clock, 1);
   hp.clock.AdvanceSeconds(20);
   UpdateTimers(m);
   EXPECT_EQ(m.nodes.State(1).lsc.elapsed, 20);

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "core/datafiles.h"
+#include "core/script_side.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/node_fixture.h"
 #include "nodeevents/trim.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "services/data_files.h"
 #include "support/file_limit.h"
 
 namespace tw {
@@ -74,7 +74,7 @@ TEST_F(FailingWrites, AnAppendAfterAnotherWritersTornRecordStartsAtTheLastWholeR
   M().nodes.State(2).userOn = true;
   const std::string whole = test::QueueBytes(1, "first") + test::QueueBytes(1, "second");
   WriteFileBytes(QueuePath(2), whole + std::string(31, 't'));
-  SendToNode(M(), 2, 255, "third");
+  SendToNode(M().outboundRoom, 2, 255, "third");
   EXPECT_EQ(ReadFileBytes(QueuePath(2)).size(), 3 * QueueRecord::kSize);
   EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"first", "second", "third"}));
 }
@@ -123,7 +123,7 @@ TEST_F(FailingWrites, ErrorsSevenAndEightNameTheirFileAndItsReason) {
          WriteFileBytes(cfg.logFiles[0], log);
          M().cfg.logMaxLines = 1000;
        },
-       [&] { TrimLogFiles(M()); }},
+       [&] { TrimLogFiles(M().eventsRoom); }},
       {8, bulletin + ", mapped to " + bulletin + ": File too large",
        [&] {
          WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});

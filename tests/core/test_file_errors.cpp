@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "core/datafiles.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "platform/folder_lock.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -33,7 +33,11 @@ class FileErrorTest : public ::testing::Test {
   test::TempDir dir;
   test::HeadlessPlatform hp;
   std::string driveC = "/nonexistent-tw-drive";
-  Platform platform{hp.console, hp.clock, hp.speaker, hp.runner, FileRetry{1, 2},
+  Platform platform{hp.console,
+                    hp.clock,
+                    hp.speaker,
+                    hp.runner,
+                    FileRetry{1, 2},
                     [this](const std::string& name) -> std::optional<std::string> {
                       if (name == "TW_DRIVE_C") return driveC;
                       return std::nullopt;
@@ -86,10 +90,10 @@ TEST_F(FileErrorTest, TheLineBelowNamesFilePathReasonAndSetting) {
     Monitor m(platform);
     m.cfg.nodeCount = 4;
     m.cfg.logFiles[2] = "C:\\BBS\\NOLOGS\\CALLERS3";
-    SetDataFileName(m, c.file, c.name);
-    m.core.lastFileNumber = c.file;
-    NoteFileFailure(m, c.path, c.err);
-    EXPECT_EQ(FileErrorDetail(m), c.want);
+    SetDataFileName(m.files, c.file, c.name);
+    m.files.lastFileNumber = c.file;
+    NoteFileFailure(m.files, c.path, c.err);
+    EXPECT_EQ(FileErrorDetail(m.files), c.want);
   }
 }
 
@@ -100,24 +104,25 @@ TEST_F(FileErrorTest, AFileTooShortForItsRecordsSaysSo) {
   Monitor m(platform);
   ASSERT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), -1);
   UserRecord rec;
-  EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m, 5, rec); }), 2);
-  EXPECT_EQ(FileErrorDetail(m), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
-                                    "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
+  EXPECT_EQ(test::ExitCodeOf([&] { ReadUserRecord(m.hostDataRoom.users, 5, rec); }), 2);
+  EXPECT_EQ(FileErrorDetail(m.files), cfg.dataDir + "users.dat, mapped to " + cfg.dataDir +
+                                          "users.dat: record 5 is past its end: it holds 1 record of 1024 bytes");
   // A read of the last record that failed for another reason keeps the
   // system's reason; one of the record after it, in part there, does not.
   std::filesystem::resize_file(cfg.dataDir + "users.dat", 2 * UserRecord::kSize + 100);
   SharedFile users;
-  ASSERT_TRUE(OpenDataFile(m, kFileUsers, false, users));
+  ASSERT_TRUE(OpenDataFile(m.files, kFileUsers, false, users));
   for (auto [record, cause] :
        {std::pair{1, ""}, std::pair{2, "record 2 is past its end: it holds 2 records of 1024 bytes"}}) {
-    NoteFileCause(m, "");
-    NoteShortFile(m, users, record, 1, UserRecord::kSize);
-    EXPECT_EQ(m.core.lastFileCause, cause) << "record " << record;
+    NoteFileCause(m.files, "");
+    NoteShortFile(m.files, users, record, 1, UserRecord::kSize);
+    EXPECT_EQ(m.files.lastFileCause, cause) << "record " << record;
   }
   std::filesystem::resize_file(cfg.nodesFilePath, 2 * HostNodeRecord::kSize + 7);
-  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m); }); }), 2);
-  EXPECT_EQ(FileErrorDetail(m), cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
-                                    ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
+  EXPECT_EQ(test::ExitCodeOf([&] { AtStopPoint(m, [&] { ReloadHostTable(m.nodeRecords); }); }), 2);
+  EXPECT_EQ(FileErrorDetail(m.files),
+            cfg.nodesFilePath + ", mapped to " + cfg.nodesFilePath +
+                ": it holds 2 node records of 130 bytes, fewer than the 4 nodes of NodeCount in TW_CFG");
   EXPECT_NE(ReadFileBytes("TW_LOG.TXT").find("fewer than the 4 nodes of NodeCount in TW_CFG\r\n"), std::string::npos);
 }
 
@@ -127,8 +132,9 @@ TEST_F(FileErrorTest, AMissingDriveFolderIsShownAndLoggedBelowTheError) {
   SaveConfigFile("TW_CFG", cfg);
   Monitor m(platform);
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
-  const std::string detail = "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
-                             "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
+  const std::string detail =
+      "C:\\BBS\\BRELM.CFG, mapped to /nonexistent-tw-drive/BBS/BRELM.CFG: "
+      "No such file or directory; check TW_DRIVE_C (/nonexistent-tw-drive is not a folder)";
   // The rows joined at the blanks the lines were broken at.
   std::string screen;
   for (int r = 1; r <= kScreenRows; ++r) screen += TrimRightBlanks(m.Screen().RowText(r)) + " ";
@@ -146,8 +152,7 @@ TEST_F(FileErrorTest, AnUnwritableLogKeepsTheErrorsExitCodeAndSaysWhy) {
   Monitor m(platform);
   EXPECT_EQ(test::ExitCodeOf([&] { StartMonitor(m); }), 2);
   const std::string screen = ScreenText(m.Screen());
-  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("TW_LOG.TXT, mapped to " + Cwd() + "/TW_LOG.TXT: Is a directory"), std::string::npos) << screen;
 }
 
 TEST_F(FileErrorTest, ANodeLogThatIsAFifoIsNamedAsNoRegularFile) {
@@ -166,8 +171,8 @@ TEST_F(FileErrorTest, ANodeLogThatIsAFifoIsNamedAsNoRegularFile) {
 TEST_F(FileErrorTest, ALogThatCannotBeWrittenOutsideAFatalErrorSaysWhyAndEndsWithNinetyNine) {
   std::filesystem::create_directory("TW_LOG.TXT");
   Monitor m(platform);
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
-  EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m, "x"); }), 99);
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
+  EXPECT_EQ(test::ExitCodeOf([&] { LogToFile(m.window, "x"); }), 99);
   EXPECT_NE(ScreenText(m.Screen()).find("TW_LOG.TXT, mapped to"), std::string::npos);
 }
 

@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "core/file_wake.h"
-#include "console/sounds.h"
 #include "core/lifecycle.h"
+#include "core/script_side.h"
 #include "nodeevents/chat.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
+#include "services/sounds.h"
 
 namespace tw {
 namespace {
@@ -33,12 +33,9 @@ class FileWakeTest : public test::NodesFixture {
     Start(4, 3);
     WriteUsers({test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Ola Dunk")});
   }
-  void AppendQueue(const std::string& bytes) {
-    std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << bytes;
-  }
+  void AppendQueue(const std::string& bytes) { std::ofstream(QueuePath(3), std::ios::binary | std::ios::app) << bytes; }
   void AppendLog(int node, const std::string& line) {
-    std::ofstream(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app)
-        << LogRecord(line);
+    std::ofstream(cfg.logFiles[static_cast<size_t>(node - 1)], std::ios::binary | std::ios::app) << LogRecord(line);
   }
   // Writes node n's record in the node-status file as the host does.
   void WriteNode(int n, const std::string& name, uint8_t status) {
@@ -47,11 +44,7 @@ class FileWakeTest : public test::NodesFixture {
     r.status = status;
     r.speed = 2400;
     r.text = "NUL";
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::fstream f(cfg.nodesFilePath, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekp(static_cast<std::streamoff>((n - 1) * HostNodeRecord::kSize));
-    f.write(reinterpret_cast<const char*>(b), sizeof b);
+    test::WriteNodeRecord(cfg.nodesFilePath, n, r);
   }
   bool Shown(const std::string& part) {
     for (const std::string& l : Lines())
@@ -125,8 +118,8 @@ TEST_F(FileWakeTest, ACallsLastLogLineShowsBeforeItsLogoutInOneWake) {
   StartWatching();
   PassTheTicker();
   WriteNode(1, "Ola Dunk", 1);
-  ReloadHostTable(M());
-  DispatchQueueText(M(), "617\x03", 1);
+  ReloadHostTable(M().nodeRecords);
+  DispatchQueueText(M().eventsRoom, "617\x03", 1);
   ASSERT_TRUE(M().nodes.State(1).userOn);
   Mark();
   // The host writes the log line, then the status and the logout notice.
@@ -155,18 +148,18 @@ TEST_F(FileWakeTest, ATuneAndTheEndOfAChatHoldTheQueueForTheNextPass) {
   // Written while the tune of an earlier text would play: the tune stands
   // in for the cycle, so the text must not be handled inside that step.
   AppendQueue(QueueBytes(1, "during the tune"));
-  PlaySound(M(), 2);
+  PlaySound(M().sounds, 2);
   EXPECT_FALSE(Shown("during the tune"));
   EXPECT_FALSE(hp.speaker.steps.empty()) << "the tune played";
 
   // The same for the wait at the end of a chat.
   WriteNode(1, "Ola Dunk", 6);
-  ReloadHostTable(M());
+  ReloadHostTable(M().nodeRecords);
   M().nodes.Host(1).argument = 3;
   M().nodes.chatRequestNode = 1;
-  OpenChat(M(), 1);
+  OpenChat(M().eventsRoom, 1);
   AppendQueue(QueueBytes(1, "618\x03Ola Dunk"));
-  CloseChat(M());
+  CloseChat(M().eventsRoom);
   EXPECT_EQ(M().events.chatNode, 0);
   EXPECT_FALSE(Shown("left the system"));
   EXPECT_FALSE(Shown("during the tune"));

@@ -4,31 +4,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
-#include "core/datafiles.h"
 #include "core/lifecycle.h"
+#include "core/script_side.h"
 #include "nodeevents/intake.h"
-#include "script/events.h"
+#include "services/data_files.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
 namespace {
 
-class LockWaitTest : public ::testing::Test {
+class LockWaitTest : public test::MonitorTest {
  protected:
-  test::TempDir dir;
-  test::HeadlessPlatform hp;
-  ConfigRecord cfg;
-  Monitor m{hp.platform};
-
   void SetUp() override {
-    cfg = test::WriteMinimalTree(dir.Path());
-    StartMonitor(m);
-    BeginCycle(m);
+    MonitorTest::SetUp();
     for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) std::filesystem::remove(f);
   }
   // Holds a file deny-all, as a node writing it would.
@@ -53,7 +45,7 @@ class LockWaitTest : public ::testing::Test {
 TEST_F(LockWaitTest, AfterASecondTheScreenNamesTheFileWaitedFor) {
   hp.platform.retry = FileRetry{40, 30};  // 1.2 s, then the open gives up
   SharedFile held = Hold(OwnQueue());
-  EXPECT_EQ(test::ExitCodeOf([&] { QueueIntakePass(m); }), 2);
+  EXPECT_EQ(test::ExitCodeOf([&] { QueueIntakePass(m.eventsRoom); }), 2);
   EXPECT_EQ(Shown("Waiting for ", "MSGQ3, another program holds it..."), 1);
 }
 
@@ -61,7 +53,7 @@ TEST_F(LockWaitTest, AStopRequestEndsTheWaitWithTheOrderlyStop) {
   hp.platform.retry = FileRetry{10, 300};
   SharedFile held = Hold(OwnQueue());
   hp.console.RequestStop();  // a SIGTERM while the queue is held
-  EXPECT_EQ(test::ExitCodeOf([&] { QueueIntakePass(m); }), 0);
+  EXPECT_EQ(test::ExitCodeOf([&] { QueueIntakePass(m.eventsRoom); }), 0);
   for (const char* f : {"TW_LAS", "TW_STA", "TW_SAV"}) EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 

@@ -10,10 +10,10 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
-#include "console/output.h"
-#include "core/datafiles.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -59,10 +59,10 @@ TEST_F(StartupTest, NodeMapLimits) {
     const char* map;
     int nodes, own, code, bottom;
   } cases[] = {
-      {"00100000000000000000", 4, 3, 4, 0},    // only the own node
-      {"11111111111100000000", 12, 12, 4, 0},  // eleven others
+      {"00100000000000000000", 4, 3, 4, 0},      // only the own node
+      {"11111111111100000000", 12, 12, 4, 0},    // eleven others
       {"11111111111000000000", 12, 11, -1, 12},  // ten others: rows 1..12 are the event window
-      {"11111111111111111111", 4, 3, -1, 19},  // nodes above the node count do not exist
+      {"11111111111111111111", 4, 3, -1, 19},    // nodes above the node count do not exist
   };
   for (const Case& c : cases) {
     ConfigRecord cfg = test::WriteMinimalTree(dir.Path(), c.nodes, c.own);
@@ -134,9 +134,11 @@ TEST_F(StartupTest, ATrimTimeThatIsNoTimeOfDayIsAConfigurationErrorNamingIt) {
     const char* trimTime;
     int code;
     int32_t chatMaxBytes = 8000, logMaxLines = 2000;
+    // clang-format off
   } cases[] = {{"4:30", -1},        {"04:30", -1},         {"0:00", -1},          {"24:00", 4},
                {"4:3", 4},          {"", 4},               {"ab:cd", 4},          {"99:99", -1, 0, 0},
                {"", -1, -1, 0},     {"99:99", 4, 0, 2000}, {"99:99", 4, 8000, 0}};
+  // clang-format on
   for (const Case& c : cases) {
     ConfigRecord cfg = test::WriteMinimalTree(dir.Path());
     cfg.trimTime = c.trimTime;
@@ -225,7 +227,7 @@ TEST_F(StartupTest, FatalErrorBeforeTheCycleWritesNoStateFiles) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   test::WriteFileBytes("TW_LAS", "");
-  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(m, 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(m, [&] { FatalError(7); }), 7);
   EXPECT_EQ(ReadFileBytes("TW_LAS"), "") << "TW_LAS is written only after the cycle began";
   std::string log = ReadFileBytes("TW_LOG.TXT");
   // "Ddd DD.MM.YY HH:MM  text"
@@ -291,7 +293,9 @@ TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) 
       if (std::filesystem::is_directory(f)) continue;
       EXPECT_EQ(ReadFileBytes(f).size(), size) << f;
     }
-    if (!std::filesystem::is_directory("TW_STA")) { EXPECT_EQ(ReadFileBytes("TW_STA")[100], 42); }
+    if (!std::filesystem::is_directory("TW_STA")) {
+      EXPECT_EQ(ReadFileBytes("TW_STA")[100], 42);
+    }
     std::string log = ReadFileBytes("TW_LOG.TXT");
     for (const std::string& l : c.logged) EXPECT_NE(log.find(l), std::string::npos) << log;
     // Each failure is logged once, with the line that names the file and why.
@@ -305,7 +309,7 @@ TEST_F(StartupTest, EachFileOfTheStopIsWrittenOnItsOwnAndEachFailureIsReported) 
 TEST(FatalErrorText, Table) {
   test::HeadlessPlatform hp;
   Monitor m(hp.platform);
-  m.core.lastFileNumber = 18;
+  m.files.lastFileNumber = 18;
   m.core.args = {"my.scr"};
   m.core.scriptLineCount = 40;
   EXPECT_EQ(FatalErrorText(m, 1), "Error #1!  Programming logic error");
@@ -320,10 +324,10 @@ TEST(OpenDataFileNumbers, OutsideTheTableIsALogicError) {
   test::TempDir dir;
   test::HeadlessPlatform hp;
   Monitor m(hp.platform);
-  SetDataFileName(m, kFileLog, "TW_LOG.TXT");
+  SetDataFileName(m.files, kFileLog, "TW_LOG.TXT");
   SharedFile f;
   try {
-    OpenDataFile(m, 22, false, f);
+    OpenDataFile(m.files, 22, false, f);
     FAIL();
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 1);

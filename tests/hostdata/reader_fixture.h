@@ -20,7 +20,8 @@ struct TestMessage {
 
 // A message header: number, author and recipient, public, unread,
 // written 05.11.94 at 09:03, no reply links.
-inline MessageHeader Header(uint16_t number, int16_t author = 1, int16_t recipient = 2, const std::string& subject = "Hello") {
+inline MessageHeader Header(uint16_t number, int16_t author = 1, int16_t recipient = 2,
+                            const std::string& subject = "Hello") {
   MessageHeader h;
   h.number = number;
   h.author = author;

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "common/bytestr.h"
-#include "console/output.h"
 #include "console/prompt.h"
 #include "hostdata/message_ring.h"
 #include "hostdata/reader_fixture.h"
 #include "platform/files.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -27,19 +27,27 @@ TEST_F(MessageReader, ShowsTheWholeMessageWithItsColours) {
   h.readFlag = 1;
   h.replyTo = 3;
   WriteConference(12, {{Header(3), {"x"}}, {h, {"Hi Rob,", "> quoted by Ann", "Bye"}}});
-  ShowMessage(M(), 12, 7);
+  ShowMessage(M().hostDataRoom, 12, 7);
   const std::string bar = Chr(179), line = Repeat(static_cast<char>(196), 76);
   std::vector<std::string> want = {
       "\x0A",
-      "\x0A" "From \x0FSysOp\x0A to \x0FRob Reader\x0A [read]",
-      "\x0A" "Conf   : \x0B" "Conf 12",
-      "\x0A" "Subject: \x0CRe: Meeting",
-      "\x0A" "Status : \x0F\x0BPrivate\x0F (Killed by SysOp) - Written 05.11.94 at 09:03",
-      "\x0A" "Info   : \x0FMsg #7 " + bar + " Reply to = #3 " + bar + " First reply = None " + bar + " Lines = 3",
+      "\x0A"
+      "From \x0FSysOp\x0A to \x0FRob Reader\x0A [read]",
+      "\x0A"
+      "Conf   : \x0B"
+      "Conf 12",
+      "\x0A"
+      "Subject: \x0CRe: Meeting",
+      "\x0A"
+      "Status : \x0F\x0BPrivate\x0F (Killed by SysOp) - Written 05.11.94 at 09:03",
+      "\x0A"
+      "Info   : \x0FMsg #7 " +
+          bar + " Reply to = #3 " + bar + " First reply = None " + bar + " Lines = 3",
       "\x0B" + line,
       "\x0AHi Rob,",
       "\x02> quoted by Ann",
-      "\x0A" "Bye",
+      "\x0A"
+      "Bye",
   };
   auto raw = RawLines();
   ASSERT_GE(raw.size(), want.size() + 2);
@@ -71,7 +79,7 @@ TEST_F(MessageReader, RecipientAllPrivacyAndDeletionWords) {
     h.privacy = c.privacy;
     h.deletion = c.deletion;
     WriteConference(1, {{h, {"t"}}});
-    ShowMessage(M(), 1, 1);
+    ShowMessage(M().hostDataRoom, 1, 1);
     auto l = Take();
     ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[1], c.from);
@@ -85,7 +93,7 @@ TEST_F(MessageReader, ConferenceFileNames) {
   } cases[] = {{7}, {9}, {10}, {100}};
   for (const auto& c : cases) {
     WriteConference(c.conference, {{Header(1), {"text of " + std::to_string(c.conference)}}});
-    ShowMessage(M(), c.conference, 1);
+    ShowMessage(M().hostDataRoom, c.conference, 1);
     EXPECT_TRUE(Shown("text of " + std::to_string(c.conference))) << c.conference;
     EXPECT_TRUE(Errors().empty()) << c.conference;
     Mark();
@@ -96,20 +104,21 @@ TEST_F(MessageReader, ConferenceFileNames) {
 
 TEST_F(MessageReader, TheLaterOfTwoEqualEntriesInOneChunkWins) {
   WriteConference(1, {{Header(5, 1, 2, "first"), {"a"}}, {Header(5, 1, 2, "second"), {"b"}}});
-  ShowMessage(M(), 1, 5);
+  ShowMessage(M().hostDataRoom, 1, 5);
   EXPECT_TRUE(Shown("Subject: second"));
 }
 
 TEST_F(MessageReader, AnEntryBeyondTheFirstChunkIsFoundAtItsTrueRecord) {
   std::vector<TestMessage> msgs;
-  for (int i = 1; i <= 32600; ++i) msgs.push_back({Header(static_cast<uint16_t>(i), 1, 2, "n" + std::to_string(i)), {}});
+  for (int i = 1; i <= 32600; ++i)
+    msgs.push_back({Header(static_cast<uint16_t>(i), 1, 2, "n" + std::to_string(i)), {}});
   // Number 40 also stands at record 32560: the first chunk's match wins.
   msgs[32559].h.number = 40;
   WriteConference(2, msgs);
-  ShowMessage(M(), 2, 32550);
+  ShowMessage(M().hostDataRoom, 2, 32550);
   EXPECT_TRUE(Shown("Subject: n32550"));
   Mark();
-  ShowMessage(M(), 2, 40);
+  ShowMessage(M().hostDataRoom, 2, 40);
   EXPECT_TRUE(Shown("Subject: n40"));
 }
 
@@ -118,12 +127,14 @@ TEST_F(MessageReader, QuotedLinesAndTheLastLine) {
     std::string line;
     char colour;
   } cases[] = {
+      // clang-format off
       {"> from Ann", 2}, {" > from Ann", 3}, {"AB> x", 2},      {"A\xB3 x", 2},
       {"AB\xB3 x", 2},   {"ABC> x", 10},     {"plain text", 10}, {"", 10},
+      // clang-format on
   };
   for (const auto& c : cases) {
     WriteConference(1, {{Header(1), {c.line, "> last line"}}});
-    ShowMessage(M(), 1, 1);
+    ShowMessage(M().hostDataRoom, 1, 1);
     auto raw = RawLines();
     Mark();
     ASSERT_GE(raw.size(), 9u);
@@ -134,7 +145,7 @@ TEST_F(MessageReader, QuotedLinesAndTheLastLine) {
 
 TEST_F(MessageReader, LongLinesAreCutTo80Characters) {
   WriteConference(1, {{Header(1), {std::string(100, 'x'), "end"}}});
-  ShowMessage(M(), 1, 1);
+  ShowMessage(M().hostDataRoom, 1, 1);
   EXPECT_EQ(Lines()[7], std::string(80, 'x'));
 }
 
@@ -144,11 +155,13 @@ TEST_F(MessageReader, BadHeadersAndTextsGiveErrorLines) {
     void (*spoil)(MessageHeader&);
     std::string error;  // empty: no error line
   } cases[] = {
-      {"position past the end", [](MessageHeader& h) { h.textPosition = 100000; }, "Conference #4 has invalid message text"},
+      {"position past the end", [](MessageHeader& h) { h.textPosition = 100000; },
+       "Conference #4 has invalid message text"},
       {"length past the end", [](MessageHeader& h) { h.textLength = 500; }, "Conference #4 has invalid message text"},
       {"length 65535", [](MessageHeader& h) { h.textLength = -1; }, "Conference #4 has invalid message text"},
       {"negative position", [](MessageHeader& h) { h.textPosition = -20; }, "Conference #4 has invalid message text"},
-      {"huge position", [](MessageHeader& h) { h.textPosition = int64_t(1) << 60; }, "Conference #4 has invalid message text"},
+      {"huge position", [](MessageHeader& h) { h.textPosition = int64_t(1) << 60; },
+       "Conference #4 has invalid message text"},
       {"length 0", [](MessageHeader& h) { h.textLength = 0; }, ""},
   };
   for (const auto& c : cases) {
@@ -159,7 +172,7 @@ TEST_F(MessageReader, BadHeadersAndTextsGiveErrorLines) {
     h.Load(reinterpret_cast<const uint8_t*>(hdr.data()));
     c.spoil(h);
     test::WriteFileBytes(ConfFile("message.", 4), HeaderBytes(h));
-    ShowMessage(M(), 4, 1);
+    ShowMessage(M().hostDataRoom, 4, 1);
     auto errors = Errors();
     if (c.error.empty()) {
       EXPECT_TRUE(errors.empty()) << c.what;
@@ -175,45 +188,48 @@ TEST_F(MessageReader, BadHeadersAndTextsGiveErrorLines) {
 
 TEST_F(MessageReader, FindingErrorsLeaveTheCurrentMessage) {
   WriteConference(4, {{Header(1), {"one"}}, {Header(2), {"two"}}});
-  ShowMessage(M(), 4, 2);
+  ShowMessage(M().hostDataRoom, 4, 2);
   Mark();
   struct Case {
     int conference;
     int32_t number;
     std::string error;
   } cases[] = {
-      {5, 1, "Conference #5 is not valid"},
-      {999, 1, "Conference #999 is not valid"},
-      {-1, 1, "Conference #-1 is not valid"},
-      {4, 3, "Message not found"},
+      {5, 1, "Conference #5 is not valid"},   {999, 1, "Conference #999 is not valid"},
+      {-1, 1, "Conference #-1 is not valid"}, {4, 3, "Message not found"},
       {4, 70000, "Message not found"},
   };
   for (const auto& c : cases) {
-    ShowMessage(M(), c.conference, c.number);
+    ShowMessage(M().hostDataRoom, c.conference, c.number);
     EXPECT_EQ(Errors(), std::vector<std::string>{c.error}) << c.conference << "/" << c.number;
     Mark();
   }
   // An index that names more messages than the header file holds.
   test::WriteFileBytes(ConfFile("mindex.", 4), std::string("\x01\x00\x02\x00\x09\x00", 6));
-  ShowMessage(M(), 4, 9);
+  ShowMessage(M().hostDataRoom, 4, 9);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Invalid message number in conference"});
   Mark();
   std::remove(ConfFile("mtext.", 4).c_str());
-  ShowMessage(M(), 4, 1);
+  ShowMessage(M().hostDataRoom, 4, 1);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Conference #4 has invalid message headers"});
   EXPECT_EQ(M().hostData.ring.currentNumber, 1) << "the header was read, so it became the current message";
 }
 
 TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
   MessageHeader h = Header(1, 1, 2, "Sub\x1B[2Jject\x05");
-  WriteConference(1, {{h, {std::string("A\x1B[31mB\x9B" "1m\x85\x01\x0F\x00Z", 15)}}});
+  WriteConference(1, {{h,
+                       {std::string("A\x1B[31mB\x9B"
+                                    "1m\x85\x01\x0F\x00Z",
+                                    15)}}});
   // A last line whose length byte reaches past the end of the text.
-  std::string t = test::ReadFileBytes(ConfFile("mtext.", 1)) + "\xC8" "cut";
+  std::string t = test::ReadFileBytes(ConfFile("mtext.", 1)) +
+                  "\xC8"
+                  "cut";
   test::WriteFileBytes(ConfFile("mtext.", 1), t);
   h.textLength = static_cast<int16_t>(t.size());
   test::WriteFileBytes(ConfFile("message.", 1), HeaderBytes(h));
 
-  ShowMessage(M(), 1, 1);
+  ShowMessage(M().hostDataRoom, 1, 1);
   auto raw = RawLines();
   ASSERT_GE(raw.size(), 9u);
   for (size_t i : {size_t(3), size_t(7), size_t(8)})
@@ -224,8 +240,13 @@ TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
         EXPECT_GE(c, 16) << "line " << i << " byte " << k;
       }
     }
-  EXPECT_EQ(raw[7], "\x0A" "A\x1B[31mB\x9B" "1m\x85   Z");
-  EXPECT_EQ(raw[8], "\x0A" "cut");
+  EXPECT_EQ(raw[7],
+            "\x0A"
+            "A\x1B[31mB\x9B"
+            "1m\x85   Z");
+  EXPECT_EQ(raw[8],
+            "\x0A"
+            "cut");
   EXPECT_TRUE(Errors().empty());
   // ESC is a cell with its glyph, not a control sequence.
   bool escCell = false;
@@ -239,20 +260,20 @@ TEST_F(MessageReader, ControlBytesOfCallersNeverReachTheScreenAsCodes) {
 TEST_F(MessageReader, TheRingsKeys) {
   WriteConference(1, {{Header(1), {"one"}}, {Header(2), {"two"}}, {Header(3), {"three"}}});
   // Nothing written yet.
-  ShowNextSavedMessage(M());
+  ShowNextSavedMessage(M().hostDataRoom);
   EXPECT_EQ(Errors(), std::vector<std::string>{"No more messages saved"});
   Mark();
-  ShowCurrentMessageAgain(M());
+  ShowCurrentMessageAgain(M().hostDataRoom);
   EXPECT_EQ(Errors(), std::vector<std::string>{"There is no current message"});
   Mark();
 
-  RememberWrittenMessage(M(), "Conf 1", 1);
-  RememberWrittenMessage(M(), "Conf 1", 2);
-  RememberWrittenMessage(M(), "Conf 1", 3);
-  ResetMessagePointer(M());
+  RememberWrittenMessage(M().hostDataRoom, "Conf 1", 1);
+  RememberWrittenMessage(M().hostDataRoom, "Conf 1", 2);
+  RememberWrittenMessage(M().hostDataRoom, "Conf 1", 3);
+  ResetMessagePointer(M().hostDataRoom);
   EXPECT_EQ(M().hostData.ring.read, 4);
   struct Step {
-    void (*key)(Monitor&);
+    void (*key)(HostDataRoom&);
     std::string shown;  // a text line, or the error
   } steps[] = {
       {ShowPreviousSavedMessage, "three"},
@@ -266,7 +287,7 @@ TEST_F(MessageReader, TheRingsKeys) {
   };
   int i = 0;
   for (const auto& s : steps) {
-    s.key(M());
+    s.key(M().hostDataRoom);
     auto l = Lines();
     bool found = false;
     for (const auto& x : l) found = found || x == s.shown || x == "Error : " + s.shown;
@@ -283,25 +304,25 @@ TEST_F(MessageReader, ReplyChainsAndALoopingChain) {
   b.firstReply = 1;  // broken: the reply's first reply is its own parent
   c.replyTo = 3;     // broken: a reply to itself
   WriteConference(1, {{a, {"one"}}, {b, {"two"}}, {c, {"three"}}});
-  ShowMessage(M(), 1, 1);
-  ShowReferencedMessage(M());
+  ShowMessage(M().hostDataRoom, 1, 1);
+  ShowReferencedMessage(M().hostDataRoom);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Message is not a reply"});
   Mark();
   for (const char* want : {"two", "one", "two", "one"}) {
-    ShowReplyMessage(M());
+    ShowReplyMessage(M().hostDataRoom);
     EXPECT_TRUE(Shown(want)) << want;
     Mark();
   }
-  ShowMessage(M(), 1, 3);
-  ShowReplyMessage(M());
+  ShowMessage(M().hostDataRoom, 1, 3);
+  ShowReplyMessage(M().hostDataRoom);
   EXPECT_TRUE(Errors() == std::vector<std::string>{"There are no replies"});
   Mark();
-  ShowReferencedMessage(M());
+  ShowReferencedMessage(M().hostDataRoom);
   EXPECT_TRUE(Shown("three"));
   Mark();
-  ShowMessage(M(), 1, 2);
+  ShowMessage(M().hostDataRoom, 1, 2);
   Mark();
-  ShowReferencedMessage(M());
+  ShowReferencedMessage(M().hostDataRoom);
   EXPECT_TRUE(Shown("one"));
 }
 
@@ -312,16 +333,16 @@ TEST_F(MessageReader, Resumes) {
   WriteUsers({test::MakeUser("Sam Sysop", 0x7F), ann, test::MakeUser("Rob Reader")});
   WriteConference(8, {{Header(1), {"not hers"}}, {Header(2, 1, -1, "Resume of Ann"), {"I am Ann."}}});
 
-  ShowResume(M(), "ann author");
+  ShowResume(M().hostDataRoom, "ann author");
   EXPECT_TRUE(Shown("I am Ann."));
   EXPECT_EQ(M().hostData.ring.currentConference, 8);
   Mark();
 
-  ShowResume(M(), "rob reader");
+  ShowResume(M().hostDataRoom, "rob reader");
   EXPECT_EQ(RawLines(), (std::vector<std::string>{"\x0C", "\x0Erob reader\x0C has not left a resum\x8A", "\x0C"}));
   Mark();
 
-  ShowResume(M(), "Rob Rex");  // same key as Rob Reader: a near match
+  ShowResume(M().hostDataRoom, "Rob Rex");  // same key as Rob Reader: a near match
   EXPECT_TRUE(M().prompt.open);
   EXPECT_EQ(M().prompt.kind, 11);
   EXPECT_EQ(M().prompt.text, "Show resum\x8A for which user: ");
@@ -336,9 +357,9 @@ TEST_F(MessageReader, AResumeFoundOnTheSecondPassNamesTheUserAsTyped) {
   WriteUsers({test::MakeUser("Sam Sysop", 0x7F), test::MakeUser("Ann Author"), test::MakeUser("Rob Reader"),
               test::MakeUser("Rob Rex")},
              false);
-  StartPrompt(M(), 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, "Rob Rex");
+  StartPrompt(M().promptLine, 11, "Show resum" + Chr(138) + " for which user: " + kUpperCaseMark, 30, "Rob Rex");
   Mark();
-  CompletePrompt(M(), 11, M().prompt.input);
+  CompletePrompt(M().consoleRoom, 11, M().prompt.input);
   EXPECT_TRUE(Shown("Near match : Rob Reader"));
   EXPECT_TRUE(Shown("ROB REX has not left a resum\x8A"));
 }

@@ -8,6 +8,7 @@
 #include "hostdata/message_reader.h"
 #include "hostdata/views.h"
 #include "nodeevents/trim.h"
+#include "outbound/filedir.h"
 #include "support/host_tree.h"
 #include "support/monitor_fixture.h"
 
@@ -52,12 +53,12 @@ TEST_F(OnSimTree, EveryMessageOfEveryConference) {
   int shown = 0, replies = 0;
   for (int c = 0; c <= 9; ++c) {
     for (int n = 1; n <= 20; ++n) {
-      ShowMessage(m, c, n);
+      ShowMessage(m.hostDataRoom, c, n);
       auto l = Lines();
       EXPECT_EQ(Count(l, "Error : "), 0) << c << "/" << n;
       shown += Count(l, "Msg #" + std::to_string(n) + " ");
       if (m.hostData.ring.currentReplyTo != 0) {
-        ShowReferencedMessage(m);
+        ShowReferencedMessage(m.hostDataRoom);
         auto parent = Lines();
         EXPECT_EQ(Count(parent, "Error : "), 0);
         replies += Count(parent, "Info   : ");
@@ -75,11 +76,11 @@ TEST_F(OnSimTree, ResumesUploadsLogsAndToSysOp) {
     UserRecord rec;
     ASSERT_TRUE(users.ReadUser(u, rec));
     if (rec.deleted) continue;
-    ShowResume(m, rec.name);
+    ShowResume(m.hostDataRoom, rec.name);
     auto l = Lines();
     EXPECT_EQ(Count(l, "Error : "), 0) << rec.name;
     resumes += Count(l, "Conf   : Resumes");
-    ShowUploads(m, rec.name);
+    ShowUploads(m.outboundRoom, rec.name);
     l = Lines();
     EXPECT_EQ(Count(l, "Actual stats for "), 1) << rec.name;
     uploads += Count(l, "Total files still in FILDIR : ") && Count(l, "No files found...") == 0;
@@ -87,12 +88,12 @@ TEST_F(OnSimTree, ResumesUploadsLogsAndToSysOp) {
   EXPECT_GT(resumes, 0);
   EXPECT_GT(uploads, 0);
 
-  ShowNodeLog(m, 1, 4);
+  ShowNodeLog(m.hostDataRoom, 1, 4);
   auto l = Lines();
   EXPECT_EQ(l[1], "User log for node 1:");
   EXPECT_GT(Count(l, "Login:"), 0);
 
-  ShowToSysOpMessages(m);
+  ShowToSysOpMessages(m.hostDataRoom);
   l = Lines();
   EXPECT_EQ(Count(l, "No new messages to SysOp"), 0);
   EXPECT_GT(Count(l, "From "), 0);

@@ -9,9 +9,9 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
 #include "hostdata/users.h"
 #include "nodeevents/node_fixture.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -27,16 +27,21 @@ TEST(NameKey, HandComputedKeys) {
   } cases[] = {
       {"SAM SYSOP", 19 * 1024 + 19 * 32 + 25},
       {"sam sysop", 19 * 1024 + 19 * 32 + 25},
-      {"Cher", 3 * 1024},                                   // one word: no second word codes
-      {"ola  nordmann", 15 * 1024 + 14 * 32 + 15},          // the second word skips blanks
-      {"\x8Fse \x9D" "degard", 1 * 1024 + 15 * 32 + 4},     // upper-case A ring, O slash
-      {"\x86ke \x84rlig", 1 * 1024 + 1 * 32 + 18},          // lower-case letters fold first
-      {"\x87" "a \x90" "b", 3 * 1024 + 5 * 32 + 2},         // c cedilla folds to 128, E acute 144
-      {"X-ray 1", 24 * 1024 + 31 * 32 + 0},                 // other characters 31, past the end 0
-      {"Bo\xFFKarl", 2 * 1024 + 11 * 32 + 1},               // 255 folds to a blank
+      {"Cher", 3 * 1024},                           // one word: no second word codes
+      {"ola  nordmann", 15 * 1024 + 14 * 32 + 15},  // the second word skips blanks
+      {"\x8Fse \x9D"
+       "degard",
+       1 * 1024 + 15 * 32 + 4},                     // upper-case A ring, O slash
+      {"\x86ke \x84rlig", 1 * 1024 + 1 * 32 + 18},  // lower-case letters fold first
+      {"\x87"
+       "a \x90"
+       "b",
+       3 * 1024 + 5 * 32 + 2},                 // c cedilla folds to 128, E acute 144
+      {"X-ray 1", 24 * 1024 + 31 * 32 + 0},    // other characters 31, past the end 0
+      {"Bo\xFFKarl", 2 * 1024 + 11 * 32 + 1},  // 255 folds to a blank
       {"Jo Q", 10 * 1024 + 17 * 32 + 0},
       {"", 0},
-      {std::string(30, 'A') + " XY", 1 * 1024},             // cut to 30 before the key
+      {std::string(30, 'A') + " XY", 1 * 1024},  // cut to 30 before the key
   };
   for (const auto& c : cases) EXPECT_EQ(NameKey(c.name), c.key) << c.name;
 }
@@ -106,23 +111,23 @@ TEST_F(UsersTest, LookupByName) {
     const char* name;
     int32_t n;
   } cases[] = {
-      {"Sysop", 0}, {"SYSOP", 0}, {"sysop", 0}, {"sam sysop", 0}, {"john smith", 1}, {"JANE SMYTHE", 2},
-      {"Jack Smart", -1}, {"Dead Man", -1}, {"Cher", 4}, {"Cher Smith", -1},
+      {"Sysop", 0},       {"SYSOP", 0},       {"sysop", 0},     {"sam sysop", 0}, {"john smith", 1},
+      {"JANE SMYTHE", 2}, {"Jack Smart", -1}, {"Dead Man", -1}, {"Cher", 4},      {"Cher Smith", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindUser(M(), c.name, false), c.n) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(FindUser(M().hostDataRoom, c.name, false), c.n) << c.name;
   EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(UsersTest, VerboseLookupShowsNearMatchesOfTheSecondPass) {
   M().prompt.input = "old";
-  EXPECT_EQ(FindUser(M(), "Jack Smart", true), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Jack Smart", true, &M().prompt.input), -1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"", "Near match : John Smith", "             Jane Smythe"}));
   EXPECT_EQ(M().prompt.input, "JANE SMYTHE");
 
   Mark();
-  EXPECT_EQ(FindUser(M(), "Dead Man", true), -1);  // deleted: never offered
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Dead Man", true, &M().prompt.input), -1);  // deleted: never offered
   EXPECT_TRUE(Lines().empty());
-  EXPECT_EQ(FindUser(M(), "Jane Smythe", true), 2);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Jane Smythe", true, &M().prompt.input), 2);
   EXPECT_TRUE(Lines().empty());
 }
 
@@ -139,12 +144,12 @@ TEST_F(UsersTest, ManyUsersOnOneKeyAreReadAcrossBlocks) {
   const size_t deleted = users.size() - 2;
   users[deleted].deleted = 1;
   WriteUsers(users);
-  EXPECT_EQ(FindUser(M(), "ann bo0", false), 1);
-  EXPECT_EQ(FindUser(M(), "ANN BO150", false), 150 + 1 + 3);
-  EXPECT_EQ(FindUser(M(), "Ann Bo299", false), static_cast<int32_t>(users.size()) - 1);
-  EXPECT_EQ(FindUser(M(), "Other Person 257", false), 300 - 42 + 6);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "ann bo0", false), 1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "ANN BO150", false), 150 + 1 + 3);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Ann Bo299", false), static_cast<int32_t>(users.size()) - 1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Other Person 257", false), 300 - 42 + 6);
   Mark();
-  EXPECT_EQ(FindUser(M(), "Ann Bob", true), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Ann Bob", true, &M().prompt.input), -1);
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(lines.size(), 301u) << "a blank line and every Ann Bo but the deleted one";
   EXPECT_EQ(lines[1], "Near match : Ann Bo0");
@@ -161,19 +166,19 @@ TEST_F(UsersTest, AnIndexEntryWithoutItsRecordMatchesNobodyAndIsNamedOnce) {
     idx += std::string{static_cast<char>(k & 0xFF), static_cast<char>(k >> 8)};
   }
   WriteFileBytes(cfg.dataDir + "users.idx", idx);
-  LoadUserIndex(M());
+  LoadUserIndex(M().hostDataRoom.users);
   Mark();
-  EXPECT_EQ(FindUser(M(), "John Smith", false), 1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "John Smith", false), 1);
   EXPECT_TRUE(Lines().empty()) << "found before the entry past the end";
-  EXPECT_EQ(FindUser(M(), "Jack Smart", true), -1);
-  EXPECT_EQ(FindUser(M(), "Jack Smart", false), -1);
-  EXPECT_EQ(FindUser(M(), "John Smyth", false), -1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "NB: users.idx names users beyond the end of users.dat; they are skipped", "",
-                         "Near match : John Smith", "             Jane Smythe"}));
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Jack Smart", true, &M().prompt.input), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Jack Smart", false), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "John Smyth", false), -1);
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"NB: users.idx names users beyond the end of users.dat; they are skipped", "",
+                                      "Near match : John Smith", "             Jane Smythe"}));
   // An index whose users.dat is empty: "SysOp" has no record 0 to stand for.
   WriteFileBytes(cfg.dataDir + "users.dat", "");
-  EXPECT_EQ(FindUser(M(), "sysop", false), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "sysop", false), -1);
 }
 
 // A writer that ignores the share lock (an emulator without SHARE) cuts
@@ -197,47 +202,47 @@ TEST_F(UsersTest, AUserFileThatShrinksDuringALookupIsAShortRead) {
     _exit(0);
   }
   for (int i = 0; i < 40; ++i) {
-    EXPECT_EQ(FindUser(M(), "Ann Bob", false), -1);
-    const int32_t found = FindUser(M(), "Ann Bo3999", false);
+    EXPECT_EQ(FindUser(M().hostDataRoom, "Ann Bob", false), -1);
+    const int32_t found = FindUser(M().hostDataRoom, "Ann Bo3999", false);
     EXPECT_TRUE(found == -1 || found == 4000) << found;
   }
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
   WriteUsers(users);
-  EXPECT_EQ(FindUser(M(), "Ann Bo3999", false), 4000);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "Ann Bo3999", false), 4000);
 }
 
 TEST_F(UsersTest, UserAddedAfterStartIsFoundByTheReload) {
   WriteUsers({MakeUser("Sam Sysop"), MakeUser("John Smith"), MakeUser("Newbie One")}, false);
   EXPECT_EQ(M().hostData.userIndex.size(), 5u);
-  EXPECT_EQ(FindUser(M(), "newbie one", false), 2);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "newbie one", false), 2);
   EXPECT_EQ(M().hostData.userIndex.size(), 3u);
 }
 
 TEST_F(UsersTest, EmptyIndexNeverReadsTheUserFile) {
   WriteUsers({});
   // users.dat is empty too: a read of it would be fatal error 2.
-  EXPECT_EQ(FindUser(M(), "sysop", true), -1);
-  EXPECT_EQ(FindUser(M(), "John Smith", true), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "sysop", true, &M().prompt.input), -1);
+  EXPECT_EQ(FindUser(M().hostDataRoom, "John Smith", true, &M().prompt.input), -1);
   EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(UsersTest, OddIndexLengthIgnoresTheLastByte) {
   std::string idx = ReadFileBytes(cfg.dataDir + "users.idx");
   WriteFileBytes(cfg.dataDir + "users.idx", idx + "\x07");
-  LoadUserIndex(M());
+  LoadUserIndex(M().hostDataRoom.users);
   EXPECT_EQ(M().hostData.userIndex.size(), 5u);
   EXPECT_EQ(M().hostData.userIndex[4], NameKey("Cher"));
 }
 
 TEST_F(UsersTest, MissingFilesAreFatalErrorTwo) {
   std::remove((cfg.dataDir + "users.dat").c_str());
-  EXPECT_EQ(ExitCode([&] { FindUser(M(), "Cher", false); }), 2);
+  EXPECT_EQ(ExitCode([&] { FindUser(M().hostDataRoom, "Cher", false); }), 2);
 }
 
 TEST_F(UsersTest, PatchReplacesOnlyItsPart) {
   UserRecord& work = M().hostData.work;
-  ReadUserRecord(M(), 1, work);
+  ReadUserRecord(M().hostDataRoom.users, 1, work);
   work.SetConference(7, 0, kAccessR | kAccessD);
   work.fileTimeLimit = 45;
   work.Store(work.raw.data());
@@ -252,16 +257,16 @@ TEST_F(UsersTest, PatchReplacesOnlyItsPart) {
   dat.replace(UserRecord::kSize, UserRecord::kSize, test::RecordBytes(host));
   WriteFileBytes(cfg.dataDir + "users.dat", dat);
 
-  PatchUserRecord(M(), 1, PatchPart::AccessTable);
+  PatchUserRecord(M().hostDataRoom.users, 1, PatchPart::AccessTable);
   UserRecord after;
-  ReadUserRecord(M(), 1, after);
+  ReadUserRecord(M().hostDataRoom.users, 1, after);
   EXPECT_EQ(after.Access(7), kAccessR | kAccessD);
   EXPECT_EQ(after.totalVisits, 77);
   EXPECT_EQ(after.fileTimeLimit, 10);
   EXPECT_EQ(after.timeLimit, 0);
 
-  PatchUserRecord(M(), 1, PatchPart::FileTimeLimit);
-  ReadUserRecord(M(), 1, after);
+  PatchUserRecord(M().hostDataRoom.users, 1, PatchPart::FileTimeLimit);
+  ReadUserRecord(M().hostDataRoom.users, 1, after);
   EXPECT_EQ(after.fileTimeLimit, 45);
   EXPECT_EQ(after.totalVisits, 77);
   // The neighbours are untouched.
@@ -308,27 +313,29 @@ UserRecord RichUser() {
 TEST_F(UsersTest, UserViewFields) {
   M().nodes.User(1) = RichUser();
   M().nodes.Host(1).speed = 14400;
-  BuildUserView(M(), 1);
+  BuildUserView(M().nodes, 1);
   const auto& f = M().nodes.View(1).field;
   const std::pair<int, std::string> expect[] = {
+      // clang-format off
       {1, "John Smith"}, {2, "Storgata 1"}, {3, "0155 Oslo"}, {4, "********"}, {5, "05.11.94 at 09:03"},
       {6, "12345"},      {7, "3"},          {8, "4"},         {9, "42"},       {10, "900 00 000"},
       {11, "22 11 00 00"}, {12, "60"},      {13, "X"},        {14, "0"},       {15, "5"},
       {16, "6"},         {17, "1"},         {18, "Johnny"},   {19, "7"},       {20, "30"},
       {21, "200"},       {22, "120"},       {23, "10"},       {24, "1"},       {25, "RW+"},
       {26, "U"},         {27, "Error"},     {28, ""},         {29, "14400"},
+      // clang-format on
   };
   for (const auto& [k, v] : expect) EXPECT_EQ(f[static_cast<size_t>(k)], v) << "field " << k;
 
   UserRecord z = MakeUser("Sam Sysop", 0);
   z.SetConference(9, 0, kAccessZ);
   M().nodes.User(2) = z;
-  BuildUserView(M(), 2);
+  BuildUserView(M().nodes, 2);
   EXPECT_EQ(M().nodes.View(2).field[4], "[?]");
   EXPECT_EQ(M().nodes.View(2).field[13], " ");
   EXPECT_EQ(M().nodes.View(2).HighestAccess(), 'Z');
 
-  ClearUserView(M(), 1);
+  ClearUserView(M().nodes, 1);
   for (const auto& s : M().nodes.View(1).field) EXPECT_TRUE(s.empty());
 }
 
@@ -339,9 +346,9 @@ TEST_F(UsersTest, OverlongTextLengthsAreReadWithinCapacity) {
   std::string dat = ReadFileBytes(cfg.dataDir + "users.dat");
   dat.replace(UserRecord::kSize, UserRecord::kSize, rec);
   WriteFileBytes(cfg.dataDir + "users.dat", dat);
-  EXPECT_EQ(UserNameOf(M(), 1).size(), 30u);
-  ReadUserRecord(M(), 1, M().nodes.User(1));
-  BuildUserView(M(), 1);
+  EXPECT_EQ(UserNameOf(M().hostDataRoom.users, 1).size(), 30u);
+  ReadUserRecord(M().hostDataRoom.users, 1, M().nodes.User(1));
+  BuildUserView(M().nodes, 1);
   EXPECT_EQ(M().nodes.View(1).field[1].size(), 30u);
   EXPECT_EQ(M().nodes.View(1).field[4], "********");
 }
@@ -350,7 +357,7 @@ TEST_F(UsersTest, InformationScreen) {
   std::string dat = ReadFileBytes(cfg.dataDir + "users.dat");
   dat.replace(UserRecord::kSize, UserRecord::kSize, test::RecordBytes(RichUser()));
   WriteFileBytes(cfg.dataDir + "users.dat", dat);
-  ASSERT_TRUE(ShowUserInfo(M(), "john smith", false));
+  ASSERT_TRUE(ShowUserInfo(M().hostDataRoom, "john smith", false));
   const std::string e(1, '\x8A');
   const std::vector<std::string> want = {
       "",
@@ -381,7 +388,7 @@ TEST_F(UsersTest, InformationScreen) {
       "",
   };
   EXPECT_EQ(Lines(), want);
-  EXPECT_FALSE(ShowUserInfo(M(), "Nobody Here", false));
+  EXPECT_FALSE(ShowUserInfo(M().hostDataRoom, "Nobody Here", false));
 }
 
 TEST_F(UsersTest, InformationScreenOfASysOpHidesEvenTheMask) {
@@ -390,7 +397,7 @@ TEST_F(UsersTest, InformationScreenOfASysOpHidesEvenTheMask) {
   z.resumeNumber = 12;
   z.language = 'N';
   WriteUsers({z});
-  ASSERT_TRUE(ShowUserInfo(M(), "SYSOP", false));
+  ASSERT_TRUE(ShowUserInfo(M().hostDataRoom, "SYSOP", false));
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[20], "Language        : Norwegian");
@@ -404,7 +411,7 @@ TEST_F(UsersTest, ConferenceList) {
   M().hostCfg.SetConferenceName(1, "Programming");
   M().hostCfg.SetConferenceName(4, "Files");
   UserRecord u = RichUser();
-  ShowConferenceList(M(), u);
+  ShowConferenceList(M().hostDataRoom, u);
   const std::vector<std::string> want = {
       "",
       "John Smith is a member of the following conferences:",

@@ -5,6 +5,7 @@
 #include "hostdata/reader_fixture.h"
 #include "hostdata/views.h"
 #include "logmon/logmon_fixture.h"
+#include "outbound/filedir.h"
 #include "platform/termout.h"
 
 namespace tw {
@@ -45,12 +46,14 @@ class Views : public test::ReaderFixture {
 };
 
 TEST_F(Views, ToSysOpFile) {
-  ShowToSysOpMessages(M());
+  ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
                                               "No new messages to SysOp", ""}));
-  test::WriteFileBytes(cfg.toSysOpPath, Line72("New user Kari Nordmann") + Line72("Bad\x1B[2J\x0E" "bytes") +
+  test::WriteFileBytes(cfg.toSysOpPath, Line72("New user Kari Nordmann") +
+                                            Line72("Bad\x1B[2J\x0E"
+                                                   "bytes") +
                                             "partial");
-  ShowToSysOpMessages(M());
+  ShowToSysOpMessages(M().hostDataRoom);
   EXPECT_EQ(Take(), (std::vector<std::string>{"", "Brelm to SysOp messages:", std::string(23, '\xC4'),
                                               "New user Kari Nordmann", "Bad\x1B[2J bytes", ""}));
 }
@@ -69,7 +72,7 @@ TEST_F(Views, UploadLinesAndFlags) {
   everything.notify = 1;
   everything.directory = -1;
   WriteFildir({info, File("OTHER.ZIP", 2), note, hidden, priv, slash, all, everything});
-  ShowUploads(M(), "ann author");
+  ShowUploads(M().outboundRoom, "ann author");
   auto l = Lines();
   ASSERT_GE(l.size(), 11u);
   EXPECT_EQ(l[1], "Locating files uploaded by ann author:");
@@ -81,11 +84,10 @@ TEST_F(Views, UploadLinesAndFlags) {
       "IN* EVERY.ZIP         1000    2 A file",
   };
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(l[3 + i], want[i]);
-  EXPECT_EQ(From(10), (std::vector<std::string>{"", "Actual stats for ann author read from FILDIR:",
-                                                std::string(45, '\xC4'), "Total files still in FILDIR : 7",
-                                                "Total bytes in these files  : 18345",
-                                                "Downloaded by other users   : 19 times",
-                                                "Killed files from this user : 0", ""}));
+  EXPECT_EQ(From(10), (std::vector<std::string>{
+                          "", "Actual stats for ann author read from FILDIR:", std::string(45, '\xC4'),
+                          "Total files still in FILDIR : 7", "Total bytes in these files  : 18345",
+                          "Downloaded by other users   : 19 times", "Killed files from this user : 0", ""}));
 }
 
 // "Searching..." stands on the event window's empty bottom row while the
@@ -100,7 +102,7 @@ TEST_F(Views, SearchingShowsOnA24RowTerminal) {
     EXPECT_NE(TerminalRow(PlaceScreen(s, 80, 24), row), 0);
     ++shown;
   };
-  ShowUploads(M(), "ann author");
+  ShowUploads(M().outboundRoom, "ann author");
   hp.console.onPresentIfDue = nullptr;
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(M().Screen().LeftOutRow(), M().nodes.eventBottom);
@@ -119,7 +121,7 @@ TEST_F(Views, UploadLimitsAndTotals) {
     files.push_back(File("ANN.ZIP", 1));
     WriteFildir(files);
     std::remove("TW_FIL");  // fildir shrank between cases
-    ShowUploads(M(), "Rob Reader");
+    ShowUploads(M().outboundRoom, "Rob Reader");
     auto l = Take();
     size_t listed = 0;
     bool tooMany = false, none = false;
@@ -145,7 +147,7 @@ TEST_F(Views, UploadLimitsAndTotals) {
 
 TEST_F(Views, UploadsOfAnUnknownUserReopenThePrompt) {
   WriteFildir({File("A.ZIP", 1)});
-  ShowUploads(M(), "Ann Aux");
+  ShowUploads(M().outboundRoom, "Ann Aux");
   EXPECT_TRUE(M().prompt.open);
   EXPECT_EQ(M().prompt.kind, 8);
   EXPECT_EQ(M().prompt.text, "Show uploaded files for which user: ");
@@ -165,7 +167,7 @@ TEST_F(Views, NodeLogBackToTheWantedLogin) {
     size_t first;  // the oldest record shown
   } cases[] = {{4, 2}, {0, 10}, {10, 0}};
   for (const auto& c : cases) {
-    ShowNodeLog(M(), 2, c.logins);
+    ShowNodeLog(M().hostDataRoom, 2, c.logins);
     auto l = Take();
     ASSERT_EQ(l.size(), 3 + (log.size() - c.first) + 1) << c.logins;
     EXPECT_EQ(l[1], "User log for node 2:");
@@ -177,7 +179,7 @@ TEST_F(Views, NodeLogBackToTheWantedLogin) {
 
 TEST_F(Views, AnEmptyNodeLogShowsOnlyTheHeading) {
   WriteLog(1, {});
-  ShowNodeLog(M(), 1, 4);
+  ShowNodeLog(M().hostDataRoom, 1, 4);
   EXPECT_EQ(Lines().size(), 4u);
 }
 

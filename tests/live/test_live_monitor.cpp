@@ -15,12 +15,12 @@
 #include <thread>
 
 #include "brelmsim/commands.h"
-#include "console/output.h"
 #include "core/lifecycle.h"
+#include "core/live_serving.h"
 #include "core/monitor.h"
-#include "live/live_monitor.h"
 #include "live/live_socket.h"
-#include "live/status_command.h"
+#include "services/event_window.h"
+#include "status/status_command.h"
 #include "support/host_tree.h"
 #include "support/monitor_fixture.h"
 
@@ -116,7 +116,7 @@ TEST_F(LiveMonitorTest, EveryEventShownReachesTheFeedAndTheSystemLog) {
   EXPECT_EQ(logged[1].rfind(std::to_string(LOG_WARNING) + " node=2 kind=wanted", 0), 0u) << logged[1];
   EXPECT_EQ(logged[5].rfind(std::to_string(LOG_ERR) + " kind=error: Error : Cannot open", 0), 0u) << logged[5];
 
-  ShowError(*mon, "disk full");
+  ShowError(mon->window, "disk full");
   RunPass(*mon);
   EXPECT_NE(Lines(fd).at(0).find("\"kind\":\"error\",\"node\":null,\"user\":\"\",\"text\":\"Error : disk full\""),
             std::string::npos);

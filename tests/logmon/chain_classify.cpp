@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "common/bytestr.h"
-#include "console/output.h"
+#include "core/live_serving.h"
 #include "core/monitor.h"
 #include "hostdata/message_ring.h"
-#include "live/live_monitor.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
 #include "outbound/last_callers.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 
 namespace tw::test {
@@ -113,25 +113,25 @@ void NoteLineTime(Monitor& m, const std::string& line) {
 }
 
 void Upload(Monitor& m, sv e, int node, bool catchUp) {
-  CountStat(m, kUploaded, 1);
+  CountLineStat(m.logmonRoom, kUploaded, 1);
   AddToNode(m, node, &NodeState::uploads);
   if (catchUp) return;
   sv rest = Rest(e, 15);
   size_t paren = rest.find('(');
   // The name stops before the blank in front of "(".
   sv name = paren == sv::npos || paren < 1 ? sv{} : rest.substr(0, paren - 1);
-  int32_t r = FindFile(m, Str(name));
-  if (r != -1 && !Has(e, "Local")) ShowFileInfo(m, r, node, Str(Rest(e, 11)));
+  int32_t r = FindFile(m.outboundRoom, Str(name));
+  if (r != -1 && !Has(e, "Local")) ShowFileInfo(m.outboundRoom, r, node, Str(Rest(e, 11)));
   // The upload report shows only a file found in the index; the feed
   // hears of every upload.
   if (ValidNode(m, node))
-    ReportEvent(m, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
+    ReportEvent(m.liveOutputs, EventKind::Upload, node, m.nodes.Host(node).userName, 3, "UL File: " + Str(Rest(e, 11)));
 }
 
 void Download(Monitor& m, sv e, int node) {
   const std::string& uncounted = m.cfg.uncountedFileName;
   if (!uncounted.empty() && UpCaseNational(e).find(uncounted) != std::string::npos) return;
-  CountStat(m, kDownloaded, 1);
+  CountLineStat(m.logmonRoom, kDownloaded, 1);
   AddToNode(m, node, &NodeState::downloads);
 }
 
@@ -149,13 +149,13 @@ std::string AccessLine(sv e) {
 }
 
 void MessageWritten(Monitor& m, sv e, int node) {
-  CountStat(m, kWritten, 1);
+  CountLineStat(m.logmonRoom, kWritten, 1);
   AddToNode(m, node, &NodeState::messages);
   size_t at = e.find(" message ");
   sv conference = at == sv::npos ? sv{} : e.substr(0, at);
   sv after = at == sv::npos ? sv{} : e.substr(at + 9);
   sv number = after.substr(0, std::min(after.size(), after.find(' ')));
-  RememberWrittenMessage(m, Str(conference), Amount(number));
+  RememberWrittenMessage(m.hostDataRoom, Str(conference), Amount(number));
 }
 
 // The n-th blank-separated word (from 1).
@@ -176,10 +176,10 @@ void Login(Monitor& m, sv e, int node, bool catchUp) {
   size_t loc = e.find("(loc");
   bool local = loc != sv::npos && e.size() >= 7 && loc == e.size() - 7;
   if (catchUp && (!local || m.cfg.localUsersInBulletin)) {
-    AddBulletinEntry(m, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
+    AddBulletinEntry(m.outboundRoom, Str(Word(e, 2)) + " " + Str(Word(e, 3)), lm.lineTime, node);
   }
   lm.lastLoginLocal = local;
-  if (!Has(UpCaseNational(e), "SYSOP")) CountStat(m, kVisitors, 1);
+  if (!Has(UpCaseNational(e), "SYSOP")) CountLineStat(m.logmonRoom, kVisitors, 1);
   lm.lastLoginNode = static_cast<uint8_t>(node);
 }
 
@@ -188,9 +188,9 @@ void Logout(Monitor& m, sv e, bool catchUp) {
   lm.lastLoginNode = 0;
   if (!catchUp) return;  // the queue intake feeds the list while running
   if (lm.lastLoginLocal) {
-    if (m.cfg.localUsersInBulletin) AddLastCaller(m, ":" + Str(Rest(e, 9)));
+    if (m.cfg.localUsersInBulletin) AddLastCaller(m.outboundRoom, ":" + Str(Rest(e, 9)));
   } else {
-    AddLastCaller(m, Str(Rest(e, 9)));
+    AddLastCaller(m.outboundRoom, Str(Rest(e, 9)));
   }
 }
 
@@ -227,7 +227,7 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   if (At(e, "or key", 11)) return Text("Scanning for " + Str(Rest(e, 22)), 2);
   if (At(e, "ing for", 6) && !Has(e, "keywo")) return Text("Scanning for " + Str(Rest(e, 14)), 2);
   if (At(e, "ble hac", 6)) {
-    CountStat(m, kHacks, 1);
+    CountLineStat(m.logmonRoom, kHacks, 1);
     return Text("Hacker warning " + Quoted(Rest(e, 19)) + " !!", 0, kHackSound, EventKind::Hack);
   }
   if (At(e, "red fi", 5)) return Text("Entered file area", 1);
@@ -253,8 +253,8 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   }
   if (size_t dump = e.find("ges dum"); dump != sv::npos) {
     int messa = Pos("messa", e);
-    CountStat(m, kScratchpads, 1);
-    CountStat(m, kRead, Amount(Span(e, 1, messa - 1)));
+    CountLineStat(m.logmonRoom, kScratchpads, 1);
+    CountLineStat(m.logmonRoom, kRead, Amount(Span(e, 1, messa - 1)));
     return Text("Dumped " + Str(Span(e, 1, messa)) + "messages", 2);
   }
   if (At(e, " - NEW", 7)) return Text("Repeated login", 3);
@@ -293,16 +293,16 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
     return {};
   }
   if (size_t mes = e.find("sages rea"); mes != sv::npos) {
-    CountStat(m, kRead, Amount(Span(e, 1, Pos(" mes", e))));
+    CountLineStat(m.logmonRoom, kRead, Amount(Span(e, 1, Pos(" mes", e))));
     return {};
   }
   if (At(e, "pening DOO", 2)) {
-    CountStat(m, kDoors, 1);
+    CountLineStat(m.logmonRoom, kDoors, 1);
     AddToNode(m, node, &NodeState::doors);
     return {};
   }
   if (At(e, "me in fi", 3)) {
-    CountStat(m, kFileMinutes, Amount(Span(e, 17, Pos(" min", e))));
+    CountLineStat(m.logmonRoom, kFileMinutes, Amount(Span(e, 17, Pos(" min", e))));
     return {};
   }
   if (At(e, "ogin: ", 2)) {
@@ -315,11 +315,11 @@ Classified ChainClassifyLogLine(Monitor& m, const std::string& entryText, const 
   }
   if (At(e, "me used ", 3)) {
     uint16_t minutes = Amount(Span(e, 13, Pos(" min", e)));
-    CountStat(m, kActiveMinutes, minutes == 0 ? 1 : minutes);
+    CountLineStat(m.logmonRoom, kActiveMinutes, minutes == 0 ? 1 : minutes);
     return {};
   }
   if (At(e, "ad name i", 2)) {
-    ShowNodeLine(m, node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(e, 18)));
+    ShowNodeLine(m.window, node, Chr(3) + "EXTract error: " + Chr(7) + Str(Rest(e, 18)));
     return {};
   }
   if (At(e, "yped fro", 2)) return Text("Typed from HOLD: " + Str(Rest(e, 18)), 1);

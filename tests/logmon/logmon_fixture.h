@@ -7,41 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::test {
 
-class LogMonFixture : public ::testing::Test {
+class LogMonFixture : public MonitorTest {
  protected:
+  LogMonFixture() : MonitorTest(false) {}
   void SetUp() override {
-    cfg = WriteMinimalTree(dir.Path(), 4, 3);
-    Prepare(cfg);
-    SaveConfigFile("TW_CFG", cfg);
-    try {
-      StartMonitor(m);
-    } catch (const ProgramExit& e) {
-      FAIL() << "start-up ended with " << e.code;
-    }
+    MonitorTest::SetUp();
     m.core.startupFlag = false;
   }
-  // Lets a test change the tree before the start.
-  virtual void Prepare(ConfigRecord&) {}
 
   // Event lines recorded from now on are returned by Since(mark).
   int Mark() const { return m.screen.scroll.write; }
   std::vector<std::string> Since(int mark) const {
     std::vector<std::string> out;
-    for (int k = mark; k < m.screen.scroll.write; ++k) out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
+    for (int k = mark; k < m.screen.scroll.write; ++k)
+      out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
     return out;
   }
-
-  TempDir dir;
-  HeadlessPlatform hp;
-  ConfigRecord cfg;
-  Monitor m{hp.platform};
 };
 
 // A 72-byte log record of a line.

@@ -62,8 +62,8 @@ class CatchUpBlocksTest : public test::LogMonFixture {
 
   // The files the catch-up leaves behind.
   std::vector<std::string> Results() {
-    SaveStats(m);
-    SaveLastCallers(m);
+    SaveStats(m.statsRoom);
+    SaveLastCallers(m.outboundRoom);
     return {test::ReadFileBytes("TW_STA"), test::ReadFileBytes("TW_LAS"), test::ReadFileBytes(cfg.bulletinPath),
             test::ReadFileBytes(cfg.bulletinPath + ".GR")};
   }
@@ -89,8 +89,8 @@ class CatchUpBlocksTest : public test::LogMonFixture {
         ++pos;
         const std::string line = LogRecordLine(rec);
         const std::string entry = line.size() > 6 ? line.substr(6) : std::string();
-        ClassifyLogLine(m, entry, line, n, true);
-        FlushBulletinEntries(m);
+        ClassifyLogLine(m.logmonRoom, entry, line, n, true);
+        FlushBulletinEntries(m.outboundRoom);
       }
     }
   }
@@ -111,7 +111,7 @@ TEST_F(CatchUpBlocksTest, BlockReadsGiveTheFilesOfTheRecordByRecordReader) {
   m.logmon = startLogmon;
   ClearResults();
   WriteLogs();
-  FollowNodeLogs(m, true);
+  FollowNodeLogs(m.logmonRoom, true);
   const std::vector<std::string> got = Results();
 
   EXPECT_EQ(m.logmon.positions, wantPositions);
@@ -131,7 +131,7 @@ TEST_F(CatchUpBlocksTest, NormalFollowReadsAcrossBlocksInOrder) {
     log += test::LogRecord(i == 909 || i == 910 || i == 1999 ? "10:00 Address " + IntToStr(i) : "10:00 Command: X");
   test::WriteFileBytes(cfg.logFiles[0], log);
   const int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   const std::vector<std::string> lines = Since(mark);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("Address 909"), std::string::npos);

@@ -111,54 +111,66 @@ TEST_F(ClassifyTest, EveryRuleGivesItsTextLevelSoundAndCount) {
   for (const Case& c : Cases()) {
     m.logmon.lastLoginNode = 0;
     std::array<uint16_t, 10> before{};
-    for (int k = 0; k < 10; ++k) before[static_cast<size_t>(k)] = TodayValue(m, k);
-    Classified r = ClassifyLogLine(m, c.entry, "10:00 " + c.entry, 1, false);
+    for (int k = 0; k < 10; ++k) before[static_cast<size_t>(k)] = TodayValue(m.stats, m.clock, k);
+    Classified r = ClassifyLogLine(m.logmonRoom, c.entry, "10:00 " + c.entry, 1, false);
     EXPECT_EQ(Plain(r.display), c.display) << c.entry;
     EXPECT_EQ(r.level, c.level) << c.entry;
     EXPECT_EQ(r.sound, c.sound) << c.entry;
     for (int k = 0; k < 10; ++k) {
       int want = before[static_cast<size_t>(k)] + (k == c.counter ? c.amount : 0) + (k == c.counter2 ? c.amount2 : 0);
-      EXPECT_EQ(TodayValue(m, k), want) << c.entry << " counter " << k;
+      EXPECT_EQ(TodayValue(m.stats, m.clock, k), want) << c.entry << " counter " << k;
     }
   }
 }
 
 TEST_F(ClassifyTest, AccessLineStartsWhiteAndKeepsItsColumns) {
-  Classified r = ClassifyLogLine(m, "Set access in A_VERY_LONG_CONFERENCE for X: R", "", 1, false);
-  EXPECT_EQ(r.display, "\x0F" "Axs in A_VERY_LONG_- X" + std::string(13, ' ') + ": R");
+  Classified r = ClassifyLogLine(m.logmonRoom, "Set access in A_VERY_LONG_CONFERENCE for X: R", "", 1, false);
+  EXPECT_EQ(r.display,
+            "\x0F"
+            "Axs in A_VERY_LONG_- X" +
+                std::string(13, ' ') + ": R");
   std::string rights = "Set access in MAIN for JOE: " + std::string(40, 'R');
-  EXPECT_EQ(ClassifyLogLine(m, rights, "", 1, false).display,
-            "\x0F" "Axs in MAIN        - JOE" + std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
+  EXPECT_EQ(ClassifyLogLine(m.logmonRoom, rights, "", 1, false).display,
+            "\x0F"
+            "Axs in MAIN        - JOE" +
+                std::string(11, ' ') + ": " + std::string(72 - 38, 'R'));
 }
 
 TEST_F(ClassifyTest, ColourBytesOfALogLineCountAsBlanks) {
-  EXPECT_EQ(ClassifyLogLine(m, "Typed from HOLD: a\x0C" "b\x01", "", 1, false).display, "Typed from HOLD: a b ");
-  EXPECT_EQ(ClassifyLogLine(m, "Set access in MA\x04IN for J\x0EOE: R", "", 1, false).display,
-            "\x0F" "Axs in MA IN       - J OE" + std::string(10, ' ') + ": R");
+  EXPECT_EQ(ClassifyLogLine(m.logmonRoom,
+                            "Typed from HOLD: a\x0C"
+                            "b\x01",
+                            "", 1, false)
+                .display,
+            "Typed from HOLD: a b ");
+  EXPECT_EQ(ClassifyLogLine(m.logmonRoom, "Set access in MA\x04IN for J\x0EOE: R", "", 1, false).display,
+            "\x0F"
+            "Axs in MA IN       - J OE" +
+                std::string(10, ' ') + ": R");
 }
 
 TEST_F(ClassifyTest, UserNameChangesAndTheUserOnCondition) {
   m.nodes.Host(1).userName = "JOHN";
   m.nodes.State(1).userOn = true;
-  EXPECT_EQ(ClassifyLogLine(m, "------------", "", 1, false).display, "");
+  EXPECT_EQ(ClassifyLogLine(m.logmonRoom, "------------", "", 1, false).display, "");
   EXPECT_EQ(m.nodes.Host(1).userName, "JOHN");
   m.nodes.State(1).userOn = false;
-  ClassifyLogLine(m, "------------", "", 1, false);
+  ClassifyLogLine(m.logmonRoom, "------------", "", 1, false);
   EXPECT_EQ(m.nodes.Host(1).userName, "?");
   m.nodes.Host(2).userName = "MARY";
-  ClassifyLogLine(m, P("Password failed", 17) + "MARY", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, P("Password failed", 17) + "MARY", "", 2, false);
   EXPECT_EQ(m.nodes.Host(2).userName, "?");
-  ClassifyLogLine(m, P(P("***  E", 10) + "VENT:", 16) + "X", "", 4, false);
+  ClassifyLogLine(m.logmonRoom, P(P("***  E", 10) + "VENT:", 16) + "X", "", 4, false);
   EXPECT_EQ(m.nodes.Host(4).userName, "Brelm node");
 }
 
 TEST_F(ClassifyTest, PerLoginCountersOfTheNode) {
   NodeState& s = m.nodes.State(2);
-  ClassifyLogLine(m, P("Upload", 14) + "A.ZIP (1 bytes)", "", 2, false);
-  ClassifyLogLine(m, P("DownLoad", 12) + "B.ZIP", "", 2, false);
-  ClassifyLogLine(m, P("DownLoad", 12) + "C.ZIP", "", 2, false);
-  ClassifyLogLine(m, "Opening DOOR 1", "", 2, false);
-  ClassifyLogLine(m, "MAIN message 5 left", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, P("Upload", 14) + "A.ZIP (1 bytes)", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, P("DownLoad", 12) + "B.ZIP", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, P("DownLoad", 12) + "C.ZIP", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, "Opening DOOR 1", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, "MAIN message 5 left", "", 2, false);
   EXPECT_EQ(s.uploads, 1);
   EXPECT_EQ(s.downloads, 2);
   EXPECT_EQ(s.doors, 1);
@@ -167,25 +179,25 @@ TEST_F(ClassifyTest, PerLoginCountersOfTheNode) {
 
 TEST_F(ClassifyTest, UncountedDownloadIsShownButNotCounted) {
   m.cfg.uncountedFileName = "FILES.ZIP";
-  uint16_t before = TodayValue(m, 2);
-  Classified r = ClassifyLogLine(m, P("DownLoad", 12) + "files.zip", "", 1, false);
+  uint16_t before = TodayValue(m.stats, m.clock, 2);
+  Classified r = ClassifyLogLine(m.logmonRoom, P("DownLoad", 12) + "files.zip", "", 1, false);
   EXPECT_EQ(r.display, "DL File: files.zip");
-  EXPECT_EQ(TodayValue(m, 2), before);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 2), before);
   EXPECT_EQ(m.nodes.State(1).downloads, 0);
 }
 
 TEST_F(ClassifyTest, VisitorsCountOncePerNodeInARow) {
-  uint16_t v = TodayValue(m, 0);
-  ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 1);
-  ClassifyLogLine(m, "Login: MARY ANN from X", "", 2, false);
-  ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 3);
-  ClassifyLogLine(m, "Logout: JOHN DOE", "", 4, false);  // any node's logout clears the last login node
+  uint16_t v = TodayValue(m.stats, m.clock, 0);
+  ClassifyLogLine(m.logmonRoom, "Login: JOHN DOE from X", "", 1, false);
+  ClassifyLogLine(m.logmonRoom, "Login: JOHN DOE from X", "", 1, false);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 1);
+  ClassifyLogLine(m.logmonRoom, "Login: MARY ANN from X", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, "Login: JOHN DOE from X", "", 1, false);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 3);
+  ClassifyLogLine(m.logmonRoom, "Logout: JOHN DOE", "", 4, false);  // any node's logout clears the last login node
   EXPECT_EQ(m.logmon.lastLoginNode, 0);
-  ClassifyLogLine(m, "Login: JOHN DOE from X", "", 1, false);
-  EXPECT_EQ(TodayValue(m, 0), v + 4);
+  ClassifyLogLine(m.logmonRoom, "Login: JOHN DOE from X", "", 1, false);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), v + 4);
 }
 
 TEST_F(ClassifyTest, LocalLoginNeedsExactlyThreeCharactersAfterLoc) {
@@ -201,7 +213,7 @@ TEST_F(ClassifyTest, LocalLoginNeedsExactlyThreeCharactersAfterLoc) {
   };
   for (const L& c : cases) {
     m.logmon.lastLoginNode = 0;
-    ClassifyLogLine(m, c.entry, "", 1, false);
+    ClassifyLogLine(m.logmonRoom, c.entry, "", 1, false);
     EXPECT_EQ(m.logmon.lastLoginLocal, c.local) << c.entry;
   }
 }
@@ -211,14 +223,14 @@ TEST_F(ClassifyTest, WrittenMessagesGoIntoTheRing) {
   m.hostCfg.SetConferenceName(1, "MAIN");
   m.hostCfg.SetConferenceName(3, "MAIN");  // the last equal name wins
   m.hostData.ring.write = 100;
-  ClassifyLogLine(m, "MAIN message 321 left", "", 1, false);
+  ClassifyLogLine(m.logmonRoom, "MAIN message 321 left", "", 1, false);
   EXPECT_EQ(m.hostData.ring.slots[99].conference, 3);
   EXPECT_EQ(m.hostData.ring.slots[99].number, 321);
   EXPECT_EQ(m.hostData.ring.write, 1);
 
   m.hostData.ring.slots[0].number = 77;
   int mark = Mark();
-  ClassifyLogLine(m, "LOCAL message 5 left", "", 1, false);
+  ClassifyLogLine(m.logmonRoom, "LOCAL message 5 left", "", 1, false);
   EXPECT_EQ(m.hostData.ring.slots[0].conference, 999);
   EXPECT_EQ(m.hostData.ring.slots[0].number, 77);
   EXPECT_EQ(m.hostData.ring.write, 2);
@@ -228,7 +240,7 @@ TEST_F(ClassifyTest, WrittenMessagesGoIntoTheRing) {
 
 TEST_F(ClassifyTest, BadNameIsShownAtOnceEvenInCatchUp) {
   int mark = Mark();
-  Classified r = ClassifyLogLine(m, P("Bad name in", 17) + "X.ZIP", "10:00 ", 2, true);
+  Classified r = ClassifyLogLine(m.logmonRoom, P("Bad name in", 17) + "X.ZIP", "10:00 ", 2, true);
   EXPECT_EQ(r.display, "");
   EXPECT_EQ(Since(mark), std::vector<std::string>{"#2  EXTract error: X.ZIP"});
 }
@@ -243,7 +255,7 @@ TEST_F(ClassifyTest, CatchUpTakesTheHourOfEachLine) {
     const char* prev;
   } lines[] = {{"23:40 ", "23", "23"}, {"24:05 ", "24", "23"}, {"25:00 ", "24", "23"}, {"ab:10 ", "24", "23"}};
   for (const auto& c : lines) {
-    ClassifyLogLine(m, "Command: X", c.line + std::string("Command: X"), 2, true);
+    ClassifyLogLine(m.logmonRoom, "Command: X", c.line + std::string("Command: X"), 2, true);
     EXPECT_EQ(m.logmon.logHour, c.hour) << c.line;
     EXPECT_EQ(m.logmon.prevLogHour, c.prev) << c.line;
   }

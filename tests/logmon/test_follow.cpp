@@ -37,7 +37,7 @@ TEST_F(FollowTest, NewRecordsAreShownWithTheUserNameInTwentyFiveColumns) {
   Append(1, {"10:00 Entered file area 2", "10:01 Command: X"});
   Append(2, {"10:02 CARRIER lost.."});
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   std::vector<std::string> want = {
       "#1  A VERY LONG USER NAME IND - Entered file area",
       "#2  JOHN                      - Carrier lost",
@@ -46,7 +46,7 @@ TEST_F(FollowTest, NewRecordsAreShownWithTheUserNameInTwentyFiveColumns) {
   EXPECT_EQ(m.logmon.positions[1], 2);
   EXPECT_EQ(m.logmon.positions[2], 1);
   mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_TRUE(Since(mark).empty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(FollowTest, ARotatedLogIsReadFromItsNewStart) {
     test::WriteFileBytes(log, "");
     m.logmon.positions[1] = 0;
     Append(1, {"10:00 Name change", "10:01 Name change"});
-    FollowNodeLogs(m, false);
+    FollowNodeLogs(m.logmonRoom, false);
     ASSERT_EQ(m.logmon.positions[1], 2);
     std::string made;
     for (const std::string& l : c.made) made += test::LogRecord(l);
@@ -97,7 +97,7 @@ TEST_F(FollowTest, ARotatedLogIsReadFromItsNewStart) {
         std::rename("new.log", log.c_str());
       });
     const int mark = Mark();
-    EXPECT_EQ(test::ExitCodeOf(m, [&] { FollowNodeLogs(m, false); }), c.code);
+    EXPECT_EQ(test::ExitCodeOf(m, [&] { FollowNodeLogs(m.logmonRoom, false); }), c.code);
     if (host.joinable()) host.join();
     if (c.code < 0) {
       EXPECT_EQ(Since(mark), c.shown);
@@ -115,39 +115,39 @@ TEST_F(FollowTest, ARotatedLogIsReadFromItsNewStart) {
 TEST_F(FollowTest, ShownLineRestartsTheNodesTimerAndTheFilterHidesLowLevels) {
   m.cfg.outputFilter = 1;
   hp.clock.Set(LocalTime{2026, 12, 31, 4, 10, 20, 30, 0});
-  const int64_t started = TimerNow(m) - 100;
+  const int64_t started = TimerNow(m.clock) - 100;
   m.nodes.State(1).lsc = ElapsedTimer{true, started, 50};
-  uint16_t hacks = TodayValue(m, 7);
+  uint16_t hacks = TodayValue(m.stats, m.clock, 7);
   Append(1, {P("10:00 Possible hack", 24) + "pw"});
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_TRUE(Since(mark).empty());
-  EXPECT_EQ(TodayValue(m, 7), hacks + 1);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 7), hacks + 1);
   EXPECT_EQ(m.nodes.State(1).lsc.start, started);
   Append(1, {"10:00 Entered file area 2"});
-  FollowNodeLogs(m, false);
-  EXPECT_EQ(m.nodes.State(1).lsc.start, TimerNow(m));
+  FollowNodeLogs(m.logmonRoom, false);
+  EXPECT_EQ(m.nodes.State(1).lsc.start, TimerNow(m.clock));
   EXPECT_EQ(m.nodes.State(1).lsc.elapsed, 0);
 }
 
 TEST_F(FollowTest, BlankRecordShowsNothing) {
   Append(1, {""});
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_TRUE(Since(mark).empty());
   EXPECT_EQ(m.logmon.positions[1], 1);
 }
 
 TEST_F(FollowTest, ShrunkLogIsFollowedFromItsNewEnd) {
   Append(1, {"10:00 Joined 1", "10:00 Joined 2", "10:00 Joined 3", "10:00 Joined 4"});
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   Shrink(1, 1);
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_TRUE(Since(mark).empty());
   EXPECT_EQ(m.logmon.positions[1], 1);
   Append(1, {"10:00 Address A", "10:00 Address B"});
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   std::vector<std::string> lines = Since(mark);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("Address A"), std::string::npos);
@@ -158,16 +158,16 @@ TEST_F(FollowTest, OnePassReadsAtMost65535Records) {
   std::string block;
   for (int i = 0; i < 65537; ++i) block += test::LogRecord("10:00 Command: X");
   test::WriteFileBytes(cfg.logFiles[0], block);
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(m.logmon.positions[1], 65535);
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(m.logmon.positions[1], 65537);
 }
 
 TEST_F(FollowTest, MissingLogIsFatal) {
   std::remove(cfg.logFiles[1].c_str());
   try {
-    FollowNodeLogs(m, false);
+    FollowNodeLogs(m.logmonRoom, false);
     FAIL() << "no stop";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 2);
@@ -179,12 +179,12 @@ TEST_F(FollowTest, CatchUpShowsNothingAndCountsIntoTheLinesHours) {
   hp.clock.Set(LocalTime{2026, 12, 31, 4, 1, 10, 0, 0});  // Thursday 01:10
   Append(1, {P("23:40 Time used", 18) + "7 mins", P("00:05 Time used", 18) + "3 mins"});
   int mark = Mark();
-  FollowNodeLogs(m, true);
+  FollowNodeLogs(m.logmonRoom, true);
   EXPECT_TRUE(Since(mark).empty());
-  EXPECT_EQ(HourValue(m, 8, 23), 7);
-  EXPECT_EQ(DayValue(m, 8, 3), 7);  // yesterday, Wednesday
-  EXPECT_EQ(HourValue(m, 8, 0), 3);
-  EXPECT_EQ(DayValue(m, 8, 4), 3);
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 7);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 7);  // yesterday, Wednesday
+  EXPECT_EQ(HourValue(m.stats, 8, 0), 3);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 3);
   EXPECT_EQ(m.logmon.logHour, "00");
   EXPECT_EQ(m.logmon.prevLogHour, "23");
 }
@@ -193,7 +193,7 @@ TEST_F(FollowTest, LongCatchUpOffersToDrawItsProgress) {
   std::vector<std::string> lines(300, P("10:00 Time used", 18) + "1 mins");
   Append(1, lines);
   const int before = hp.console.DuePresents();
-  FollowNodeLogs(m, true);
+  FollowNodeLogs(m.logmonRoom, true);
   EXPECT_GT(hp.console.DuePresents(), before);
 }
 
@@ -202,10 +202,10 @@ TEST_F(FollowTest, ALineThatCarriesASoundPlaysItInNormalModeOnly) {
   m.cfg.tunes[7] = "a1";
   m.nodes.Host(1).userName = "JOHN";
   Append(1, {"10:00 Possible hacking: user JOHN"});
-  FollowNodeLogs(m, true);
+  FollowNodeLogs(m.logmonRoom, true);
   EXPECT_TRUE(hp.speaker.steps.empty());
   Append(1, {"10:01 Possible hacking: user JOHN"});
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(hp.speaker.steps, (std::vector<std::pair<int, int>>{{440, 100}}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(FollowTest, AStopRequestEndsALongCatchUp) {
   Append(1, std::vector<std::string>(300, P("10:00 Time used", 18) + "1 mins"));
   hp.console.RequestStop();
   try {
-    FollowNodeLogs(m, true);
+    FollowNodeLogs(m.logmonRoom, true);
     FAIL() << "no stop";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);

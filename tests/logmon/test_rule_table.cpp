@@ -280,11 +280,11 @@ class RuleTableTest : public LogMonFixture {
         out.push_back(Outcome(c, code, node));
       }
     }
-    FlushBulletinEntries(m);
+    FlushBulletinEntries(m.outboundRoom);
     out.push_back(test::ReadFileBytes(cfg.bulletinPath));
     out.push_back(test::ReadFileBytes(cfg.bulletinPath + ".GR"));
     // A catch-up's last callers join the list at its end.
-    out.push_back(LastCallersRecord(m));
+    out.push_back(LastCallersRecord(m.outboundRoom));
     return out;
   }
 };
@@ -296,7 +296,10 @@ TEST_F(RuleTableTest, GivesWhatTheChainOfTestsGaveForEveryTextOfALargeCorpus) {
   ASSERT_GT(texts.size(), 100000u) << "a smaller corpus than meant";
   const State start = Take();
   const std::vector<std::string> want = Run(texts, start, test::ChainClassifyLogLine);
-  const std::vector<std::string> got = Run(texts, start, ClassifyLogLine);
+  const std::vector<std::string> got =
+      Run(texts, start, [](Monitor& mon, const std::string& entry, const std::string& line, int node, bool catchUp) {
+        return ClassifyLogLine(mon.logmonRoom, entry, line, node, catchUp);
+      });
   ASSERT_EQ(got.size(), want.size());
   int differences = 0;
   for (size_t i = 0; i < want.size() && differences < 5; ++i) {

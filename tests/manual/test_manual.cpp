@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "common/bytestr.h"
+#include "common/program_exit.h"
 #include "config/config_fields.h"
-#include "console/menus.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
+#include "panel/menu_bar.h"
 #include "support/monitor_fixture.h"
 
 namespace tw {
@@ -46,8 +46,8 @@ TEST(Manual, IsPlainAsciiOfAtMostEightyColumns) {
 
 TEST(Manual, TellsEveryKeyOfEveryMenu) {
   const std::string doc = Manual();
-  const char* headings[6] = {"Main menu (F1)", "Statistics menu (F2)", "User menu (F3)", "Message menu (F4)",
-                             "Other menu (F5)", "Prompts"};
+  const char* headings[6] = {"Main menu (F1)",    "Statistics menu (F2)", "User menu (F3)",
+                             "Message menu (F4)", "Other menu (F5)",      "Prompts"};
   for (int k = 0; k < 5; ++k) {
     const std::string section = Section(doc, headings[k], headings[k + 1]);
     ASSERT_FALSE(section.empty()) << headings[k];
@@ -89,7 +89,8 @@ TEST(Manual, NamesEveryFieldOfTheConfigurationAsText) {
   for (const ConfigField& f : ConfigFields()) {
     std::string shown = f.name;
     if (const size_t bracket = shown.find('['); bracket != std::string::npos) shown = shown.substr(0, bracket) + "[n]";
-    if (shown.size() > 4 && shown.compare(shown.size() - 4, 3, "Msg") == 0) shown = shown.substr(0, shown.size() - 1) + "1, 2";
+    if (shown.size() > 4 && shown.compare(shown.size() - 4, 3, "Msg") == 0)
+      shown = shown.substr(0, shown.size() - 1) + "1, 2";
     EXPECT_NE(table.find("\n  " + shown + " "), std::string::npos) << shown;
   }
 }

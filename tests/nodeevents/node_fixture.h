@@ -12,9 +12,9 @@
 
 #include "common/bytestr.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
 #include "hostdata/users.h"
 #include "support/monitor_fixture.h"
 
@@ -79,7 +79,7 @@ class NodesFixture : public ::testing::Test {
     }
     WriteFileBytes(cfg.dataDir + "users.dat", dat);
     WriteFileBytes(cfg.dataDir + "users.idx", idx);
-    if (load) LoadUserIndex(M());
+    if (load) LoadUserIndex(M().hostDataRoom.users);
   }
 
   // Sets node n's host record as a reload would have read it.

@@ -40,8 +40,8 @@ class RemoteFixture : public NodesFixture {
     }
     PutHost(1, "John Smith", 1, 0, 1);
     PutHost(2, "Kari Holm", 1, 0, 0);
-    DispatchQueueText(m, "617\x03", 1);
-    DispatchQueueText(m, "617\x03", 2);
+    DispatchQueueText(m.eventsRoom, "617\x03", 1);
+    DispatchQueueText(m.eventsRoom, "617\x03", 2);
     EmptyQueue(1);
     EmptyQueue(2);
     WriteFileBytes("TW_HELP", "Default help line 1\r\nDefault help line 2\r\n");
@@ -60,13 +60,8 @@ class RemoteFixture : public NodesFixture {
     r.ansi = ansi;
     r.speed = 14400;
     r.text = "NUL";
-    uint8_t b[HostNodeRecord::kSize];
-    r.Store(b);
-    std::string all = ReadFileBytes(cfg.nodesFilePath);
-    all.replace(static_cast<size_t>(n - 1) * HostNodeRecord::kSize, HostNodeRecord::kSize,
-                reinterpret_cast<const char*>(b), sizeof b);
-    WriteFileBytes(cfg.nodesFilePath, all);
-    ReloadHostTable(M());
+    WriteNodeRecord(cfg.nodesFilePath, n, r);
+    ReloadHostTable(M().nodeRecords);
   }
 
   void EmptyQueue(int n) { WriteFileBytes(QueuePath(n), ""); }

@@ -33,7 +33,7 @@ class EventSoundsTest : public test::NodesFixture {
     hp.speaker.steps.clear();
     return out;
   }
-  void Dispatch(const std::string& text, int node = 1) { DispatchQueueText(M(), text, node); }
+  void Dispatch(const std::string& text, int node = 1) { DispatchQueueText(M().eventsRoom, text, node); }
 };
 
 TEST_F(EventSoundsTest, LoginAndWantedUser) {

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
+#include "board/node_table.h"
 #include "common/bytestr.h"
-#include "console/output.h"
-#include "console/panel.h"
-#include "core/node_table.h"
+#include "core/script_side.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 #include "outbound/last_callers.h"
 #include "outbound/queue_writer.h"
-#include "script/events.h"
+#include "panel/panel.h"
+#include "services/event_window.h"
 
 namespace tw {
 namespace {
@@ -42,7 +42,7 @@ class IntakeTest : public test::NodesFixture {
     SetHost(2, "New User", 1, 0, 0, 0);
     SetHost(4, "New User", 1, 2400, 0, 0);
   }
-  void Dispatch(const std::string& text, int node) { DispatchQueueText(M(), text, node); }
+  void Dispatch(const std::string& text, int node) { DispatchQueueText(M().eventsRoom, text, node); }
   void Login(int node) { Dispatch("617" + kEtx, node); }
   std::vector<std::string> Tickers() {
     std::vector<std::string> out;
@@ -70,13 +70,17 @@ TEST_F(IntakeTest, MarkersAreTestedInTheirOrder) {
       {"496" + kEtx + "618" + kEtx, ""},
       {"x546" + kEtx, ""},
       {"459" + kEtx + "458" + kEtx, ""},
-      {"\x01" "258" + kEtx, ""},
+      {"\x01"
+       "258" +
+           kEtx,
+       ""},
       {"258" + kEtx + "458" + kEtx, "    258 Msg # to"},
       {"458" + kEtx + "618" + kEtx, "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"618" + kEtx + "999" + kEtx, "#1  John Smith left the system at 12:00"},
       // A byte 0 in a notice's fields (a caller's name) is no eject marker.
       {"618" + kEtx + "Ev" + std::string(1, '\0') + "il", "#1  John Smith left the system at 12:00"},
-      {"458" + kEtx + std::string(1, '\0'), "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
+      {"458" + kEtx + std::string(1, '\0'),
+       "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"},
       {"61" + kEtx + "7", "Error : Unknown function type in MSGQ received: 61 7"},
       {"617 " + kEtx, "Error : Unknown function type in MSGQ received: 617"},
       {"plain 617", "#1  plain 617"},
@@ -116,7 +120,7 @@ TEST_F(IntakeTest, LoginOfARemoteCaller) {
   EXPECT_EQ(q[1].kind, 255);
   EXPECT_EQ(q[1].text, TranslateQueueText("/Welcome to Test BBS", true));
   EXPECT_EQ(Bulletin(), "#1  12:00 14400M John Smith" + std::string(22, ' ') + "Oslo\r\n");
-  EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("John Smith"), std::string::npos);
+  EXPECT_NE(M().Screen().RowText(PanelRow(M().nodes, 1)).find("John Smith"), std::string::npos);
 }
 
 TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
@@ -138,13 +142,14 @@ TEST_F(IntakeTest, ColourBytesFromCallersAreShownAsBlanks) {
   EXPECT_TRUE(HasTicker("40 Ev il Twin entered the system. Access = [RW] : Times on = 5."));
   EXPECT_TRUE(HasTicker("255 Ev il Twin left the system. Time used = 0:00"));
   SetHost(2, name);
-  DrawNodeLine(M(), 2);
-  const int row = PanelRow(M(), 2);
+  DrawNodeLine(M().panelRoom, 2);
+  const int row = PanelRow(M().nodes, 2);
   const std::string shown = M().Screen().RowText(row);
   const size_t at = shown.find("Ev il Twin");
   ASSERT_NE(at, std::string::npos) << shown;
   for (size_t i = 0; i < 10; ++i)  // one colour for the whole name
-    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr, M().Screen().At(static_cast<int>(at) + 1, row).attr)
+    EXPECT_EQ(M().Screen().At(static_cast<int>(at + i) + 1, row).attr,
+              M().Screen().At(static_cast<int>(at) + 1, row).attr)
         << i;
 }
 
@@ -157,10 +162,10 @@ TEST_F(IntakeTest, OnlyAFatalErrorRingsTheBell) {
   Dispatch("hi\x07 there", 1);
   Dispatch("X\x07" + kEtx, 1);
   Dispatch("Y\x07" + kEtx, 1);
-  ShowTicker(M(), "an old \x07 text", 255);
-  for (int i = 0; i < 400; ++i) TickerStep(M());  // every message scrolls through
+  ShowTicker(M().window, "an old \x07 text", 255);
+  for (int i = 0; i < 400; ++i) TickerStep(M().window);  // every message scrolls through
   EXPECT_EQ(M().Screen().TakeBells(), 0);
-  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(M(), 7); }), 7);
+  EXPECT_EQ(test::ExitCodeOf(M(), [&] { FatalError(7); }), 7);
   EXPECT_EQ(M().Screen().TakeBells(), 1);
 }
 
@@ -230,10 +235,10 @@ TEST_F(IntakeTest, LoginMovesTheCurrentNodeOnlyFromAnEmptyOne) {
   EXPECT_EQ(M().nodes.currentNode, 2);
   Login(1);
   EXPECT_EQ(M().nodes.currentNode, 2);
-  const int row2 = PanelRow(M(), 2);
+  const int row2 = PanelRow(M().nodes, 2);
   EXPECT_EQ(M().Screen().At(1, row2).ch, 196);
   EXPECT_EQ(M().Screen().At(2, row2).ch, '>');
-  EXPECT_EQ(M().Screen().At(2, PanelRow(M(), 1)).ch, ' ');
+  EXPECT_EQ(M().Screen().At(2, PanelRow(M().nodes, 1)).ch, ' ');
 }
 
 TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
@@ -258,7 +263,7 @@ TEST_F(IntakeTest, LogoutLinesAndTimeUsed) {
     EXPECT_EQ(lc.entries[static_cast<size_t>(lc.count - 1)], now + " John Smith");
     EXPECT_TRUE(Queue(1).empty());  // the departed user's texts are dropped
     EXPECT_FALSE(M().nodes.State(1).userOn);
-    EXPECT_EQ(M().nodes.State(1).lac.start, TimerNow(M()));
+    EXPECT_EQ(M().nodes.State(1).lac.start, TimerNow(M().clock));
     EXPECT_TRUE(M().nodes.View(1).field[1].empty());
   }
 }
@@ -339,9 +344,9 @@ TEST_F(IntakeTest, ALogoutAfterAnyHandledLoginIsTold) {
     ClearTickers();
     Dispatch("618" + kEtx, 1);
     const std::string name = c.name;
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"LOGOUT " + name + "|" + c.number,
-                                                 "#1  " + name + " left the system at 12:00",
-                                                 "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"LOGOUT " + name + "|" + c.number, "#1  " + name + " left the system at 12:00",
+                                        "    [UL: 0 | DL: 0 | Doors: 0 | Msgs: 0]   Time used: 0:00"}));
     EXPECT_TRUE(HasTicker("255 " + name + " left the system. Time used = 0:00"));
     const LastCallers& lc = M().outbound.lastCallers;
     ASSERT_GT(lc.count, 0);
@@ -361,9 +366,9 @@ TEST_F(IntakeTest, LogoutClearsTheSessionAndTheChatRequest) {
   Mark();
   Dispatch("618" + kEtx, 2);
   EXPECT_EQ(Lines()[1], "    [UL: 2 | DL: 0 | Doors: 1 | Msgs: 0]   Time used: 0:00");
-  EXPECT_EQ(s.jobs[3].a, 0);
+  EXPECT_EQ(s.jobs[3].conference, 0);
   EXPECT_EQ(s.jobs[3].active, 0);
-  EXPECT_EQ(s.jobs[5].a, -1);
+  EXPECT_EQ(s.jobs[5].conference, -1);
   EXPECT_TRUE(s.seekWords[0].empty());
   EXPECT_EQ(M().nodes.chatRequestNode, 3);
   HostNodeRecord own;
@@ -429,7 +434,11 @@ TEST_F(IntakeTest, MessageNoticeFields) {
       {"42\x02x\x03Sysop\x02y\x03John\x02z\x03tail258\x03more", "    42 Msg #Sysop to John written by tail258"},
       {"258" + kEtx, "    258 Msg #"},
       {"258" + kEtx + "x", "    258 Msg #"},
-      {"258" + kEtx + "a\x02" "b\x02" "c", "    258 Msg #b to"},
+      {"258" + kEtx +
+           "a\x02"
+           "b\x02"
+           "c",
+       "    258 Msg #b to"},
       {"258" + kEtx + "\x02" + std::string(60, 'w') + "\x03\x03" + std::string(60, 'v'),
        Cut("    258 Msg #" + std::string(60, 'w') + " to " + std::string(60, 'v'), 80)},
   };
@@ -442,8 +451,8 @@ TEST_F(IntakeTest, MessageNoticeFields) {
 
 TEST_F(IntakeTest, ChatRequest) {
   Dispatch("458" + kEtx, 1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"#1  John Smith                [ CHAT REQUEST - CHAT REQUEST - CHAT REQUEST ]"}));
   EXPECT_TRUE(HasTicker("50 Chat request from node #1!"));
 }
 
@@ -504,8 +513,7 @@ TEST_F(IntakeTest, SendersOutsideTheNodeTable) {
   Dispatch("617" + kEtx, 200);
   Dispatch("258" + kEtx + "x", 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : Message from unknown node #0 ignored",
-                                               "Error : Message from unknown node #200 ignored",
-                                               "    258 Msg #"}));
+                                               "Error : Message from unknown node #200 ignored", "    258 Msg #"}));
 }
 
 TEST_F(IntakeTest, StatusChangesAreTakenOver) {
@@ -519,19 +527,19 @@ TEST_F(IntakeTest, StatusChangesAreTakenOver) {
   M().nodes.Host(4).argument = 5;
   SetHost(2, "New User", 13);
   Mark();
-  PollStatusChanges(M());
+  PollStatusChanges(M().eventsRoom);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"#1  John Smith                - Chatting with node #2."}));
   const NodeState& s = M().nodes.State(1);
   EXPECT_EQ(s.status, 6);
   EXPECT_EQ(s.previousStatus, 1);
   EXPECT_EQ(s.statusText, "Chatting with node #2.");
   EXPECT_EQ(s.lsc.elapsed, 0);
-  EXPECT_EQ(s.lsc.start, TimerNow(M()));
+  EXPECT_EQ(s.lsc.start, TimerNow(M().clock));
   EXPECT_EQ(M().nodes.State(4).statusText, "Using door #5.");
   EXPECT_EQ(M().nodes.State(2).statusText, "Grabbing messages");
-  EXPECT_NE(M().Screen().RowText(PanelRow(M(), 1)).find("Chatting with node #2."), std::string::npos);
+  EXPECT_NE(M().Screen().RowText(PanelRow(M().nodes, 1)).find("Chatting with node #2."), std::string::npos);
   Mark();
-  PollStatusChanges(M());
+  PollStatusChanges(M().eventsRoom);
   EXPECT_TRUE(Lines().empty());
 }
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <set>
 
+#include "board/node_table.h"
 #include "common/bytestr.h"
 #include "core/lifecycle.h"
-#include "core/node_table.h"
 #include "nodeevents/intake.h"
 #include "nodeevents/node_fixture.h"
 
@@ -35,17 +35,17 @@ class QueuePassTest : public test::NodesFixture {
 };
 
 TEST_F(QueuePassTest, EmptyQueueLeavesTheFileAlone) {
-  QueueIntakePass(M());
+  QueueIntakePass(M().eventsRoom);
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(ReadFileBytes(Own()), "");
 }
 
 TEST_F(QueuePassTest, ALoneTornRecordIsDroppedSoTheNextRecordStaysWhole) {
   WriteFileBytes(Own(), std::string(30, 'z'));  // what a writer killed mid-append leaves
-  QueueIntakePass(M());
+  QueueIntakePass(M().eventsRoom);
   EXPECT_EQ(ReadFileBytes(Own()), "");
   std::ofstream(Own(), std::ios::binary | std::ios::app) << QueueBytes(1, "after");  // the next one appended
-  QueueIntakePass(M());
+  QueueIntakePass(M().eventsRoom);
   EXPECT_EQ(Lines(), std::vector<std::string>{"#1  after"});
 }
 
@@ -55,7 +55,7 @@ TEST_F(QueuePassTest, RecordsBeyondEightyWaitInOrderForTheNextPass) {
   WriteFileBytes(Own(), q + std::string(30, 'z'));  // and a torn last record
   for (int pass = 0, next = 1; pass < 3; ++pass) {
     Mark();
-    QueueIntakePass(M());
+    QueueIntakePass(M().eventsRoom);
     auto lines = Lines();
     const int handled = pass < 2 ? 80 : 40;
     ASSERT_EQ(lines.size(), static_cast<size_t>(handled)) << pass;
@@ -71,7 +71,7 @@ TEST_F(QueuePassTest, OddRecords) {
   std::string highSender = QueueBytes(0x0201, "high byte ignored");
   std::string empty = QueueBytes(1, "");
   WriteFileBytes(Own(), longLen + highSender + empty + std::string(30, 'z'));  // a torn last record
-  QueueIntakePass(M());
+  QueueIntakePass(M().eventsRoom);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"#1  " + std::string(72, 'L'), "#1  high byte ignored", "#1"}));
   EXPECT_EQ(ReadFileBytes(Own()), "");
 }
@@ -81,9 +81,9 @@ TEST_F(QueuePassTest, OddRecords) {
 // The notice is judged by the status as it is once the queue is taken.
 TEST_F(QueuePassTest, ALoginIsJudgedByTheStatusReadAfterTheQueueWasTaken) {
   WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser("Kari Holm")});
-  ReloadHostTable(M());  // node 2 idle, as read before the wait
+  ReloadHostTable(M().nodeRecords);  // node 2 idle, as read before the wait
   HostLogin(2, "Kari Holm");
-  QueueIntakePass(M());
+  QueueIntakePass(M().eventsRoom);
   const auto lines = Lines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("Kari Holm entered the system at") != std::string::npos;
@@ -94,7 +94,7 @@ TEST_F(QueuePassTest, ALoginIsJudgedByTheStatusReadAfterTheQueueWasTaken) {
 
 TEST_F(QueuePassTest, MissingOwnQueueIsFatal) {
   std::remove(Own().c_str());
-  EXPECT_EQ(ExitCode([&] { QueueIntakePass(M()); }), 2);
+  EXPECT_EQ(ExitCode([&] { QueueIntakePass(M().eventsRoom); }), 2);
 }
 
 // A node process appends records, one by one and in bursts of more than a
@@ -127,7 +127,7 @@ TEST_F(QueuePassTest, NothingAppendedMeanwhileIsLost) {
   bool childDone = false;
   for (int pass = 0; pass < 200000; ++pass) {
     Mark();
-    QueueIntakePass(M());
+    QueueIntakePass(M().eventsRoom);
     for (const auto& l : Lines()) {
       if (!seen.insert(l).second) ++duplicates;
     }

@@ -14,7 +14,7 @@ using test::WriteFileBytes;
 
 class RemoteTest : public test::RemoteFixture {
  protected:
-  bool Ask(const std::string& text, int node = 1) { return HandleRemoteRequest(M(), text, node); }
+  bool Ask(const std::string& text, int node = 1) { return HandleRemoteRequest(M().eventsRoom, text, node); }
   void WriteCookies(const std::vector<std::string>& cookies) {
     std::string coo;
     for (const auto& c : cookies) {
@@ -52,7 +52,9 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       {"JOKES", false, ""},
       {"SEEK", true, "#1  Requesting SEEK help file"},
       {"SEEKING FOO", true, "#1  Requesting SEEK for NG FOO"},
-      {"SEEK A\x0c" "B", true, "#1  Requesting SEEK for A B"},  // a colour byte is shown as a blank
+      {"SEEK A\x0c"
+       "B",
+       true, "#1  Requesting SEEK for A B"},  // a colour byte is shown as a blank
       {"call wren", true, ""},
       {"CALL WREN now", true, ""},
       {"CALL WRE", false, ""},
@@ -69,7 +71,9 @@ TEST_F(RemoteTest, RecognitionInItsOrder) {
       ASSERT_FALSE(lines.empty()) << c.text;
       EXPECT_EQ(lines[0], c.line) << c.text;
     }
-    if (!c.request) { EXPECT_TRUE(QueueTexts(1).empty()) << c.text; }
+    if (!c.request) {
+      EXPECT_TRUE(QueueTexts(1).empty()) << c.text;
+    }
     EmptyQueue(1);
   }
 }
@@ -82,10 +86,8 @@ TEST_F(RemoteTest, RefusedFunctionsGetTheRefusalAndHelpStillWorks) {
     std::string line;
   } cases[] = {
       {"STAT X", "#1  Attemted to read statistics"},  // refused before the letters are looked at
-      {"STAT", "#1  Attemted to read statistics"},
-      {"JOKE", "#1  Attemted to get a cookie"},
-      {"SEEK FOO", "#1  Attemted to do a message seek"},
-      {"CALL WREN", "#1  Attemted to CALL for SysOp"},
+      {"STAT", "#1  Attemted to read statistics"},       {"JOKE", "#1  Attemted to get a cookie"},
+      {"SEEK FOO", "#1  Attemted to do a message seek"}, {"CALL WREN", "#1  Attemted to CALL for SysOp"},
   };
   for (const auto& c : cases) {
     Mark();
@@ -121,8 +123,8 @@ TEST_F(RemoteTest, StatAnswers) {
   EXPECT_TRUE(Ask("STAT"));
   auto q = QueueTexts(1);
   ASSERT_EQ(q.size(), 3u);
-  EXPECT_EQ(q[0], TranslateQueueText(",.E/Note: Statistics were last reset " + ResetDateText(M()) + " at " +
-                                         ResetTimeText(M()) + ".",
+  EXPECT_EQ(q[0], TranslateQueueText(",.E/Note: Statistics were last reset " + ResetDateText(M().stats) + " at " +
+                                         ResetTimeText(M().stats) + ".",
                                      true));
   EXPECT_EQ(q[1], TranslateQueueText(".A/ ", true));
   EXPECT_EQ(q[2], TranslateQueueText("How to read STAT", true));
@@ -187,11 +189,9 @@ TEST_F(RemoteTest, CallPasswords) {
     std::string password, text;
     bool calls;
   } cases[] = {
-      {"ABC", "call abc now", true},
-      {"ABC", "CALL AB", false},
+      {"ABC", "call abc now", true}, {"ABC", "CALL AB", false},
       {"abc", "call abc", false},  // the request is upper-cased, the password is not
-      {"", "CALL anything", true},
-      {"", "CALL ", true},
+      {"", "CALL anything", true},   {"", "CALL ", true},
       {"", "CALL", false},
   };
   for (const auto& c : cases) {
@@ -202,11 +202,11 @@ TEST_F(RemoteTest, CallPasswords) {
 }
 
 TEST_F(RemoteTest, IntakeHandsPlainMessagesToTheRemoteFunctionsFirst) {
-  DispatchQueueText(M(), "HELP", 1);
+  DispatchQueueText(M().eventsRoom, "HELP", 1);
   EXPECT_EQ(QueueTexts(1), Translated(1, {"Default help line 1", "Default help line 2"}));
   EmptyQueue(1);
   Mark();
-  DispatchQueueText(M(), "HELP ME", 1);  // a node message with the automatic reply
+  DispatchQueueText(M().eventsRoom, "HELP ME", 1);  // a node message with the automatic reply
   EXPECT_EQ(Lines()[0], "#1  HELP ME");
   EXPECT_EQ(QueueTexts(1), Translated(1, {"/SysOp is OUT", "/Try later"}));
 }
@@ -219,13 +219,13 @@ TEST_F(RemoteTest, OnlyANodeWithACallerOnGetsRemoteFunctions) {
   for (const std::string text : {"SEEK modem", "HELP", "JOKE", "STAT T", "CALL now"}) {
     SCOPED_TRACE(text);
     Mark();
-    DispatchQueueText(M(), text, 4);
+    DispatchQueueText(M().eventsRoom, text, 4);
     EXPECT_EQ(Lines(), std::vector<std::string>{"#4  " + text});
     EXPECT_TRUE(QueueTexts(4).empty());
   }
   EXPECT_EQ(M().nodes.State(4).SeekJob().active, 0);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/hold4/SEEK.OUT"));
-  EXPECT_FALSE(SeekStepAll(M()));
+  EXPECT_FALSE(SeekStepAll(M().eventsRoom));
 }
 
 // A caller the host shows online whom users.dat does not know (a new user
@@ -233,19 +233,19 @@ TEST_F(RemoteTest, OnlyANodeWithACallerOnGetsRemoteFunctions) {
 // SysOp; his SEEK searches no conference.
 TEST_F(RemoteTest, ACallerTheHostShowsOnlineButUsersDatDoesNotKnowGetsTheRemoteFunctions) {
   PutHost(4, "Nina New", 1, 0, 1);
-  DispatchQueueText(M(), "617\x03", 4);
+  DispatchQueueText(M().eventsRoom, "617\x03", 4);
   ASSERT_LT(M().nodes.State(4).userNumber, 0);
   Mark();
-  DispatchQueueText(M(), "CALL WREN now", 4);
+  DispatchQueueText(M().eventsRoom, "CALL WREN now", 4);
   // The reply cannot go to a node whose login found no user (its user-on
   // flag is off), and says so.
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : Message to inactive node #4 terminated",
                                                "[ REMOTE CALL PASSWORD ENTERED ] [ REMOTE CALL PASSWORD ENTERED ]",
                                                "Status : User on node #4 is calling for you!"}));
   Mark();
-  DispatchQueueText(M(), "SEEK modem", 4);
+  DispatchQueueText(M().eventsRoom, "SEEK modem", 4);
   EXPECT_EQ(Lines()[0], "#4  Requesting SEEK for MODEM");
-  while (SeekStepAll(M())) {
+  while (SeekStepAll(M().eventsRoom)) {
   }
   EXPECT_EQ(test::ReadFileBytes(dir.Path() + "/hold4/SEEK.OUT").find("Conference #"), std::string::npos);
 }

@@ -21,16 +21,11 @@ TEST(SeekWordsTest, WordsGoToTheirSlots) {
     int count;
     std::array<std::string, 3> words;
   } cases[] = {
-      {"FOO", 1, {"FOO", "", ""}},
-      {"NG FOO", 2, {"NG", "FOO", ""}},
-      {"A B C", 3, {"A", "B", "C"}},
-      {"A B C D", 3, {"A", "C", "D"}},
-      {"A B C D E", 3, {"A", "D", "E"}},
-      {"A  B", 3, {"A", "", "B"}},
-      {"A ", 2, {"A", "", ""}},
-      {"", 0, {"", "", ""}},
-      {" A", 0, {"", "", ""}},
-      {std::string(25, 'W') + " X", 2, {std::string(20, 'W'), "X", ""}},
+      {"FOO", 1, {"FOO", "", ""}},       {"NG FOO", 2, {"NG", "FOO", ""}},
+      {"A B C", 3, {"A", "B", "C"}},     {"A B C D", 3, {"A", "C", "D"}},
+      {"A B C D E", 3, {"A", "D", "E"}}, {"A  B", 3, {"A", "", "B"}},
+      {"A ", 2, {"A", "", ""}},          {"", 0, {"", "", ""}},
+      {" A", 0, {"", "", ""}},           {std::string(25, 'W') + " X", 2, {std::string(20, 'W'), "X", ""}},
   };
   for (const auto& c : cases) {
     SeekWords w = SplitSeekWords(c.text);
@@ -52,11 +47,13 @@ TEST(SeekWordsTest, MatchingIsPlainBytesAfterTheTextUpCasing) {
       {"modem for sale", "MODEM SALE", true},
       {"modem for sale", "MODEM BUY", false},
       {"a.c", "A.C", true},
-      {"abc", "A.C", false},     // a search word is no pattern
+      {"abc", "A.C", false},  // a search word is no pattern
       {"abc", "A*", false},
       {"see ../etc", "../ETC", true},
-      {"m\xfc" "sli", UpCaseNational("M\x81SLI"), false},  // 129 is upper-cased for the word only
-      {"b\x91r", UpCaseNational("B\x91R"), true},          // 145 both ways
+      {"m\xfc"
+       "sli",
+       UpCaseNational("M\x81SLI"), false},         // 129 is upper-cased for the word only
+      {"b\x91r", UpCaseNational("B\x91R"), true},  // 145 both ways
   };
   for (const auto& c : cases) EXPECT_EQ(SeekMatches(up(c.text), SplitSeekWords(c.search)), c.match) << c.text;
 }
@@ -93,7 +90,7 @@ class SeekTest : public test::RemoteFixture {
     WriteConference(3, {{9, "Last modem", 1, -1, 0, 0, {"MODEM"}}});
   }
   void Run(int node, int maxSteps = 100) {
-    for (int i = 0; i < maxSteps && M().nodes.State(node).SeekJob().active != 0; ++i) SeekStepAll(M());
+    for (int i = 0; i < maxSteps && M().nodes.State(node).SeekJob().active != 0; ++i) SeekStepAll(M().eventsRoom);
   }
   std::string Head(const std::string& search) {
     const std::string h(78, '-');
@@ -103,7 +100,7 @@ class SeekTest : public test::RemoteFixture {
 };
 
 TEST_F(SeekTest, ACallerSeesWhatHeMayRead) {
-  EXPECT_TRUE(HandleRemoteRequest(M(), "seek modem", 1));
+  EXPECT_TRUE(HandleRemoteRequest(M().eventsRoom, "seek modem", 1));
   EXPECT_EQ(M().nodes.State(1).SeekJob().active, 1);
   EXPECT_EQ(SeekOut(1), Head("MODEM"));
   EXPECT_EQ(QueueTexts(1), Translated(1, {",.3/Tarnwick: Starting search in: Last Board"}));
@@ -119,7 +116,7 @@ TEST_F(SeekTest, ACallerSeesWhatHeMayRead) {
 
 TEST_F(SeekTest, TheSysOpRecordSeesEverythingAndSkipsNothing) {
   M().nodes.State(2).userNumber = 0;
-  HandleRemoteRequest(M(), "SEEK MODEM", 2);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 2);
   Run(2);
   const std::string out = SeekOut(2);
   for (const char* s : {"Private modem", "Killed modem", "Modem closed", "Modem secret conf", "Last modem"})
@@ -130,14 +127,14 @@ TEST_F(SeekTest, TheSysOpRecordSeesEverythingAndSkipsNothing) {
 // A user number below 0 is a user not found: no conference is open to it.
 TEST_F(SeekTest, AUserNotFoundSearchesNoConference) {
   M().nodes.State(2).userNumber = -1;
-  HandleRemoteRequest(M(), "SEEK MODEM", 2);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 2);
   Run(2);
   EXPECT_EQ(M().nodes.State(2).SeekJob().active, 0);
   EXPECT_EQ(SeekOut(2), Head("MODEM") + std::string(78, '-') + "\r\n");
 }
 
 TEST_F(SeekTest, AllWordsMustMatch) {
-  HandleRemoteRequest(M(), "SEEK MODEM CHEAP", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM CHEAP", 1);
   Run(1);
   EXPECT_NE(SeekOut(1).find("Modem for sale"), std::string::npos);
   EXPECT_EQ(SeekOut(1).find("Modem to John"), std::string::npos);
@@ -147,25 +144,25 @@ TEST_F(SeekTest, StepsReadAtMostFiftyHeaders) {
   std::vector<TestMessage> many;
   for (uint16_t i = 1; i <= 120; ++i) many.push_back({i, "Subject", 1, -1, 0, 0, {"text"}});
   WriteConference(0, many);
-  HandleRemoteRequest(M(), "SEEK X", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK X", 1);
   const RemoteJob& job = M().nodes.State(1).SeekJob();
   std::vector<std::pair<int, int>> seen;
   for (int i = 0; i < 4; ++i) {
-    SeekStepAll(M());
-    seen.push_back({job.a, job.b});
+    SeekStepAll(M().eventsRoom);
+    seen.push_back({job.conference, job.nextHeader});
   }
   // 50, 100, the last 20 with the change to conference 3 (1 and 2 are skipped), then all of it.
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 50}, {0, 100}, {3, 0}, {0, 0}}));
   EXPECT_EQ(job.active, 0);
-  EXPECT_FALSE(SeekStepAll(M()));
+  EXPECT_FALSE(SeekStepAll(M().eventsRoom));
 }
 
 TEST_F(SeekTest, TwoNodesSearchAtOnce) {
-  HandleRemoteRequest(M(), "SEEK CHEAP", 1);
-  HandleRemoteRequest(M(), "SEEK MODEM", 2);
+  HandleRemoteRequest(M().eventsRoom, "SEEK CHEAP", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 2);
   M().nodes.State(2).userNumber = 0;
   int passes = 0;
-  while (SeekStepAll(M()) && passes < 100) ++passes;
+  while (SeekStepAll(M().eventsRoom) && passes < 100) ++passes;
   // Node 2 passes every conference (four steps), node 1 only 0 and 3 (two),
   // and each node steps once in every pass.
   EXPECT_EQ(passes, 4);
@@ -177,31 +174,31 @@ TEST_F(SeekTest, TwoNodesSearchAtOnce) {
 }
 
 TEST_F(SeekTest, ANewRequestStartsAfreshAndAnEmptyOneStartsNothing) {
-  HandleRemoteRequest(M(), "SEEK MODEM", 1);
-  SeekStepAll(M());
-  HandleRemoteRequest(M(), "SEEK CHEAP", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
+  SeekStepAll(M().eventsRoom);
+  HandleRemoteRequest(M().eventsRoom, "SEEK CHEAP", 1);
   EXPECT_EQ(SeekOut(1), Head("CHEAP"));
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 0);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 0);
   EmptyQueue(1);
   std::filesystem::remove(dir.Path() + "/hold1/SEEK.OUT");
-  EXPECT_TRUE(HandleRemoteRequest(M(), "SEEKX", 1));
+  EXPECT_TRUE(HandleRemoteRequest(M().eventsRoom, "SEEKX", 1));
   EXPECT_EQ(M().nodes.State(1).SeekJob().active, 0);
   EXPECT_TRUE(QueueTexts(1).empty());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/hold1/SEEK.OUT"));
 }
 
 TEST_F(SeekTest, LogoutEndsTheSearch) {
-  HandleRemoteRequest(M(), "SEEK MODEM", 1);
-  DispatchQueueText(M(), "618\x03", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
+  DispatchQueueText(M().eventsRoom, "618\x03", 1);
   EXPECT_EQ(M().nodes.State(1).SeekJob().active, 0);
-  EXPECT_FALSE(SeekStepAll(M()));
+  EXPECT_FALSE(SeekStepAll(M().eventsRoom));
 }
 
 TEST_F(SeekTest, SearchesRunOnlyWhileSeekIsAllowed) {
-  HandleRemoteRequest(M(), "SEEK MODEM", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
   M().cfg.remoteFunctions[0] = '0';
-  EXPECT_FALSE(SeekStepAll(M()));
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 0);
+  EXPECT_FALSE(SeekStepAll(M().eventsRoom));
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 0);
 }
 
 TEST_F(SeekTest, FileFailuresEndTheSearchNotTheMonitor) {
@@ -226,9 +223,9 @@ TEST_F(SeekTest, FileFailuresEndTheSearchNotTheMonitor) {
     if (atStart) c.spoil();
     EmptyQueue(1);
     Mark();
-    HandleRemoteRequest(M(), "SEEK MODEM", 1);
+    HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
     if (!atStart) c.spoil();
-    EXPECT_EQ(ExitCode([&] { SeekStepAll(M()); }), -1) << c.what;
+    EXPECT_EQ(ExitCode([&] { SeekStepAll(M().eventsRoom); }), -1) << c.what;
     EXPECT_EQ(M().nodes.State(1).SeekJob().active, 0) << c.what;
     auto lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.error), lines.end()) << c.what;
@@ -239,7 +236,7 @@ TEST_F(SeekTest, FileFailuresEndTheSearchNotTheMonitor) {
 
 TEST_F(SeekTest, AnAuthorMissingFromTheUserFileLeavesTheNameEmpty) {
   WriteConference(0, {{1, "Orphan modem", 77, -1, 0, 0, {"modem"}}});
-  HandleRemoteRequest(M(), "SEEK MODEM", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK MODEM", 1);
   EXPECT_EQ(ExitCode([&] { Run(1); }), -1);
   EXPECT_NE(SeekOut(1).find(SeekResultLine(1, "Orphan modem", "") + "\r\n"), std::string::npos);
 }
@@ -249,11 +246,11 @@ TEST_F(SeekTest, TheMainCycleStepsSearchesEveryPass) {
   for (uint16_t i = 1; i <= 120; ++i) many.push_back({i, "Subject", 1, -1, 0, 0, {"text"}});
   WriteConference(0, many);
   BeginCycle(M());
-  HandleRemoteRequest(M(), "SEEK X", 1);
+  HandleRemoteRequest(M().eventsRoom, "SEEK X", 1);
   RunPass(M());
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 50);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 50);
   RunPass(M());
-  EXPECT_EQ(M().nodes.State(1).SeekJob().b, 100);
+  EXPECT_EQ(M().nodes.State(1).SeekJob().nextHeader, 100);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/node_table.h"
+#include "board/node_table.h"
 #include "logmon/logmon_fixture.h"
 #include "nodeevents/remote.h"
 #include "nodeevents/remote_fixture.h"
@@ -43,14 +43,14 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
     std::string path;
     std::function<void()> write;
   } cases[] = {
-      {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M(), 1); }},
-      {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M(), "seek modem", 1); }},
-      {"queue", QueuePath(2), [&] { SendToNode(M(), 2, 255, "hello"); }},
-      {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M(), 1, 0, true); }},
+      {"bulletin", cfg.bulletinPath + ".GR", [&] { AddBulletinLogin(M().outboundRoom, 1); }},
+      {"SEEK.OUT", M().cfg.holdDirs[0] + "SEEK.OUT", [&] { HandleRemoteRequest(M().eventsRoom, "seek modem", 1); }},
+      {"queue", QueuePath(2), [&] { SendToNode(M().outboundRoom, 2, 255, "hello"); }},
+      {"node-status file", cfg.nodesFilePath, [&] { PublishOwnNode(M().nodeRecords, 1, 0, true); }},
       {"node log", cfg.logFiles[0],
        [&] {
          M().cfg.logMaxLines = 10;
-         TrimLogFiles(M());
+         TrimLogFiles(M().eventsRoom);
        }},
   };
   // Only root can give a link to another user.
@@ -66,7 +66,7 @@ TEST_F(SharedFolders, NoWriteGoesThroughAnotherUsersLinkOrIntoAFifo) {
       } else {
         ASSERT_EQ(mkfifo(c.path.c_str(), 0644), 0);
       }
-      M().core.refusedFilesNoticed.clear();
+      M().files.refusedFilesNoticed.clear();
       Mark();
       EXPECT_EQ(ExitCode(c.write), -1) << "the monitor goes on";
       EXPECT_EQ(test::ReadFileBytes(Victim()), log) << "nothing went through";
@@ -107,7 +107,8 @@ TEST_F(SharedFolders, AJournalIsFinishedOnlyForTheFileItsNodeTrims) {
       try {
         CutFileHead(
             f, HeadCut{"LOG", c.path, c.node, 1, 10 * 72}, kept, "TW_$$$", 72,
-            [](const HeadCut&, CutError&) { return true; }, err, [](int step) {
+            [](const HeadCut&, CutError&) { return true; }, err,
+            [](int step) {
               if (step == 1) throw step;
             });
       } catch (int) {
@@ -115,7 +116,7 @@ TEST_F(SharedFolders, AJournalIsFinishedOnlyForTheFileItsNodeTrims) {
     }
     ASSERT_TRUE(fs::exists("TW_$$$"));
     Mark();
-    EXPECT_TRUE(FinishInterruptedTrim(M()));
+    EXPECT_TRUE(FinishInterruptedTrim(M().eventsRoom));
     EXPECT_FALSE(fs::exists("TW_$$$"));
     EXPECT_EQ(test::ReadFileBytes(c.path) == lines(11, 10), c.finished);
     EXPECT_EQ(test::ReadFileBytes(c.path) == lines(1, 20), !c.finished);

@@ -41,9 +41,7 @@ class Trim : public test::LogMonFixture {
   static std::string LogPath(const ConfigRecord& c, int n) { return c.logFiles[static_cast<size_t>(n - 1)]; }
   std::string Log(int n) { return ReadFileBytes(LogPath(cfg, n)); }
   std::string ChatPath(int n) { return cfg.dataDir + "CHAT" + std::to_string(n); }
-  void Append(int n, const std::string& line) {
-    WriteFileBytes(LogPath(cfg, n), Log(n) + LogRecord(line));
-  }
+  void Append(int n, const std::string& line) { WriteFileBytes(LogPath(cfg, n), Log(n) + LogRecord(line)); }
   // Event lines that show a node's "Name change" since the mark.
   int NameChanges(int mark) {
     int k = 0;
@@ -69,7 +67,7 @@ TEST_F(Trim, ChatFilesKeepTheirLastBytes) {
   for (const auto& c : cases) WriteFileBytes(ChatPath(c.node), data.substr(0, static_cast<size_t>(c.size)));
   // Node 3 has no chat file: it is passed over.
   int mark = Mark();
-  TrimChatFiles(m);
+  TrimChatFiles(m.eventsRoom);
   for (const auto& c : cases) {
     std::string want = data.substr(0, static_cast<size_t>(c.size));
     if (c.cut) want = want.substr(want.size() - 2000);
@@ -81,7 +79,7 @@ TEST_F(Trim, ChatFilesKeepTheirLastBytes) {
 
 TEST_F(Trim, ALogOneLineOverTheLimitLosesItsFirstLineAndIsFollowedOn) {
   int mark = Mark();
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
   EXPECT_TRUE(Log(2) == LogOf(1, 1000)) << "a log at the limit is left alone";
   EXPECT_TRUE(Status(mark, "Trimming Brelm log file for node #1"));
@@ -92,7 +90,7 @@ TEST_F(Trim, ALogOneLineOverTheLimitLosesItsFirstLineAndIsFollowedOn) {
   Append(1, "10:05 Name change");
   Append(1, "10:06 Name change");
   mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(NameChanges(mark), 2) << "exactly the two new lines are read";
 }
 
@@ -100,17 +98,17 @@ TEST_F(Trim, LinesNotYetReadAreReadAfterTheCut) {
   Append(1, "10:05 Name change");
   Append(1, "10:06 Name change");
   // 1003 lines, the reader has seen 1001 of them.
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   EXPECT_EQ(m.logmon.positions[1], 998);
   int mark = Mark();
-  FollowNodeLogs(m, false);
+  FollowNodeLogs(m.logmonRoom, false);
   EXPECT_EQ(NameChanges(mark), 2);
 }
 
 TEST_F(Trim, ChatMaxBytesZeroLeavesChatFilesButLogsAreCut) {
   m.cfg.chatMaxBytes = 0;
   WriteFileBytes(ChatPath(1), std::string(5000, 'x'));
-  TrimChatAndLogFiles(m);
+  TrimChatAndLogFiles(m.eventsRoom);
   EXPECT_EQ(ReadFileBytes(ChatPath(1)).size(), 5000u);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
 }
@@ -157,21 +155,31 @@ TEST_F(Trim, OncePerDateAtTheFirstMinuteCheckAtOrAfterTrimTime) {
   } cases[] = {
       {"H:MM", "4:30", {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
       {"started in TrimTime's minute", "04:30", {{Date(2026, 12, 31, 4, 30, 10), "04:31", true}}},
-      {"October: 02:00 to 02:59 twice", "02:30",
+      {"October: 02:00 to 02:59 twice",
+       "02:30",
        {{Date(2026, 10, 25, 2, 29, 50), "02:31", true}, {Date(2026, 10, 25, 2, 29, 50), "02:31", false}}},
-      {"March: 02:00 to 02:59 skipped", "02:30",
+      {"March: 02:00 to 02:59 skipped",
+       "02:30",
        {{Date(2026, 3, 29, 1, 59, 50), "01:59", false}, {Date(2026, 3, 29, 3, 0, 0), "03:01", true}}},
-      {"a backward step across TrimTime", "04:30",
+      {"a backward step across TrimTime",
+       "04:30",
        {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 31, 4, 25, 0), "04:31", false}}},
-      {"a forward jump over TrimTime", "04:30",
+      {"a forward jump over TrimTime",
+       "04:30",
        {{Date(2026, 12, 31, 4, 20, 0), "04:20", false}, {Date(2026, 12, 31, 5, 10, 0), "05:11", true}}},
-      {"the next day", "04:30",
+      {"the next day",
+       "04:30",
        {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
-      {"the clock set back a day", "04:30",
-       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", false},
-        {Date(2026, 12, 31, 4, 29, 50), "04:31", false}, {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
-      {"a clock that was years ahead comes back", "04:30",
-       {{Date(2036, 12, 31, 4, 29, 50), "04:31", true}, {Date(2026, 12, 30, 4, 29, 50), "04:31", true},
+      {"the clock set back a day",
+       "04:30",
+       {{Date(2026, 12, 31, 4, 29, 50), "04:31", true},
+        {Date(2026, 12, 30, 4, 29, 50), "04:31", false},
+        {Date(2026, 12, 31, 4, 29, 50), "04:31", false},
+        {Date(2027, 1, 1, 4, 29, 50), "04:31", true}}},
+      {"a clock that was years ahead comes back",
+       "04:30",
+       {{Date(2036, 12, 31, 4, 29, 50), "04:31", true},
+        {Date(2026, 12, 30, 4, 29, 50), "04:31", true},
         {Date(2026, 12, 31, 4, 29, 50), "04:31", true}}},
   };
   m.cfg.screenSaverSeconds = 65535;  // its pictures would stretch the passes
@@ -195,7 +203,7 @@ TEST_F(Trim, AFileHeldByANodeIsSkipped) {
   ASSERT_EQ(held.Open(LogPath(cfg, 1), ShareMode::ReadWriteDenyAll, FileRetry{0, 0}), kDosOk);
   WriteFileBytes(LogPath(cfg, 2), LogOf(1, 1500));
   int mark = Mark();
-  TrimLogFiles(m);
+  TrimLogFiles(m.eventsRoom);
   held.Close();
   EXPECT_TRUE(Log(1) == LogOf(1, 1001));
   EXPECT_FALSE(Status(mark, "Trimming Brelm log file for node #1"));
@@ -204,7 +212,7 @@ TEST_F(Trim, AFileHeldByANodeIsSkipped) {
 
 TEST_F(Trim, ATemporaryFileThatCannotBeMadeIsFatalError7) {
   ASSERT_EQ(mkdir("TW_$$$", 0755), 0);
-  EXPECT_EQ(test::ExitCodeOf([&] { TrimLogFiles(m); }), 7);
+  EXPECT_EQ(test::ExitCodeOf([&] { TrimLogFiles(m.eventsRoom); }), 7);
   EXPECT_TRUE(Log(1) == LogOf(1, 1001)) << "nothing was cut";
 }
 
@@ -212,7 +220,7 @@ TEST_F(Trim, AStopRequestedDuringTheCutIsTakenAfterIt) {
   BeginCycle(m);
   hp.console.RequestStop();
   // The cut does not look at the request: it runs to its end.
-  TrimChatAndLogFiles(m);
+  TrimChatAndLogFiles(m.eventsRoom);
   EXPECT_TRUE(Log(1) == LogOf(2, 1000));
   EXPECT_EQ(test::ExitCodeOf([&] { RunPass(m); }), 0);
 }
@@ -238,7 +246,7 @@ class TrimKill : public test::LogMonFixture {
       m.events.cutStep = [step](int at) {
         if (at == step) raise(SIGKILL);
       };
-      TrimLogFiles(m);
+      TrimLogFiles(m.eventsRoom);
       _exit(0);
     }
     int status = 0;
@@ -270,7 +278,8 @@ TEST_F(TrimKill, AStartAfterAKillAtAnyStepOfALogCutReadsEachLineOnce) {
       EXPECT_EQ(l.find("truncated"), std::string::npos) << test::Visible(l);
     EXPECT_TRUE(ReadFileBytes(log) == Hacks(301, 1000) + caller + Hacks(1301, 1)) << "the newest 1000 once";
     EXPECT_FALSE(FileExists("TW_$$$"));
-    EXPECT_EQ(TodayValue(again, 7), 101) << "the 100 lines not read before the kill, and the one after it";
+    EXPECT_EQ(TodayValue(again.stats, again.clock, 7), 101)
+        << "the 100 lines not read before the kill, and the one after it";
     const std::string bulletin = ReadFileBytes(cfg.bulletinPath);
     EXPECT_NE(bulletin.find("Kari Holm"), std::string::npos);
     EXPECT_EQ(bulletin.find("Kari Holm"), bulletin.rfind("Kari Holm")) << "one bulletin line";

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
 #include "support/monitor_fixture.h"
 
 namespace tw::test {
@@ -49,7 +49,8 @@ inline int StartCode(Monitor& m) {
 // The visible event lines recorded from ring entry mark on.
 inline std::vector<std::string> LinesSince(const Monitor& m, int mark) {
   std::vector<std::string> out;
-  for (int k = mark; k < m.screen.scroll.write; ++k) out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
+  for (int k = mark; k < m.screen.scroll.write; ++k)
+    out.push_back(Visible(m.screen.scroll.ring[static_cast<size_t>(k - 1)]));
   return out;
 }
 

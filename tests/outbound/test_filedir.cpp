@@ -8,7 +8,6 @@
 #include "common/lecodec.h"
 #include "logmon/log_follow.h"
 #include "outbound/filedir.h"
-#include "outbound/startup_checks.h"
 #include "outbound_fixture.h"
 
 namespace tw {
@@ -45,22 +44,22 @@ TEST_F(FileDirTest, LookupIsCaseBlindAndSameNamesFollowTheBlockRule) {
   std::vector<FileRecord> files;
   for (int i = 0; i < 450; ++i) files.push_back(MakeFile("F" + std::to_string(i) + ".ZIP"));
   files[10].name = "TWICE.ZIP";
-  files[150].name = "TWICE.ZIP";   // same block of 200: the later one wins
+  files[150].name = "TWICE.ZIP";  // same block of 200: the later one wins
   files[199].name = "APART.ZIP";
-  files[200].name = "APART.ZIP";   // next block: the earlier block wins
+  files[200].name = "APART.ZIP";  // next block: the earlier block wins
   files[449].name = "LAST.ZIP";
   Start(files);
-  EXPECT_EQ(FindFile(m, "f3.zip"), 3);
-  EXPECT_EQ(FindFile(m, "TWICE.ZIP"), 150);
-  EXPECT_EQ(FindFile(m, "apart.zip"), 199);
-  EXPECT_EQ(FindFile(m, "last.zip"), 449);
-  EXPECT_EQ(FindFile(m, "NOPE.ZIP"), -1);
-  EXPECT_EQ(FindFile(m, ""), -1);
+  EXPECT_EQ(FindFile(m.outboundRoom, "f3.zip"), 3);
+  EXPECT_EQ(FindFile(m.outboundRoom, "TWICE.ZIP"), 150);
+  EXPECT_EQ(FindFile(m.outboundRoom, "apart.zip"), 199);
+  EXPECT_EQ(FindFile(m.outboundRoom, "last.zip"), 449);
+  EXPECT_EQ(FindFile(m.outboundRoom, "NOPE.ZIP"), -1);
+  EXPECT_EQ(FindFile(m.outboundRoom, ""), -1);
 }
 
 TEST_F(FileDirTest, LookupOnAnEmptyDirectory) {
   Start({});
-  EXPECT_EQ(FindFile(m, "A.ZIP"), -1);
+  EXPECT_EQ(FindFile(m.outboundRoom, "A.ZIP"), -1);
 }
 
 TEST_F(FileDirTest, InformationForTheSysOp) {
@@ -79,7 +78,7 @@ TEST_F(FileDirTest, InformationForTheSysOp) {
   Start({MakeFile("OTHER.ZIP"), f});
   m.hostCfg.SetDirectoryName(2, "Games");
   int mark = Mark();
-  ShowFileInfo(m, FindFile(m, "doom.zip"), 0, "");
+  ShowFileInfo(m.outboundRoom, FindFile(m.outboundRoom, "doom.zip"), 0, "");
   std::vector<std::string> l = Since(mark);
   std::vector<std::string> want = {
       "",
@@ -106,7 +105,7 @@ TEST_F(FileDirTest, PrivateFileShowsItsReceiverAndNoDirectory) {
   f.infoMessage = -1;
   Start({f});
   int mark = Mark();
-  ShowFileInfo(m, 0, 0, "");
+  ShowFileInfo(m.outboundRoom, 0, 0, "");
   std::vector<std::string> l = Since(mark);
   auto has = [&](const std::string& label) {
     return std::any_of(l.begin(), l.end(), [&](const std::string& s) { return s.rfind(label, 0) == 0; });
@@ -131,7 +130,7 @@ TEST_F(FileDirTest, UploaderIsNamedOrCalledSysOp) {
   for (auto [r, want] : {std::pair{0, "Uploader       : SysOp"}, std::pair{1, "Uploader       : Jane Caller"},
                          std::pair{2, "Uploader       : User #7"}, std::pair{3, "Uploader       : User #2"}}) {
     int mark = Mark();
-    ShowFileInfo(m, r, 0, "");
+    ShowFileInfo(m.outboundRoom, r, 0, "");
     std::vector<std::string> l = Since(mark);
     EXPECT_NE(std::find(l.begin(), l.end(), want), l.end()) << r;
   }
@@ -140,8 +139,8 @@ TEST_F(FileDirTest, UploaderIsNamedOrCalledSysOp) {
 TEST_F(FileDirTest, RecordThatCannotBeRead) {
   Start({MakeFile("A.ZIP")});
   int mark = Mark();
-  ShowFileInfo(m, -1, 0, "");
-  ShowFileInfo(m, 5, 2, "x");
+  ShowFileInfo(m.outboundRoom, -1, 0, "");
+  ShowFileInfo(m.outboundRoom, 5, 2, "x");
   std::vector<std::string> want = {"Error : File not found", "Error : Cannot open file #1 (internal error)"};
   EXPECT_EQ(Since(mark), want);
 }
@@ -150,7 +149,7 @@ TEST_F(FileDirTest, UploadOfAKnownFileShowsTheReport) {
   Start({MakeFile("NEWGAME.ZIP")});
   std::string upload = PadRight("Upload", 14) + "newgame.zip (1000 bytes)";
   int mark = Mark();
-  ClassifyLogLine(m, upload, "", 2, false);
+  ClassifyLogLine(m.logmonRoom, upload, "", 2, false);
   std::vector<std::string> l = Since(mark);
   ASSERT_GE(l.size(), 4u);
   EXPECT_EQ(l[1], "File just uploaded on node 2  : NEWGAME.ZIP");
@@ -158,8 +157,8 @@ TEST_F(FileDirTest, UploadOfAKnownFileShowsTheReport) {
   EXPECT_EQ(l[l.size() - 2], "Brelm log info  : " + CopyFrom(upload, 11));
 
   mark = Mark();
-  ClassifyLogLine(m, upload + " Local", "", 2, false);
-  ClassifyLogLine(m, upload, "10:00 ", 2, true);
+  ClassifyLogLine(m.logmonRoom, upload + " Local", "", 2, false);
+  ClassifyLogLine(m.logmonRoom, upload, "10:00 ", 2, true);
   EXPECT_TRUE(Since(mark).empty());
 }
 
@@ -188,8 +187,8 @@ class FileIndexTest : public FileDirTest {
   }
 };
 
-const std::vector<std::string> kPleaseWait = {"", std::string(47, '\xC4'), "Updating FILDIR dependant files, please wait...",
-                                              std::string(47, '\xC4'), ""};
+const std::vector<std::string> kPleaseWait = {
+    "", std::string(47, '\xC4'), "Updating FILDIR dependant files, please wait...", std::string(47, '\xC4'), ""};
 const std::vector<std::string> kRebuilt = {"", std::string(64, '\xC4'),
                                            "FILDIR/USERS.DAT has been compressed, updating dependant files..",
                                            "Update complete!", std::string(55, '\xC4')};
@@ -200,17 +199,13 @@ TEST_F(FileIndexTest, ExtendsRebuildsOrLeavesTheIndex) {
     int files, index;
     std::vector<std::string> lines;
   } cases[] = {
-      {1000, 900, kPleaseWait},
-      {1000, 960, {}},
-      {1000, 950, {}},  // 950 + 50 is not below 1000
-      {900, 1000, kRebuilt},
-      {20, 20, {}},
-      {0, 3, kRebuilt},
+      {1000, 900, kPleaseWait}, {1000, 960, {}}, {1000, 950, {}},  // 950 + 50 is not below 1000
+      {900, 1000, kRebuilt},    {20, 20, {}},    {0, 3, kRebuilt},
   };
   for (const C& c : cases) {
     Set(c.files, c.index);
     int mark = Mark();
-    UpdateFileIndex(m);
+    UpdateFileIndex(m.outboundRoom);
     EXPECT_EQ(Since(mark), c.lines) << c.files << " " << c.index;
     EXPECT_EQ(test::ReadFileBytes("TW_FIL"), IndexOf(Files(c.files))) << c.files << " " << c.index;
   }
@@ -221,11 +216,11 @@ TEST_F(FileIndexTest, FewerUsersThanAtTheLastStopRebuild) {
   Set(30, 30);
   m.outbound.savedUserCount = 2;  // users.dat now holds 1 record
   int mark = Mark();
-  UpdateFileIndex(m);
+  UpdateFileIndex(m.outboundRoom);
   EXPECT_EQ(Since(mark), kRebuilt);
   EXPECT_EQ(m.outbound.savedUserCount, 1);
   mark = Mark();
-  UpdateFileIndex(m);
+  UpdateFileIndex(m.outboundRoom);
   EXPECT_TRUE(Since(mark).empty());
 }
 
@@ -233,7 +228,7 @@ TEST_F(FileIndexTest, MissingIndexIsCreated) {
   Start({});
   Set(5, 0);
   std::remove("TW_FIL");
-  UpdateFileIndex(m);
+  UpdateFileIndex(m.outboundRoom);
   EXPECT_EQ(test::ReadFileBytes("TW_FIL"), IndexOf(Files(5)));
 }
 

@@ -35,8 +35,7 @@ TEST(TranslateQueueText, PrefixNotation) {
       // The host mark keeps a coloured text short enough for its colour codes.
       {",.E" + std::string(70, 'a'), true, "\x7f" + kEsc + "[1;33m" + std::string(59, 'a') + kEsc + "[0m"},
       // With a new line the carriage return counts towards the 59.
-      {",.E/" + std::string(70, 'a'), true,
-       "\x7f\r" + kEsc + "[1;33m" + std::string(58, 'a') + kEsc + "[0m"},
+      {",.E/" + std::string(70, 'a'), true, "\x7f\r" + kEsc + "[1;33m" + std::string(58, 'a') + kEsc + "[0m"},
       // Without the host mark the colour reset is what the 72 cut loses.
       {".E" + std::string(70, 'a'), true, kEsc + "[1;33m" + std::string(65, 'a')},
       {std::string(80, 'b'), false, std::string(72, 'b')},
@@ -61,14 +60,14 @@ class QueueWriterTest : public test::NodesFixture {
 };
 
 TEST_F(QueueWriterTest, OneNodeGetsOneRecordFromTheOwnNode) {
-  SendToNode(M(), 1, 1, ",.E/Sorry");
+  SendToNode(M().outboundRoom, 1, 1, ",.E/Sorry");
   auto q = Queue(1);
   ASSERT_EQ(q.size(), 1u);
   EXPECT_EQ(q[0].senderNode, 3);
   EXPECT_EQ(q[0].kind, 1);
   EXPECT_EQ(q[0].textLength, 22);
   EXPECT_EQ(q[0].text, TranslateQueueText(",.E/Sorry", true));
-  SendToNode(M(), 1, 255, "second");
+  SendToNode(M().outboundRoom, 1, 255, "second");
   q = Queue(1);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[1].text, "second");
@@ -77,16 +76,16 @@ TEST_F(QueueWriterTest, OneNodeGetsOneRecordFromTheOwnNode) {
 
 TEST_F(QueueWriterTest, NothingForTheOwnNodeOrAnEmptyText) {
   M().nodes.State(3).userOn = true;
-  SendToNode(M(), 3, 255, "hello");
-  SendToNode(M(), 1, 255, "");
+  SendToNode(M().outboundRoom, 3, 255, "hello");
+  SendToNode(M().outboundRoom, 1, 255, "");
   EXPECT_TRUE(Queue(3).empty());
   EXPECT_TRUE(Queue(1).empty());
   EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(QueueWriterTest, InactiveOrUnknownNodeIsRefused) {
-  SendToNode(M(), 4, 255, "hello");
-  SendToNode(M(), 9, 255, "hello");
+  SendToNode(M().outboundRoom, 4, 255, "hello");
+  SendToNode(M().outboundRoom, 9, 255, "hello");
   EXPECT_TRUE(Queue(4).empty());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : Message to inactive node #4 terminated",
                                                "Error : Message to inactive node #9 terminated"}));
@@ -94,7 +93,7 @@ TEST_F(QueueWriterTest, InactiveOrUnknownNodeIsRefused) {
 
 TEST_F(QueueWriterTest, NodeZeroReachesEveryActiveNodeWithItsOwnColours) {
   M().nodes.State(3).userOn = true;  // the own node never gets one
-  SendToNode(M(), 0, 255, ".E/Hi");
+  SendToNode(M().outboundRoom, 0, 255, ".E/Hi");
   EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{"\r" + kEsc + "[1;33mHi       " + kEsc + "[0m"}));
   EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"\rHi       "}));
   EXPECT_TRUE(Queue(3).empty());
@@ -104,22 +103,22 @@ TEST_F(QueueWriterTest, NodeZeroReachesEveryActiveNodeWithItsOwnColours) {
 
 TEST_F(QueueWriterTest, DuringAChatOnlyTheTextsToThePartnerGoOutUnchanged) {
   M().events.chatNode = 2;
-  SendToNode(M(), 2, 255, "/x");
-  SendToNode(M(), 2, 255, "!");
+  SendToNode(M().outboundRoom, 2, 255, "/x");
+  SendToNode(M().outboundRoom, 2, 255, "!");
   EXPECT_EQ(QueueTexts(2), (std::vector<std::string>{"/x", "!"}));
   // Another node's user is not in the chat: his texts are translated.
-  SendToNode(M(), 1, 255, ".E/Todays statistics since 00:00");
-  SendToNode(M(), 1, 255, "!");
+  SendToNode(M().outboundRoom, 1, 255, ".E/Todays statistics since 00:00");
+  SendToNode(M().outboundRoom, 1, 255, "!");
   EXPECT_EQ(QueueTexts(1), (std::vector<std::string>{TranslateQueueText(".E/Todays statistics since 00:00", true),
-                                                      std::string(1, '\0')}));
-  SendToNode(M(), 0, 255, ",.E/Sorry");
+                                                     std::string(1, '\0')}));
+  SendToNode(M().outboundRoom, 0, 255, ",.E/Sorry");
   EXPECT_EQ(QueueTexts(1).back(), TranslateQueueText(",.E/Sorry", true));
   EXPECT_EQ(QueueTexts(2).back(), ",.E/Sorry");
 }
 
 TEST_F(QueueWriterTest, MissingQueueFileIsFatal) {
   std::remove(QueuePath(1).c_str());
-  EXPECT_EQ(ExitCode([&] { SendToNode(M(), 1, 255, "x"); }), 2);
+  EXPECT_EQ(ExitCode([&] { SendToNode(M().outboundRoom, 1, 255, "x"); }), 2);
 }
 
 // File names are relative: a leading "/" is the option that starts every
@@ -142,7 +141,7 @@ TEST_F(QueueWriterTest, TextFileLines) {
     std::remove(QueuePath(2).c_str());
     WriteFileBytes(QueuePath(2), "");
     Mark();
-    SendTextFile(M(), c.option + "t.txt", 2);
+    SendTextFile(M().outboundRoom, c.option + "t.txt", 2);
     EXPECT_EQ(QueueTexts(2), c.texts) << c.content;
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Status : File t.txt transfered ok"}));
   }
@@ -150,14 +149,14 @@ TEST_F(QueueWriterTest, TextFileLines) {
 
 TEST_F(QueueWriterTest, TextFileLimitsAndErrors) {
   WriteFileBytes(std::string("big.txt"), std::string(2048, 'y'));
-  SendTextFile(M(), std::string("big.txt"), 2);
+  SendTextFile(M().outboundRoom, std::string("big.txt"), 2);
   EXPECT_EQ(Queue(2).size(), 29u);  // 28 lines of 71 and the rest
   WriteFileBytes(std::string("big.txt"), std::string(2049, 'y'));
   WriteFileBytes(QueuePath(2), "");
   Mark();
-  SendTextFile(M(), std::string("big.txt"), 2);
-  SendTextFile(M(), std::string("none.txt"), 2);
-  SendTextFile(M(), std::string("big.txt"), 4);
+  SendTextFile(M().outboundRoom, std::string("big.txt"), 2);
+  SendTextFile(M().outboundRoom, std::string("none.txt"), 2);
+  SendTextFile(M().outboundRoom, std::string("big.txt"), 4);
   EXPECT_TRUE(Queue(2).empty());
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Error : File " + std::string("big.txt") + " is too large, max 2KB",
                                                "Error : Cannot open file " + std::string("none.txt") + "!",

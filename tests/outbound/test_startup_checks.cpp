@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "core/datafiles.h"
-#include "outbound/startup_checks.h"
+#include "outbound/saved_state.h"
 #include "outbound_fixture.h"
+#include "services/data_files.h"
 #include "stats/stats.h"
 
 namespace tw {
@@ -120,7 +119,8 @@ TEST_F(StartupChecksTest, FatalCases) {
     std::function<void(const ConfigRecord&)> spoil;
     std::string cause = "";
   } cases[] = {
-      {"wrong host mark", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
+      {"wrong host mark",
+       [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, std::string(19375, 'A')); },
        "brelm.cfg: its byte 1 is not \"B\", so it is no Brelm configuration file (made by SETBRELM)"},
       {"short host config", [](const ConfigRecord& c) { test::WriteFileBytes(c.hostConfigPath, "xB"); },
        "brelm.cfg: it is 2 bytes long, shorter than its record of 19375 bytes"},
@@ -148,7 +148,7 @@ TEST_F(StartupChecksTest, FatalCases) {
     c.spoil(cfg);
     Monitor fresh(hp.platform);
     EXPECT_EQ(test::StartCode(fresh), 2) << c.what;
-    const std::string detail = FileErrorDetail(fresh);
+    const std::string detail = FileErrorDetail(fresh.files);
     if (!c.cause.empty()) {
       EXPECT_NE(detail.find(", mapped to " + dir.Path()), std::string::npos) << detail;
       EXPECT_EQ(detail.substr(detail.size() - std::min(detail.size(), c.cause.size())), c.cause);
@@ -163,8 +163,8 @@ TEST_F(StartupChecksTest, ShortOwnFilesAreKeptAsideAndTheStartGoesOn) {
   struct C {
     const char* name;
     size_t size, shortBy;
-  } cases[] = {{"TW_STA", 1208, 1208}, {"TW_STA", 1208, 1}, {"TW_LAS", 3280, 3280},
-               {"TW_SAV", 330, 1},     {"TW_WAN", 2310, 2300}};
+  } cases[] = {
+      {"TW_STA", 1208, 1208}, {"TW_STA", 1208, 1}, {"TW_LAS", 3280, 3280}, {"TW_SAV", 330, 1}, {"TW_WAN", 2310, 2300}};
   for (const C& c : cases) {
     test::TempDir own;
     Tree();
@@ -200,8 +200,7 @@ TEST_F(StartupChecksTest, FullDiskAtTheFirstStartLeavesNoBrokenFile) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_NE(code, -1);  // 2, or 99 when not even TW_LOG.TXT can take the error
   }
-  for (const char* own : {"TW_STA", "TW_WAN", "TW_LAS", "TW_SAV"})
-    EXPECT_FALSE(std::filesystem::exists(own)) << own;
+  for (const char* own : {"TW_STA", "TW_WAN", "TW_LAS", "TW_SAV"}) EXPECT_FALSE(std::filesystem::exists(own)) << own;
   EXPECT_EQ(Start(), -1);  // once there is room again
   EXPECT_EQ(test::ReadFileBytes("TW_STA").size(), 1208u);
 }
@@ -218,7 +217,7 @@ TEST_F(StartupChecksTest, FirstStartSavesTheCurrentSizesAndCountsNothing) {
   AppendLog(1, {"03:00 Login: JOHN DOE from X", "03:10 Logout: JOHN DOE"});
   AppendLog(4, {"03:00 Opening DOOR 1"});
   ASSERT_EQ(Start(), -1);
-  for (int c = 0; c < 10; ++c) EXPECT_EQ(TodayValue(m, c), 0) << c;
+  for (int c = 0; c < 10; ++c) EXPECT_EQ(TodayValue(m.stats, m.clock, c), 0) << c;
   std::string b = test::ReadFileBytes("TW_SAV");
   ASSERT_EQ(b.size(), 330u);
   auto* p = reinterpret_cast<const uint8_t*>(b.data());
@@ -262,15 +261,16 @@ TEST_F(StartupChecksTest, CatchUpCountsTheLinesWrittenSinceTheLastStopWithoutSho
   Tree();
   AppendLog(1, {"01:00 Login: OLD CALLER from X"});
   WriteSaved({1, 0, 0, 0}, 1);
-  AppendLog(1, {"03:00 Login: JOHN DOE from X", PadRight("03:05 Upload", 20) + "A.ZIP (10 bytes)", "03:10 Logout: JOHN DOE"});
+  AppendLog(
+      1, {"03:00 Login: JOHN DOE from X", PadRight("03:05 Upload", 20) + "A.ZIP (10 bytes)", "03:10 Logout: JOHN DOE"});
   AppendLog(2, {"03:20 Login: MARY ANN (local)", "03:30 Opening DOOR 2", "03:40 Logout: MARY ANN"});
   AppendLog(4, {"03:50 Login: Sam Sysop from HOME", "03:55 Entered file area 1"});
   ASSERT_EQ(Start(), -1);
-  EXPECT_EQ(TodayValue(m, 0), 2);  // the SysOp is not a visitor
-  EXPECT_EQ(TodayValue(m, 1), 1);
-  EXPECT_EQ(TodayValue(m, 4), 1);
-  EXPECT_EQ(HourValue(m, 0, 3), 2);
-  EXPECT_EQ(HourValue(m, 0, 1), 0);  // read before the stop
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 0), 2);  // the SysOp is not a visitor
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 1), 1);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 4), 1);
+  EXPECT_EQ(HourValue(m.stats, 0, 3), 2);
+  EXPECT_EQ(HourValue(m.stats, 0, 1), 0);  // read before the stop
   EXPECT_EQ(m.logmon.positions[1], 4);
   EXPECT_EQ(m.logmon.positions[2], 3);
   EXPECT_EQ(m.logmon.positions[4], 2);
@@ -315,7 +315,7 @@ TEST_F(StartupChecksTest, TruncatedLogIsReportedAndFollowedFromItsEnd) {
   EXPECT_NE(std::find(c.begin(), c.end(), "Brelm log file has been truncated! Statistics might suffer!"), c.end());
   EXPECT_EQ(ColourOf("Brelm log file has been truncated!"), 12);
   EXPECT_EQ(m.logmon.positions[2], 1);
-  EXPECT_EQ(TodayValue(m, 4), 0);
+  EXPECT_EQ(TodayValue(m.stats, m.clock, 4), 0);
 }
 
 TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
@@ -327,7 +327,7 @@ TEST_F(StartupChecksTest, NegativeSavedPositionIsTakenAsTheLogsEnd) {
     Monitor fresh(hp.platform);
     ASSERT_EQ(test::StartCode(fresh), -1) << bad;
     EXPECT_EQ(fresh.logmon.positions[2], 2) << bad;
-    EXPECT_EQ(TodayValue(fresh, 4), 0) << bad;
+    EXPECT_EQ(TodayValue(fresh.stats, fresh.clock, 4), 0) << bad;
     auto lines = test::LinesSince(fresh, 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "\xFE TW_SAV holds no valid place in node 2's log; reading on from its end."),
@@ -342,7 +342,7 @@ TEST_F(StartupChecksTest, SavedStateRecordHoldsThePositionsAndTheUserCount) {
   m.logmon.positions[1] = 77;
   m.logmon.positions[4] = -3;
   m.logmon.positions[5] = 9;  // above the node count: saved as 0
-  std::string r = SavedStateRecord(m);
+  std::string r = SavedStateRecord(m.outboundRoom, m.logmon.positions);
   ASSERT_EQ(r.size(), 330u);
   auto* p = reinterpret_cast<const uint8_t*>(r.data());
   EXPECT_EQ(GetI32(p, 0), 77);

@@ -33,19 +33,25 @@ TEST(CodePage, GlyphsAndBytesOfEachCodePage) {
     char32_t frame;  // a frame cell on the screen
     char32_t text;   // a text cell, and a name or text outside the screen
   } cases[] = {
+      // clang-format off
       {437, 155, U'¢', U'¢'},  {865, 155, U'ø', U'ø'},  {865, 157, U'Ø', U'Ø'},  {865, 134, U'å', U'å'},
       {850, 155, U'ø', U'ø'},  {850, 130, U'é', U'é'},  {866, 128, U'А', U'А'},  {866, 239, U'я', U'я'},
       {852, 216, U'ě', U'ě'},
+      // clang-format on
       // The low bytes keep their IBM glyphs; a frame keeps its 437 lines,
       // a text shows the letter the code page has there.
+      // clang-format off
       {865, 1, U'☺', U'☺'},    {866, 127, U'⌂', U'⌂'},  {866, 201, U'╔', U'╔'},  {865, 205, U'═', U'═'},
       {850, 181, U'╡', U'Á'},  {850, 221, U'▌', U'¦'},  {852, 222, U'▐', U'Ů'},  {869, 198, U'╞', U'Π'},
+      // clang-format on
   };
   for (const auto& c : cases) {
     const CodePage p = Page(c.page);
     EXPECT_EQ(p.Number(), c.page);
-    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte, true)), static_cast<uint32_t>(c.frame)) << c.page << " byte " << int(c.byte);
-    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.text)) << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte, true)), static_cast<uint32_t>(c.frame))
+        << c.page << " byte " << int(c.byte);
+    EXPECT_EQ(static_cast<uint32_t>(p.Glyph(c.byte)), static_cast<uint32_t>(c.text))
+        << c.page << " byte " << int(c.byte);
     std::string text;
     AppendUtf8(text, c.text);
     EXPECT_EQ(p.ToUtf8(std::string(1, static_cast<char>(c.byte))), text) << c.page << " byte " << int(c.byte);
@@ -114,10 +120,12 @@ TEST(CodePage, TheSettingTakesKnownCodePagesOnly) {
     int page;
     bool taken;
   } cases[] = {
+      // clang-format off
       {std::nullopt, 437, true}, {"", 437, true},     {"437", 437, true},    {"865", 865, true},
       {" 866 ", 866, true},      {"cp850", 850, true}, {"IBM852", 852, true}, {"xyz", 437, false},
       {"1252", 437, false},      {"37", 437, false},   {"865x", 437, false},  {"-865", 437, false},
       {"99999999999", 437, false},
+      // clang-format on
   };
   for (const auto& c : cases) {
     const CodePageChoice choice = ChooseCodePage(c.value);

@@ -9,21 +9,18 @@ TEST(Cp437, KnownGlyphs) {
   const struct {
     int byte;
     char32_t cp;
-  } known[] = {{0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x07, U'•'},
-               {0x0D, U'♪'}, {0x10, U'►'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x20, U' '},
-               {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x81, U'ü'},
-               {0x9B, U'¢'}, {0x9E, U'₧'}, {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'},
-               {0xC4, U'─'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'},
-               {0xE0, U'α'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xF9, U'∙'}, {0xFA, U'·'},
-               {0xFE, U'■'}, {0xFF, U'\u00A0'}};
+  } known[] = {{0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'},     {0x07, U'•'}, {0x0D, U'♪'}, {0x10, U'►'},
+               {0x1B, U'←'}, {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'},     {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'},
+               {0x81, U'ü'}, {0x9B, U'¢'}, {0x9E, U'₧'}, {0xB0, U'░'},     {0xB3, U'│'}, {0xBA, U'║'}, {0xC4, U'─'},
+               {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'},     {0xE0, U'α'}, {0xE1, U'ß'}, {0xE6, U'µ'},
+               {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'}};
   for (const auto& k : known)
     EXPECT_EQ(static_cast<uint32_t>(Cp437ToUnicode(static_cast<uint8_t>(k.byte))), static_cast<uint32_t>(k.cp))
         << "byte " << k.byte;
 }
 
 TEST(Cp437, EveryByteComesBackAndGlyphsAreDistinct) {
-  for (int b = 1; b < 256; ++b)
-    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
+  for (int b = 1; b < 256; ++b) EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
   EXPECT_EQ(UnicodeToCp437(U' '), 0x20);
   EXPECT_EQ(UnicodeToCp437(U'€'), -1);
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 0x82);
@@ -53,7 +50,9 @@ TEST(Cp437, Utf8Encoding) {
   AppendUtf8(s, Cp437ToUnicode(0x82));
   AppendUtf8(s, 'a');
   AppendUtf8(s, U'\U0001F600');
-  EXPECT_EQ(s, "\xe2\x95\x94\xc3\xa9" "a\xf0\x9f\x98\x80");
+  EXPECT_EQ(s,
+            "\xe2\x95\x94\xc3\xa9"
+            "a\xf0\x9f\x98\x80");
 }
 
 TEST(Cp437, AsciiStandInsArePrintable) {

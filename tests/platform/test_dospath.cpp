@@ -1,11 +1,11 @@
-#include "platform/dospath.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/dospath.h"
 
 namespace tw {
 namespace {

@@ -2,8 +2,6 @@
 // it is finished from its journal, with whatever was appended meanwhile,
 // and its caller's last step is done before the journal goes; a journal
 // that no longer fits its file leaves the file alone.
-#include "platform/head_cut.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/head_cut.h"
 #include "support/temp_dir.h"
 
 namespace tw {

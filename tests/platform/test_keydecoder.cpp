@@ -11,12 +11,14 @@ namespace {
 std::string Escaped(std::string_view s) {
   std::string out;
   for (unsigned char c : s) {
-    if (c == 0x1B) out += "ESC";
+    if (c == 0x1B)
+      out += "ESC";
     else if (c < 0x20 || c >= 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
       out += buf;
-    } else out += static_cast<char>(c);
+    } else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -86,14 +88,23 @@ const Case kCases[] = {
     {"rxvt F1", "\x1b[11~", Ext(59)},
     {"Alt-Q", "\x1bq", Ext(16)},
     {"Alt-P", "\x1bp", Ext(25)},
-    {"Alt-A", "\x1b" "a", Ext(30)},
+    {"Alt-A",
+     "\x1b"
+     "a",
+     Ext(30)},
     {"Alt-L", "\x1bl", Ext(38)},
     {"Alt-Z", "\x1bz", Ext(44)},
     {"Alt-X", "\x1bx", Ext(45)},
     {"Alt-X shifted", "\x1bX", Ext(45)},
     {"Alt-M", "\x1bm", Ext(50)},
-    {"Alt-1", "\x1b" "1", Ext(120)},
-    {"Alt-0", "\x1b" "0", Ext(129)},
+    {"Alt-1",
+     "\x1b"
+     "1",
+     Ext(120)},
+    {"Alt-0",
+     "\x1b"
+     "0",
+     Ext(129)},
     {"Alt-O typed alone", "\x1bO", Ext(24)},
     {"Alt-[ typed alone", "\x1b[", Ext(26)},
     {"Esc Esc", "\x1b\x1b", {27, 27}},
@@ -103,9 +114,15 @@ const Case kCases[] = {
     {"broken sequence is dropped", "\x1b[1;5", {}},
     {"UTF-8 letter", "\xc3\xa9", {130}},
     {"UTF-8 letters", "\xc3\xbc\xc3\x84", {129, 142}},
-    {"UTF-8 outside CP437", "\xe2\x82\xac" "a", {'a'}},
+    {"UTF-8 outside CP437",
+     "\xe2\x82\xac"
+     "a",
+     {'a'}},
     {"UTF-8 symbol below 0x80 is no letter", "\xe2\x98\xba", {}},
-    {"UTF-8 cut short", "\xc3" "a", {'a'}},
+    {"UTF-8 cut short",
+     "\xc3"
+     "a",
+     {'a'}},
 };
 
 TEST(KeyDecoder, SequencesOfCommonTerminals) {
@@ -148,7 +165,13 @@ TEST(KeyDecoder, LettersOfTheBoardsCodePage) {
     int refused;
   } cases[] = {
       {"o-slash under 865", *cp865, true, "bj\xc3\xb8rn \xc3\x98", {'b', 'j', 155, 'r', 'n', ' ', 157}, 0},
-      {"cent sign, which 865 lacks", *cp865, true, "a\xc2\xa2" "b", {'a', 'b'}, 1},
+      {"cent sign, which 865 lacks",
+       *cp865,
+       true,
+       "a\xc2\xa2"
+       "b",
+       {'a', 'b'},
+       1},
       {"o-slash, which 437 lacks", CodePage::Default(), true, "\xc3\xb8\xc2\xa2", {155}, 1},
       {"euro sign and an emoji", *cp865, true, "\xe2\x82\xac\xf0\x9f\x98\x80x", {'x'}, 2},
       {"a smiley is no Ctrl-A", CodePage::Default(), true, "\xe2\x98\xba", {}, 1},

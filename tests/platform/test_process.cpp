@@ -1,5 +1,3 @@
-#include "platform/process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace tw {
 namespace {
@@ -125,8 +124,8 @@ TEST_F(ProcessTest, AStopRequestEndsTheProgram) {
   // Also one that ignores SIGTERM: SIGKILL follows. The stop comes once
   // the program has had time to set itself up.
   // The sleep itself outlives the shell for a moment, away from our output.
-  for (const char* line : {"/C sleep 5 >/dev/null 2>&1; echo done > '",
-                           "/C trap '' TERM; sleep 5 >/dev/null 2>&1; echo done > '"}) {
+  for (const char* line :
+       {"/C sleep 5 >/dev/null 2>&1; echo done > '", "/C trap '' TERM; sleep 5 >/dev/null 2>&1; echo done > '"}) {
     console_.stopAfter = 10;
     console_.stopQuestions = 0;
     EXPECT_EQ(Run("COMSPEC", line + Out() + "'"), kDosOk) << line;
@@ -200,8 +199,9 @@ TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
 // '...', in "..." and deeper: never a command, and what the child gets is
 // the value's bytes exactly.
 TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
-  const std::string values[] = {"$(touch X)", "`touch X`", "'", "\"", "\\", ";touch X", "|touch X",
-                                "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'", "\\'; touch X; '"};
+  const std::string values[] = {"$(touch X)",     "`touch X`",  "'", "\"",    "\\",    ";touch X",
+                                "|touch X",       "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'",
+                                "\\'; touch X; '"};
   // The script's own text on either side of the value, and what it makes
   // of the value in the output ("<pid>" is the shell's own number). A
   // backslash in "..." right before the value escapes its first byte where

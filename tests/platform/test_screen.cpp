@@ -47,13 +47,13 @@ TEST(ScreenModel, BottomRightCellScrollsAtOnceAndWriteLnScrollsOnBottomRow) {
 TEST(ScreenModel, ControlBytes) {
   ScreenModel s;
   s.Window(5, 3, 30, 10);
-  s.Write("AB\bC");         // BS moves left without erasing
-  s.Write("\b\b\b\bZ");     // never left of the window
+  s.Write("AB\bC");      // BS moves left without erasing
+  s.Write("\b\b\b\bZ");  // never left of the window
   EXPECT_EQ(Cols(s, 3, 5, 8), "ZC  ");
   s.GotoXY(4, 1);
-  s.Write("x\ny");          // LF keeps the column
+  s.Write("x\ny");  // LF keeps the column
   EXPECT_EQ(s.At(9, 4).ch, 'y');
-  s.Write("\rq\a\a");       // CR to the window's column 1; BEL is no cell
+  s.Write("\rq\a\a");  // CR to the window's column 1; BEL is no cell
   EXPECT_EQ(Cols(s, 4, 5, 10), "q   y ");
   EXPECT_EQ(s.WhereX(), 2);
   EXPECT_EQ(s.TakeBells(), 2);

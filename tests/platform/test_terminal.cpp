@@ -9,10 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -268,9 +268,11 @@ TEST(TerminalRenderer, AttributeSequences) {
     bool linuxConsole;
     const char* expected;
   } cases[] = {
+      // clang-format off
       {0x07, false, "\x1b[0;37;40m"},  {0x1E, false, "\x1b[0;93;44m"}, {0xC1, false, "\x1b[0;34;101m"},
       {0x5F, false, "\x1b[0;97;45m"},  {0x08, false, "\x1b[0;90;40m"}, {0x07, true, "\x1b[0;37;40m"},
       {0x1E, true, "\x1b[0;1;33;44m"}, {0xC1, true, "\x1b[0;5;34;41m"}, {0xFF, true, "\x1b[0;1;5;37;47m"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     TermCaps caps;
@@ -467,9 +469,7 @@ TEST(TerminalConsole, EveryTerminalSizeShowsThePictureWhole) {
     const std::string text = "row " + std::to_string(r);
     return r == kScreenRows ? text : text + std::string(77 - text.size(), ' ') + "[" + std::to_string(r % 10) + "]";
   };
-  const struct {
-    int cols, rows;
-  } sizes[] = {{80, 25}, {80, 24}, {60, 20}, {79, 30}, {100, 30}, {132, 43}, {80, 24}};
+  const struct { int cols, rows; } sizes[] = {{80, 25}, {80, 24}, {60, 20}, {79, 30}, {100, 30}, {132, 43}, {80, 24}};
   for (const auto& size : sizes) {
     const std::string at = std::to_string(size.cols) + "x" + std::to_string(size.rows);
     pty.Resize(size.cols, size.rows);
@@ -524,7 +524,9 @@ TEST(TerminalConsole, TheBoardsCodePage) {
     vt.Feed(pty.Take());
     EXPECT_EQ(vt.Row(1), page->Number() == 865 ? "Bjørn Dahl ╔═☺" : "Bj¢rn Dahl ╔═☺");
 
-    pty.Type("\xc3\xb8\xe2\x82\xac" "a");
+    pty.Type(
+        "\xc3\xb8\xe2\x82\xac"
+        "a");
     ASSERT_TRUE(con.WaitForKey(200));
     if (page->Number() == 865) {
       EXPECT_EQ(con.ReadKey(), 155);

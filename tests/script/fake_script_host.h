@@ -68,10 +68,10 @@ class FakeScriptHost : public ScriptHost {
   void ShowLine(const std::string& t) override { shown.push_back(t); }
   void Fatal(int code) override { fatals.push_back(code); }
   bool StopRequested() override { return stopAfterShown >= 0 && static_cast<int>(shown.size()) >= stopAfterShown; }
-  // Literal pieces of the parameters are written in {{ }}.
+  // Outside pieces of the parameters are written in {{ }}.
   int RunProgram(const std::string& p, const ParamText& a) override {
     std::string text;
-    for (const ParamPiece& piece : a.pieces) text += piece.literal ? "{{" + piece.text + "}}" : piece.text;
+    for (const ParamPiece& piece : a.pieces) text += piece.outside ? "{{" + piece.text + "}}" : piece.text;
     programs.emplace_back(p, text);
     if (onRun) onRun(p, a);
     return programResult;
@@ -148,7 +148,8 @@ struct ScriptFixture : ::testing::Test {
     RaiseEvent(engine, host, name, text, source, n1, n2, n3, 1);
   }
   // Loads one entry with pattern "#GO" and runs it.
-  void RunLine(const std::string& command, const std::vector<std::string>& vars = {"", "", "", "", "", "", "", "", "", ""},
+  void RunLine(const std::string& command,
+               const std::vector<std::string>& vars = {"", "", "", "", "", "", "", "", "", ""},
                std::vector<Entry> more = {}) {
     more.insert(more.begin(), Entry{"#GO", command});
     Load(vars, more);

@@ -24,11 +24,13 @@ TEST_F(MonitorCommands, ResultRegister) {
   struct Case {
     std::string text, result;
   } cases[] = {
+      // clang-format off
       {"&ISVAR 5", "ISVAR"},          {"&ISVAR x5", "NOTVAR"},        {"&ISVAR", "NOTVAR"},
       {"&WHATMENU", "USER MENU"},     {"&OKPRESS", "OKPRESS"},        {"&ISACTIVE 3", "ISACTIVE"},
       {"&ISACTIVE 4", "NOTACTIVE"},   {"&GETNUMBER John Doe", "17"},  {"&GETNUMBER Nobody", "UNKNOWN"},
       {"&USERINFO 3 1", "John Doe"},  {"&USERINFO 3 2", " "},         {"&USERINFO 3 27", "Error"},
       {"&USERINFO 3 28", " "},        {"&SENDMSG 5 x", "before"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SetScriptVariable(engine, 7, "before");
@@ -45,12 +47,12 @@ TEST_F(MonitorCommands, ResultRegister) {
 
 TEST_F(MonitorCommands, Effects) {
   host.nodeCount = 12;
-  for (std::string text : {"&SENDMSG 5 Hello", "&SENDMSG 12 Hello", "&SENDMSGS 3 x", "&SENDMSG 0 all",
-                           "&SENDFILE 05 C:\\X.TXT", "&SENDFILE 5 C:\\X.TXT", "&SOUND 9", "&PRESSKEYS Q",
-                           "&PRESSKEYS ^@D", "&NOANSWER", "&NODISPLAY"})
+  for (std::string text :
+       {"&SENDMSG 5 Hello", "&SENDMSG 12 Hello", "&SENDMSGS 3 x", "&SENDMSG 0 all", "&SENDFILE 05 C:\\X.TXT",
+        "&SENDFILE 5 C:\\X.TXT", "&SOUND 9", "&PRESSKEYS Q", "&PRESSKEYS ^@D", "&NOANSWER", "&NODISPLAY"})
     EXPECT_EQ(Run(text), 0) << text;
-  EXPECT_EQ(host.sent, (std::vector<SentMessage>{
-                           {5, 255, "Hello"}, {12, 255, " Hello"}, {3, 255, " x"}, {0, 255, "all"}}));
+  EXPECT_EQ(host.sent,
+            (std::vector<SentMessage>{{5, 255, "Hello"}, {12, 255, " Hello"}, {3, 255, " x"}, {0, 255, "all"}}));
   EXPECT_EQ(host.textFiles, (std::vector<std::pair<std::string, int>>{{"C:\\X.TXT", 5}, {":\\X.TXT", 5}}));
   EXPECT_EQ(host.sounds, std::vector<int>{9});
   EXPECT_EQ(host.pendingKeys, " Q ^@D");  // control codes are converted by the expansion, not here
@@ -59,11 +61,12 @@ TEST_F(MonitorCommands, Effects) {
 }
 
 TEST_F(MonitorCommands, BadArguments) {
-  for (std::string text : {"&SENDMSG x Hi", "&SENDMSG 11 Hi", "&SENDMSG -1 Hi", "&SENDFILE 0 C:\\X.TXT",
-                           "&SOUND 0", "&SOUND 11", "&SOUND", "&ISACTIVE 0", "&ISACTIVE 11",
-                           "&USERINFO 3 30", "&USERINFO 3 0", "&USERINFO 11 1", "&USERINFO 3",
-                           "&SETACCESS 0 0 R", "&SETACCESS 5 x R", "&SETACCESS 5 0 RX", "&SETACCESS 5 -1 R",
-                           "&SETACCESS 99 0 R", "&SETFTIME 5 -1", "&SETFTIME 5 40000", "&SETFTIME x 5"})
+  for (std::string text : {"&SENDMSG x Hi",     "&SENDMSG 11 Hi",    "&SENDMSG -1 Hi",   "&SENDFILE 0 C:\\X.TXT",
+                           "&SOUND 0",          "&SOUND 11",         "&SOUND",           "&ISACTIVE 0",
+                           "&ISACTIVE 11",      "&USERINFO 3 30",    "&USERINFO 3 0",    "&USERINFO 11 1",
+                           "&USERINFO 3",       "&SETACCESS 0 0 R",  "&SETACCESS 5 x R", "&SETACCESS 5 0 RX",
+                           "&SETACCESS 5 -1 R", "&SETACCESS 99 0 R", "&SETFTIME 5 -1",   "&SETFTIME 5 40000",
+                           "&SETFTIME x 5"})
     EXPECT_EQ(Run(text), 12) << text;
   for (std::string text : {"&isvar 5", "SENDMSG 5 x", " &SENDMSG 5 x", "", "&BOGUS"}) EXPECT_EQ(Run(text), 14) << text;
   EXPECT_TRUE(host.sent.empty());

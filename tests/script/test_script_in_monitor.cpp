@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "core/script_host.h"
+#include "core/script_side.h"
 #include "nodeevents/intake.h"
-#include "platform/process.h"
 #include "nodeevents/node_fixture.h"
-#include "script/events.h"
-#include "script/monitor_host.h"
-#include "console/panel.h"
+#include "panel/panel.h"
+#include "platform/process.h"
 #include "web/status_json.h"
 
 namespace tw {
@@ -33,7 +33,7 @@ TEST_F(ScriptInMonitor, GreetsACallerThroughHisQueue) {
   Load("1\n2\nTW_MSG\n#LOGIN\n%O\"&SENDMSG %B04 Hello %B03!\"11%Q\n!END\n%Q\n");
   BeginCycle(M());
   SetHost(1, "Kari Holm");
-  DispatchQueueText(M(), std::string("617\x03", 4), 1);
+  DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
   auto texts = QueueTexts(1);
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "Hello Kari Holm!");
@@ -67,8 +67,9 @@ TEST_F(ScriptInMonitor, SoundCommandPlaysThroughTheSwitchboards) {
 // of real time, even when the time of day is set back meanwhile.
 TEST_F(ScriptInMonitor, AStopRequestEndsALongRunAndTheStopStillRunsTerminate) {
   Start();
-  Load("1\n4\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%J\"!T\"\n"
-       "!T\n%D\"PROG\"\"t\"11%J\"!T\"\n");
+  Load(
+      "1\n4\nx\n#STARTUP\n%J\"!L\"\n!L\n%D\"PROG\"\"a\"11%J\"!L\"\n#TERMINATE\n%C\"bye\"%J\"!T\"\n"
+      "!T\n%D\"PROG\"\"t\"11%J\"!T\"\n");
   int terminateRuns = 0;
   hp.runner.onRun = [&] {
     if (hp.runner.runs.back() == "PROG|a") {
@@ -98,8 +99,9 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   Start();
   const std::string name = "x;touch pwned";  // registered by a hostile caller
   WriteUsers({test::MakeUser("Sam Sysop"), test::MakeUser(name)});
-  Load("0\n2\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n"
-       "#NODEMSG\n%D\"COMSPEC\"\"/C echo '%B02' >> out.txt\"9%Q\n");
+  Load(
+      "0\n2\n#LOGIN\n%D\"COMSPEC\"\"/C touch %B03 && touch ran\"9%Q\n"
+      "#NODEMSG\n%D\"COMSPEC\"\"/C echo '%B02' >> out.txt\"9%Q\n");
   RealProcessRunner shell(hp.console, [](const std::string& v) -> std::optional<std::string> {
     if (v == "COMSPEC") return std::string("/bin/sh");
     return std::nullopt;
@@ -110,8 +112,8 @@ TEST_F(ScriptInMonitor, ACallersTextIsNeverShellCode) {
   };
   BeginCycle(M());
   SetHost(1, name);
-  DispatchQueueText(M(), std::string("617\x03", 4), 1);
-  DispatchQueueText(M(), "hello $(touch PWNED) world", 1);
+  DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
+  DispatchQueueText(M().eventsRoom, "hello $(touch PWNED) world", 1);
   ASSERT_EQ(hp.runner.runs.size(), 2u);
   EXPECT_EQ(hp.runner.runs[0], "COMSPEC|/C touch {{x;touch pwned}} && touch ran");
   EXPECT_EQ(hp.runner.runs[1], "COMSPEC|/C echo '{{hello $(touch PWNED) world}}' >> out.txt");
@@ -152,7 +154,7 @@ TEST_F(ScriptInMonitor, ACallersTextIsOneWordInEveryQuotingOfTheScript) {
       EXPECT_EQ(shell.Run(run.substr(0, run.find('|')), hp.runner.lastParams), kDosOk);
     };
     std::filesystem::remove("o");
-    DispatchQueueText(M(), "a  *  $(touch pwned)", 1);
+    DispatchQueueText(M().eventsRoom, "a  *  $(touch pwned)", 1);
     EXPECT_EQ(test::ReadFileBytes("o"),
               "[a  *  $(touch pwned)][a  *  $(touch pwned)][a  *  $(touch pwned)]"
               "[a  *  $(touch pwned)]");
@@ -182,10 +184,11 @@ TEST_F(ScriptInMonitor, AKeyThatPressesItselfLeavesTheCycleFreeAndIsStoppedOnce)
 
   for (int i = 0; i < 2 * kMaxKeyChainPasses; ++i) RunPass(M());
   lines = Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "Script error: Eternal loop detected (%J or %G), probably in this line:"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "The script pressed keys without end; 2 waiting keys were dropped."), 1);
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(), "Script error: Eternal loop detected (%J or %G), probably in this line:"),
+      1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "The script pressed keys without end; 2 waiting keys were dropped."),
+            1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "The script has been disconnected due to errors!"), 1);
   EXPECT_TRUE(M().core.pendingKeys.empty());
   EXPECT_EQ(M().script.errorCode, kEternalLoopError);
@@ -243,14 +246,14 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
     rec[68] = 1;  // a modem
     nodes.replace(0, rec.size(), rec);
     test::WriteFileBytes(cfg.nodesFilePath, nodes);
-    ReloadHostTable(M());
+    ReloadHostTable(M().nodeRecords);
     Mark();
-    DispatchQueueText(M(), std::string("617\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("617\x03", 4), 1);
     const auto lines = Lines();
     ASSERT_GE(lines.size(), 2u) << c.shown;
     EXPECT_NE(lines[1].find(c.loginLine), std::string::npos) << lines[1];
-    DrawNodeLine(M(), 1);
-    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M(), 1)), 8, 6), c.panel) << c.shown;
+    DrawNodeLine(M().panelRoom, 1);
+    EXPECT_EQ(Copy(M().Screen().RowText(PanelRow(M().nodes, 1)), 8, 6), c.panel) << c.shown;
     EXPECT_EQ(M().nodes.View(1).field[29], c.shown);
     if (c.high != 0 || c.low != 0) {
       auto texts = QueueTexts(1);
@@ -258,10 +261,11 @@ TEST_F(ScriptInMonitor, AFastCallersSpeedIsTheUnsignedNumberEverywhere) {
       EXPECT_EQ(texts.back(), std::string("speed ") + c.shown);
     }
 #if TW_HAVE_WEB
-    EXPECT_NE(StatusJson(M()).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos) << c.shown;
+    EXPECT_NE(StatusJson(M().webView.status).find(std::string("\"speed\": ") + c.shown + ","), std::string::npos)
+        << c.shown;
 #endif
     EXPECT_EQ(test::ReadFileBytes(cfg.nodesFilePath).substr(0, rec.size()), rec) << "the host's bytes stay";
-    DispatchQueueText(M(), std::string("618\x03", 4), 1);
+    DispatchQueueText(M().eventsRoom, std::string("618\x03", 4), 1);
   }
 }
 

@@ -56,10 +56,12 @@ TEST_F(Language, ComparisonByNumberOrByText) {
     std::string line;
     bool jumps;
   } cases[] = {
+      // clang-format off
       {"%G\"10\"<\"9\"\"!X\"", false},      {"%G\"10\"<\"9a\"\"!X\"", true},
       {"%G\"-5\"<\"3\"\"!X\"", true},       {"%G\"abc\"=\"abc\"\"!x\"", true},
       {"%G\"abc\"!\"abc\"\"!X\"", false},   {"%G\"b\">\"a\"\"!X\"", true},
       {"%G\"5\"#\"5\"\"!X\"", false},       {"%G\"2147483647\">\"3\"\"!X\"", false},
+      // clang-format on
       {"%G\"\x82\">\"z\"\"!X\"", true},  // character codes above 127 sort high
   };
   for (const Case& c : cases) {
@@ -75,12 +77,14 @@ TEST_F(Language, Calculations) {
   struct Case {
     std::string a, op, b, result;
   } cases[] = {
+      // clang-format off
       {"abc", "L", "", "3"},          {"123", "L", "0", "123"},      {"6", "*", "7", "42"},
       {"-7", "/", "2", "-3"},         {"2147483646", "+", "5", "-2147483645"},
       {"5", "-", "8", "-3"},          {"x", "+", "y", "xy"},         {"hello world", "P", "wor", "7"},
       {"hello", "P", "z", "0"},       {"  a  b c", "W", "2", "b"},   {"a b", "W", "3", ""},
       {"abcdef", "E", "3", "cdef"},   {"abcdef", "D", "3", "ab"},    {"abcdef", "D", "0", ""},
       {"abc", "?", "x", "abc"},       {"-2147483648", "/", "-1", "-2147483648"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     ScriptEngine e;
@@ -199,9 +203,9 @@ TEST_F(Language, RunMayTakeTenThousandLinesButNotOneMore) {
       SCOPED_TRACE(c.loop + " " + std::to_string(rounds));
       ScriptEngine e;
       FakeScriptHost h;
-      ASSERT_TRUE(LoadScript(e, h, true,
-                             ScriptLines({"", std::to_string(rounds), commands, references, ""},
-                                         {{"#GO", "%S\"0\"11"}, {"!L", c.loop}})));
+      ASSERT_TRUE(LoadScript(
+          e, h, true,
+          ScriptLines({"", std::to_string(rounds), commands, references, ""}, {{"#GO", "%S\"0\"11"}, {"!L", c.loop}})));
       RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
       EXPECT_EQ(e.errorCode, rounds == 9999 ? 0 : 13);
       EXPECT_EQ(ScriptVariable(e, 11), "9999");
@@ -247,9 +251,9 @@ TEST_F(Language, DisconnectedScriptOnlySaysSo) {
   Load({}, {{"#GO", "%X"}, {"#GO", "%C\"second\"%Q"}});
   Raise("#GO");
   Raise("#GO");
-  EXPECT_THAT(host.shown, ElementsAre(ErrorLines("Unknown script command", "%X")[0],
-                                      ErrorLines("Unknown script command", "%X")[1], Disconnected(),
-                                      Disconnected(), Disconnected()));
+  EXPECT_THAT(host.shown,
+              ElementsAre(ErrorLines("Unknown script command", "%X")[0], ErrorLines("Unknown script command", "%X")[1],
+                          Disconnected(), Disconnected(), Disconnected()));
 }
 
 TEST_F(Language, SelfReferencingVariableStops) {
@@ -303,10 +307,9 @@ TEST_F(Language, AnAnswerMadeFromAnOutsideDefaultStaysOutsideText) {
   Raise("#LOCAL", "note");
   ASSERT_EQ(host.prompts.size(), 2u);
   InputAnswered(engine, host, host.prompts.back().deflt + " ok", 1, 1);
-  EXPECT_EQ(host.programs,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"COMSPEC", "/C echo {{x;touch pwned}} {{x;touch pwned}} SYSOP"},
-                {"COMSPEC", "/C echo own ok own ok SYSOP"}}));
+  EXPECT_EQ(host.programs, (std::vector<std::pair<std::string, std::string>>{
+                               {"COMSPEC", "/C echo {{x;touch pwned}} {{x;touch pwned}} SYSOP"},
+                               {"COMSPEC", "/C echo own ok own ok SYSOP"}}));
 }
 
 TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
@@ -314,8 +317,12 @@ TEST_F(Language, ColourBytesOfOutsideTextAreBlanksButTheScriptsOwnStay) {
   // it, and through a word and the result register.
   Load({""}, {{"#LOGIN", "%C\"^N%B02^L!\"%S\"^N%B02^L!\"11%C\"%B11\"%C\"^N%N01\"%Q"}});
   Raise("#LOGIN", "Ev\x0Cil", "Ev\x0Cil", 3);
-  const std::string want = Shown("\x0E" "Ev il\x0C!");
-  EXPECT_EQ(host.shown, (std::vector<std::string>{want, want, Shown("\x0E" "Ev il")}));
+  const std::string want = Shown(
+      "\x0E"
+      "Ev il\x0C!");
+  EXPECT_EQ(host.shown, (std::vector<std::string>{want, want,
+                                                  Shown("\x0E"
+                                                        "Ev il")}));
 }
 
 TEST_F(Language, OwnEventTextIsExpanded) {
@@ -328,8 +335,8 @@ TEST_F(Language, OutputToFile) {
   ScriptEngine e;
   FakeScriptHost h;
   h.failingFiles.insert("BAD.TXT");
-  ASSERT_TRUE(LoadScript(e, h, true, ScriptLines(Vars({{11, "OUT.TXT"}, {12, "BAD.TXT"}}),
-                                                 {{"#GO", "%O\"first line\"11%O\"x\"12"}})));
+  ASSERT_TRUE(LoadScript(
+      e, h, true, ScriptLines(Vars({{11, "OUT.TXT"}, {12, "BAD.TXT"}}), {{"#GO", "%O\"first line\"11%O\"x\"12"}})));
   RaiseEvent(e, h, "#GO", "", "Tarnwick", 1, 0, 0, 1);
   EXPECT_EQ(h.files["OUT.TXT"], std::vector<std::string>{"first line"});
   std::vector<std::string> want = ErrorLines("Output file error (%O)", "%O\"first line\"11%O\"x\"12");
@@ -362,7 +369,7 @@ TEST_F(Language, OutsideValuesReachTheRunnerAsLiteralPieces) {
     FakeScriptHost h;
     ASSERT_TRUE(LoadScript(e, h, true,
                            ScriptLines(Vars({{11, "log; cat"}, {12, "%D\"COMSPEC\"\"/C echo %B03\"19"}, {13, ""}}),
-                                                   {{"#NODEMSG", c.command}})));
+                                       {{"#NODEMSG", c.command}})));
     RaiseEvent(e, h, "#NODEMSG", "says it's", "x;rm -rf ~", 2, 0, 0, 1);
     ASSERT_EQ(h.programs.size(), 1u) << c.command;
     EXPECT_EQ(h.programs[0].second, c.params) << c.command;

@@ -8,10 +8,11 @@
 
 #include "common/bytestr.h"
 #include "common/lecodec.h"
-#include "console/output.h"
-#include "core/datafiles.h"
+#include "common/program_exit.h"
 #include "core/lifecycle.h"
-#include "core/program_exit.h"
+#include "logmon/log_follow.h"
+#include "services/data_files.h"
+#include "services/event_window.h"
 #include "stats/stats.h"
 #include "stats/stats_display.h"
 #include "support/monitor_fixture.h"
@@ -19,7 +20,9 @@
 namespace tw {
 namespace {
 
-LocalTime At(int weekday, int day, int hour, int minute) { return LocalTime{2026, 12, day, weekday, hour, minute, 0, 0}; }
+LocalTime At(int weekday, int day, int hour, int minute) {
+  return LocalTime{2026, 12, day, weekday, hour, minute, 0, 0};
+}
 
 class CountTest : public ::testing::Test {
  protected:
@@ -36,11 +39,11 @@ class CountTest : public ::testing::Test {
 
 TEST_F(CountTest, NormalCountGoesToTheCurrentHourAndDay) {
   hp.clock.Set(At(4, 31, 23, 30));  // Thursday
-  CountStat(m, 0, 2);
-  CountStat(m, 5, 1);
-  EXPECT_EQ(HourValue(m, 0, 23), 2);
-  EXPECT_EQ(DayValue(m, 0, 4), 2);
-  EXPECT_EQ(HourValue(m, 5, 23), 1);
+  CountLineStat(m.logmonRoom, 0, 2);
+  CountLineStat(m.logmonRoom, 5, 1);
+  EXPECT_EQ(HourValue(m.stats, 0, 23), 2);
+  EXPECT_EQ(DayValue(m.stats, 0, 4), 2);
+  EXPECT_EQ(HourValue(m.stats, 5, 23), 1);
 }
 
 TEST_F(CountTest, CatchUpAcrossMidnight) {
@@ -48,55 +51,55 @@ TEST_F(CountTest, CatchUpAcrossMidnight) {
   PutU16(m.stats.record.data(), 23 + 62 * 8 + 48 + 2 * 4, 50);  // Thursday's old count
   PutU16(m.stats.record.data(), 23 + 62 * 8, 60);               // hour 0's old count
   CatchUp("23", "23");
-  CountStat(m, 8, 5);
-  EXPECT_EQ(HourValue(m, 8, 23), 5);
-  EXPECT_EQ(DayValue(m, 8, 3), 5);   // yesterday
-  EXPECT_EQ(DayValue(m, 8, 4), 50);  // same hour: nothing cleared
+  CountLineStat(m.logmonRoom, 8, 5);
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 5);   // yesterday
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 50);  // same hour: nothing cleared
   CatchUp("23", "00");
-  CountStat(m, 8, 2);
-  EXPECT_EQ(DayValue(m, 8, 4), 2);
-  EXPECT_EQ(HourValue(m, 8, 0), 2);
-  EXPECT_EQ(HourValue(m, 8, 23), 5);
+  CountLineStat(m.logmonRoom, 8, 2);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 2);
+  EXPECT_EQ(HourValue(m.stats, 8, 0), 2);
+  EXPECT_EQ(HourValue(m.stats, 8, 23), 5);
   CatchUp("00", "01");  // the current hour is today's
-  CountStat(m, 8, 1);
-  EXPECT_EQ(DayValue(m, 8, 4), 3);
-  EXPECT_EQ(DayValue(m, 8, 3), 5);
-  EXPECT_EQ(HourValue(m, 8, 1), 1);
+  CountLineStat(m.logmonRoom, 8, 1);
+  EXPECT_EQ(DayValue(m.stats, 8, 4), 3);
+  EXPECT_EQ(DayValue(m.stats, 8, 3), 5);
+  EXPECT_EQ(HourValue(m.stats, 8, 1), 1);
 }
 
 TEST_F(CountTest, ALineCountedTwiceInANewHourKeepsBothCounts) {
   hp.clock.Set(At(4, 31, 12, 0));
   PutU16(m.stats.record.data(), 23 + 62 * 3 + 2 * 10, 7);  // an old count of hour 10
   CatchUp("09", "10");
-  CountStat(m, 3, 1);  // a message dump: scratchpads sent and messages read
-  CountStat(m, 6, 5);
-  EXPECT_EQ(HourValue(m, 3, 10), 1);
-  EXPECT_EQ(HourValue(m, 6, 10), 5);
+  CountLineStat(m.logmonRoom, 3, 1);  // a message dump: scratchpads sent and messages read
+  CountLineStat(m.logmonRoom, 6, 5);
+  EXPECT_EQ(HourValue(m.stats, 3, 10), 1);
+  EXPECT_EQ(HourValue(m.stats, 6, 10), 5);
 }
 
 TEST_F(CountTest, SundayMinusOneDayIsSaturday) {
   hp.clock.Set(At(0, 27, 0, 30));
   CatchUp("22", "22");
-  CountStat(m, 1, 1);
-  EXPECT_EQ(DayValue(m, 1, 6), 1);
-  EXPECT_EQ(DayValue(m, 1, 0), 0);
+  CountLineStat(m.logmonRoom, 1, 1);
+  EXPECT_EQ(DayValue(m.stats, 1, 6), 1);
+  EXPECT_EQ(DayValue(m.stats, 1, 0), 0);
 }
 
 TEST_F(CountTest, AdditionsWrapAt65536) {
   hp.clock.Set(At(4, 31, 12, 0));
-  CountStat(m, 6, 65535);
-  CountStat(m, 6, 1);
-  EXPECT_EQ(HourValue(m, 6, 12), 0);
-  EXPECT_EQ(DayValue(m, 6, 4), 0);
+  CountLineStat(m.logmonRoom, 6, 65535);
+  CountLineStat(m.logmonRoom, 6, 1);
+  EXPECT_EQ(HourValue(m.stats, 6, 12), 0);
+  EXPECT_EQ(DayValue(m.stats, 6, 4), 0);
 }
 
 TEST_F(CountTest, HourMarkerOf24OnlyCountsTheDay) {
   hp.clock.Set(At(4, 31, 12, 0));
   CatchUp("23", "24");
-  CountStat(m, 2, 1);
-  EXPECT_EQ(DayValue(m, 2, 3), 1);
-  for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m, 2, h), 0);
-  EXPECT_EQ(DayValue(m, 3, 0), 0);  // nothing spilled into the next row
+  CountLineStat(m.logmonRoom, 2, 1);
+  EXPECT_EQ(DayValue(m.stats, 2, 3), 1);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(HourValue(m.stats, 2, h), 0);
+  EXPECT_EQ(DayValue(m.stats, 3, 0), 0);  // nothing spilled into the next row
 }
 
 // A time of day with the weekday of its date.
@@ -148,9 +151,18 @@ TEST(RollTest, ClearsEachHourAndDayPassedOnce) {
        {3},
        {}},
       {"March: 02:00 to 02:59 skipped", {{Date(2026, 3, 29, 1, 59), 0}, {Date(2026, 3, 29, 3, 0), 60}}, {3}, {}},
-      {"the clock stepped on to a full hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 0), 30}}, {13}, {}},
-      {"the clock stepped on within an hour", {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 20), 30}}, {}, {}},
-      {"a clock a year behind is put right", {{Date(2025, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 14, 11), 60}}, {}, {}},
+      {"the clock stepped on to a full hour",
+       {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 0), 30}},
+       {13},
+       {}},
+      {"the clock stepped on within an hour",
+       {{Date(2026, 12, 31, 10, 30), 0}, {Date(2026, 12, 31, 13, 20), 30}},
+       {},
+       {}},
+      {"a clock a year behind is put right",
+       {{Date(2025, 12, 31, 14, 10), 0}, {Date(2026, 12, 31, 14, 11), 60}},
+       {},
+       {}},
       {"a clock that was years ahead comes back",
        {{Date(2036, 6, 10, 10, 0), 0}, {Date(2026, 6, 10, 10, 0), 60}, {Date(2026, 6, 10, 11, 0), 3660}},
        {11},
@@ -216,20 +228,20 @@ TEST(MinuteRollTest, AnHourAndADayRollAtTheirFirstMinuteCheckAndKeepWhatIsCounte
     PutU16(m.stats.record.data(), HourOffset(3, hour), 9);
     if (c.newDay) PutU16(m.stats.record.data(), DayOffset(3, day), 7);
     ASSERT_TRUE(r.PassUntil(TimeText(c.before))) << c.what;
-    CountStat(m, 2, 1);
-    while (m.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
-    if (c.countFirst) CountStat(m, 2, 1);
+    CountLineStat(m.logmonRoom, 2, 1);
+    while (m.clock.Now().hour != hour) r.hp.clock.AdvanceHundredths(20);
+    if (c.countFirst) CountLineStat(m.logmonRoom, 2, 1);
     const std::string next = TwoDigits(hour) + ":00";
     ASSERT_TRUE(r.PassUntil(next)) << c.what;
-    EXPECT_EQ(HourValue(m, 3, hour), 0) << c.what << ": the old count is gone at " << next;
-    EXPECT_EQ(DayValue(m, 3, day), 0) << c.what;
-    if (!c.countFirst) CountStat(m, 2, 1);
+    EXPECT_EQ(HourValue(m.stats, 3, hour), 0) << c.what << ": the old count is gone at " << next;
+    EXPECT_EQ(DayValue(m.stats, 3, day), 0) << c.what;
+    if (!c.countFirst) CountLineStat(m.logmonRoom, 2, 1);
     ASSERT_TRUE(r.PassUntil(TwoDigits(hour) + ":02")) << c.what;
-    EXPECT_EQ(HourValue(m, 2, c.before.hour), 1) << c.what;
-    EXPECT_EQ(HourValue(m, 2, hour), 1) << c.what << ": the new hour's count stays";
-    EXPECT_EQ(DayValue(m, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
+    EXPECT_EQ(HourValue(m.stats, 2, c.before.hour), 1) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, hour), 1) << c.what << ": the new hour's count stays";
+    EXPECT_EQ(DayValue(m.stats, 2, day), c.newDay ? 1 : 2) << c.what << ": the day's count stays";
     if (c.newDay) {
-      EXPECT_EQ(DayValue(m, 2, c.before.weekday), 1) << c.what;
+      EXPECT_EQ(DayValue(m.stats, 2, c.before.weekday), 1) << c.what;
     }
   }
 }
@@ -245,11 +257,11 @@ TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
     PutU16(m.stats.record.data(), DayOffset(2, 5), 7);  // last Friday's
     ASSERT_TRUE(r.PassUntil("23:59"));
     r.hp.clock.AdvanceSeconds(72);  // the pass stood still meanwhile
-    if (countFirst) CountStat(m, 2, 1);
+    if (countFirst) CountLineStat(m.logmonRoom, 2, 1);
     ASSERT_TRUE(r.PassUntil("00:01"));
-    if (!countFirst) CountStat(m, 2, 1);
-    EXPECT_EQ(DayValue(m, 2, 5), 1) << countFirst;
-    EXPECT_EQ(HourValue(m, 2, 0), 1) << countFirst;
+    if (!countFirst) CountLineStat(m.logmonRoom, 2, 1);
+    EXPECT_EQ(DayValue(m.stats, 2, 5), 1) << countFirst;
+    EXPECT_EQ(HourValue(m.stats, 2, 0), 1) << countFirst;
   }
 }
 
@@ -258,7 +270,7 @@ TEST(MinuteRollTest, AMissedMidnightStillStartsTheNewDay) {
 TEST(MinuteRollTest, TheCountsAreSavedEveryFiveMinutes) {
   Running r(Date(2026, 12, 31, 10, 3, 50));
   ASSERT_TRUE(r.PassUntil("10:03"));
-  CountStat(r.m, 2, 1);
+  CountLineStat(r.m.logmonRoom, 2, 1);
   ASSERT_TRUE(r.PassUntil("10:04"));
   std::string b = test::ReadFileBytes("TW_STA");
   EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), HourOffset(2, 10)), 0) << "not saved at 10:04";
@@ -286,14 +298,14 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
       hp.clock.Set(Date(2026, 6, 8, 10, 0));  // Monday
       StartMonitor(m);
       BeginCycle(m);
-      for (int i = 0; i < 3; ++i) CountStat(m, 2, 1);
-      SaveStats(m);
+      for (int i = 0; i < 3; ++i) CountLineStat(m.logmonRoom, 2, 1);
+      SaveStats(m.statsRoom);
     }
     Monitor m(hp.platform);
     hp.clock.Set(c.restart);
     StartMonitor(m);
-    EXPECT_EQ(TodayValue(m, 2), c.today) << DateText(c.restart);
-    EXPECT_EQ(HourValue(m, 2, 10), c.hour10) << DateText(c.restart);
+    EXPECT_EQ(TodayValue(m.stats, m.clock, 2), c.today) << DateText(c.restart);
+    EXPECT_EQ(HourValue(m.stats, 2, 10), c.hour10) << DateText(c.restart);
   }
 }
 
@@ -302,10 +314,10 @@ TEST(MinuteRollTest, ARestartRollsTheDaysTheMonitorWasAway) {
 void SaveStatsAt(test::HeadlessPlatform& hp, const std::string& record, const LocalTime& t) {
   hp.clock.Set(t);
   Monitor m(hp.platform);
-  SetDataFileName(m, kFileStats, "TW_STA");
+  SetDataFileName(m.files, kFileStats, "TW_STA");
   std::copy(record.begin(), record.end(), m.stats.record.begin());
-  RollStats(m);
-  SaveStats(m);
+  RollStats(m.statsRoom);
+  SaveStats(m.statsRoom);
 }
 
 // Whatever another writer left in the record's first four bytes (a monitor
@@ -344,10 +356,10 @@ TEST(MinuteRollTest, AStartWithinTheHourKeepsTheCountsWhateverTheFirstFourBytesH
     hp.clock.Set(now);
     StartMonitor(m);
     BeginCycle(m);
-    EXPECT_EQ(HourValue(m, 2, 14), 3) << c.what;
-    EXPECT_EQ(HourValue(m, 2, 9), 4) << c.what;
-    EXPECT_EQ(TodayValue(m, 2), 7) << c.what;
-    EXPECT_EQ(DayValue(m, 2, 1), 6) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, 14), 3) << c.what;
+    EXPECT_EQ(HourValue(m.stats, 2, 9), 4) << c.what;
+    EXPECT_EQ(TodayValue(m.stats, m.clock, 2), 7) << c.what;
+    EXPECT_EQ(DayValue(m.stats, 2, 1), 6) << c.what;
     EXPECT_EQ(test::ExitCodeOf([&] { Terminate(m, 0); }), 0);
     const std::string saved = test::ReadFileBytes("TW_STA");
     ASSERT_EQ(saved.size(), 1208u);
@@ -379,10 +391,12 @@ TEST_F(StatsFileTest, MissingFileIsCreatedWithTheStartsResetTime) {
   ASSERT_EQ(Start(m), -1);
   std::string b = test::ReadFileBytes("TW_STA");
   ASSERT_EQ(b.size(), 1208u);
-  EXPECT_EQ(ResetDateText(m), "Thu 31.12.26");
-  EXPECT_EQ(ResetTimeText(m), "09:07");
+  EXPECT_EQ(ResetDateText(m.stats), "Thu 31.12.26");
+  EXPECT_EQ(ResetTimeText(m.stats), "09:07");
   EXPECT_EQ(b.substr(4, 13), std::string("\x0CThu 31.12.26", 13));
-  EXPECT_EQ(b.substr(17, 6), std::string("\x05" "09:07", 6));
+  EXPECT_EQ(b.substr(17, 6), std::string("\x05"
+                                         "09:07",
+                                         6));
 }
 
 TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
@@ -393,10 +407,10 @@ TEST_F(StatsFileTest, LoadKeepsTheReservedBytesAndSaveWritesTheCounts) {
   test::WriteFileBytes("TW_STA", rec);
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
-  EXPECT_EQ(HourValue(m, 0, 5), 9);
+  EXPECT_EQ(HourValue(m.stats, 0, 5), 9);
   m.core.startupFlag = false;
-  CountStat(m, 0, 1);
-  SaveStats(m);
+  CountLineStat(m.logmonRoom, 0, 1);
+  SaveStats(m.statsRoom);
   std::string b = test::ReadFileBytes("TW_STA");
   EXPECT_EQ(b[1000], '\x5A');
   EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(b.data()), 23 + 62 * 0 + 48 + 2 * 4), 1);
@@ -407,15 +421,16 @@ TEST_F(StatsFileTest, ResetClearsAllColumnsAndSaveFailureIsReported) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   m.core.startupFlag = false;
-  CountStat(m, 14, 3);
-  CountStat(m, 4, 3);
-  ResetStats(m);
+  CountLineStat(m.logmonRoom, 14, 3);
+  CountLineStat(m.logmonRoom, 4, 3);
+  ResetStats(m.statsRoom);
   for (size_t i = 23; i < 953; ++i) ASSERT_EQ(m.stats.record[i], 0) << i;
-  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0')) << "a reset leaves the first four bytes 0";
+  EXPECT_EQ(test::ReadFileBytes("TW_STA").substr(0, 4), std::string(4, '\0'))
+      << "a reset leaves the first four bytes 0";
   std::remove("TW_STA");
   std::filesystem::create_directory("TW_STA");  // cannot be replaced
   int before = m.screen.scroll.write;
-  SaveStats(m);
+  SaveStats(m.statsRoom);
   ASSERT_EQ(m.screen.scroll.write, before + 1);
   EXPECT_EQ(test::Visible(m.screen.scroll.ring[static_cast<size_t>(before - 1)]),
             "Error : Could not save statistics to file");
@@ -426,9 +441,9 @@ TEST_F(StatsFileTest, UserDisplaysGoIntoTheNodesQueue) {
   Monitor m(hp.platform);
   ASSERT_EQ(Start(m), -1);
   m.nodes.State(1).userOn = true;
-  ShowTodayStats(m, 1);
-  ShowHourChart(m, 0, 1);
-  ShowDayChart(m, 12, 1);  // no such counter: nothing is sent
+  ShowTodayStats(m.statsRoom, 1);
+  ShowHourChart(m.statsRoom, 0, 1);
+  ShowDayChart(m.statsRoom, 12, 1);  // no such counter: nothing is sent
   std::string q = test::ReadFileBytes(cfg.queueDir + "MSGQ1");
   EXPECT_EQ(q.size(), (11u + 14u) * 77u);
   EXPECT_EQ(q.find("Hack"), std::string::npos);

@@ -22,8 +22,7 @@ sim::HostTreeOptions SmallTreeOptions();
 //
 // Builds the tree right in dir (use a TempDir's path: with Linux paths the
 // record paths must fit 40 characters) and fails the test when it cannot.
-sim::HostTree BuildSmallHostTree(const std::string& dir,
-                                 const sim::HostTreeOptions& options = SmallTreeOptions());
+sim::HostTree BuildSmallHostTree(const std::string& dir, const sim::HostTreeOptions& options = SmallTreeOptions());
 
 // The tree's TW_CFG as the monitor loads it (fails the test when unreadable).
 ConfigRecord TreeConfig(const sim::HostTree& tree);
@@ -32,8 +31,6 @@ ConfigRecord TreeConfig(const sim::HostTree& tree);
 void EnterMonitorFolder(const sim::HostTree& tree);
 
 // Host-side file operations on a tree with short retries.
-inline sim::HostFiles HostFilesFor(const sim::HostTree& tree) {
-  return sim::HostFiles(tree, FileRetry{1, 3});
-}
+inline sim::HostFiles HostFilesFor(const sim::HostTree& tree) { return sim::HostFiles(tree, FileRetry{1, 3}); }
 
 }  // namespace tw::test

@@ -66,6 +66,26 @@ ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount, int ownNode
   return c;
 }
 
+void MonitorTest::SetUp() {
+  cfg = WriteMinimalTree(dir.Path());
+  Prepare(cfg);
+  SaveConfigFile("TW_CFG", cfg);
+  try {
+    StartMonitor(m);
+    if (firstCycle_) BeginCycle(m);
+  } catch (const ProgramExit& e) {
+    FAIL() << "start-up ended with " << e.code;
+  }
+}
+
+void WriteNodeRecord(const std::string& path, int n, const HostNodeRecord& r) {
+  uint8_t b[HostNodeRecord::kSize];
+  r.Store(b);
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>((n - 1) * HostNodeRecord::kSize));
+  f.write(reinterpret_cast<const char*>(b), sizeof b);
+}
+
 std::string Visible(const std::string& line) {
   std::string out;
   for (size_t i = 1; i < line.size(); ++i)

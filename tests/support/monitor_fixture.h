@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
 #include "config/record/config_record.h"
 #include "core/lifecycle.h"
 #include "core/monitor.h"
-#include "core/program_exit.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "support/temp_dir.h"
@@ -22,10 +22,10 @@ namespace tw::test {
 // Records the programs a monitor runs instead of running them.
 class FakeRunner : public ProcessRunner {
  public:
-  // Literal pieces of the parameters are written in {{ }}.
+  // Outside pieces of the parameters are written in {{ }}.
   int Run(const std::string& program, const ParamText& params) override {
     std::string text;
-    for (const ParamPiece& p : params.pieces) text += p.literal ? "{{" + p.text + "}}" : p.text;
+    for (const ParamPiece& p : params.pieces) text += p.outside ? "{{" + p.text + "}}" : p.text;
     runs.push_back(program + "|" + text);
     lastParams = params;
     if (onRun) onRun();
@@ -50,6 +50,30 @@ struct HeadlessPlatform {
 // configuration, and a TW_CFG in the current directory for it.
 ConfigRecord WriteMinimalTree(const std::string& dir, int nodeCount = 4, int ownNode = 3);
 
+// The fixture of the tests that run a monitor: a temporary folder (the
+// current one while the test runs) with the minimal host tree, a headless
+// platform and a monitor on it. SetUp writes the tree, lets Prepare change
+// its configuration, and starts the monitor; with firstCycle (the
+// default) its cycle is begun too.
+class MonitorTest : public ::testing::Test {
+ protected:
+  explicit MonitorTest(bool firstCycle = true) : firstCycle_(firstCycle) {}
+  void SetUp() override;
+  // Lets a test change the configuration before the start.
+  virtual void Prepare(ConfigRecord&) {}
+
+  TempDir dir;
+  HeadlessPlatform hp;
+  ConfigRecord cfg;
+  Monitor m{hp.platform};
+
+ private:
+  bool firstCycle_;
+};
+
+// Writes record n (from 1) of the node-status file at path in its place,
+// as the host does.
+void WriteNodeRecord(const std::string& path, int n, const HostNodeRecord& r);
 
 // Runs f and gives the code of the ProgramExit it ended with, -1 when it
 // returned.

@@ -1,9 +1,10 @@
 // The cookies CRUMBLER writes are the ones the monitor's screen saver shows.
 #include <gtest/gtest.h>
 
-#include "console/output.h"
+#include "board/node_table.h"
 #include "core/lifecycle.h"
-#include "core/node_table.h"
+#include "panel/saver.h"
+#include "services/event_window.h"
 #include "support/monitor_fixture.h"
 #include "utils/crumbler/crumbler.h"
 
@@ -23,9 +24,9 @@ TEST(CookiesInMonitor, TheSaverShowsACookieThatCrumblerWrote) {
   for (int i = 1; i <= 11; ++i) {
     hp.clock.AdvanceSeconds(m.cfg.screenSaverSeconds + 1);
     UpdateTimers(m);
-    GlobalTimerCheck(m);
+    GlobalTimerCheck(m.panelRoom);
   }
-  ASSERT_TRUE(SaverShowing(m));
+  ASSERT_TRUE(SaverShowing(m.window));
   EXPECT_EQ(m.screen.saver.text, "Caf\x82 au lait keeps the SysOp awake.");
 }
 

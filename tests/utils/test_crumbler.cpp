@@ -83,13 +83,21 @@ TEST(Crumbler, Utf8TextBecomesThePcCodePage) {
   const std::vector<std::string> utf8 = {"Caf\xC3\xA9 s\xC3\xA5 \xE2\x82\xAC", "plain"};
   EXPECT_EQ(In437(utf8), (std::vector<std::string>{"Caf\x82 s\x86 ?", "plain"}));
   // A tab and the other control bytes are bytes of the text, as in a PC text.
-  EXPECT_EQ(In437({"Caf\xC3\xA9\tand\x01" "end"}), (std::vector<std::string>{"Caf\x82\tand\x01" "end"}));
+  EXPECT_EQ(In437({"Caf\xC3\xA9\tand\x01"
+                   "end"}),
+            (std::vector<std::string>{"Caf\x82\tand\x01"
+                                      "end"}));
   // Bytes that are no UTF-8 are PC characters already.
   const std::vector<std::string> pc = {"Caf\x82", "\xC3"};
   EXPECT_EQ(In437(pc), pc);
   // A byte-order mark is no part of the first cookie.
-  EXPECT_EQ(In437({"\xEF\xBB\xBF" "Caf\xC3\xA9", "\xEF\xBB\xBF"}), (std::vector<std::string>{"Caf\x82", "?"}));
-  EXPECT_EQ(In437({"\xEF\xBB\xBF" "plain"}), (std::vector<std::string>{"plain"}));
+  EXPECT_EQ(In437({"\xEF\xBB\xBF"
+                   "Caf\xC3\xA9",
+                   "\xEF\xBB\xBF"}),
+            (std::vector<std::string>{"Caf\x82", "?"}));
+  EXPECT_EQ(In437({"\xEF\xBB\xBF"
+                   "plain"}),
+            (std::vector<std::string>{"plain"}));
   // The cut counts characters, not UTF-8 bytes.
   std::string oe;
   for (int i = 0; i < 80; ++i) oe += "\xC3\xA9";
@@ -101,9 +109,11 @@ TEST(Crumbler, Utf8TextBecomesThePcCodePage) {
 TEST(Crumbler, TheBoardsCodePageDecidesTheBytes) {
   const std::optional<CodePage> cp865 = CodePage::Load(865), cp866 = CodePage::Load(866);
   ASSERT_TRUE(cp865 && cp866) << "iconv lacks CP865 or CP866";
-  const std::vector<std::string> text = {"Bj\xC3\xB8rn D\xC3\xA6hl \xC3\x85se", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC2\xA2"};
+  const std::vector<std::string> text = {"Bj\xC3\xB8rn D\xC3\xA6hl \xC3\x85se",
+                                         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC2\xA2"};
   EXPECT_EQ(CookieLinesToCodePage(text, *cp865), (std::vector<std::string>{"Bj\x9Brn D\x91hl \x8Fse", "?????? ?"}));
-  EXPECT_EQ(CookieLinesToCodePage(text, *cp866), (std::vector<std::string>{"Bj?rn D?hl ?se", "\x8F\xE0\xA8\xA2\xA5\xE2 ?"}));
+  EXPECT_EQ(CookieLinesToCodePage(text, *cp866),
+            (std::vector<std::string>{"Bj?rn D?hl ?se", "\x8F\xE0\xA8\xA2\xA5\xE2 ?"}));
   EXPECT_EQ(In437(text), (std::vector<std::string>{"Bj?rn D\x91hl \x8Fse", "?????? \x9B"}));
 
   // The program takes the code page it is given.

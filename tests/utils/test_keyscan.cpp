@@ -27,8 +27,8 @@ TEST(Keyscan, Lines) {
     std::string line;
   };
   const Case cases[] = {
-      {68, true, "FUNCTION KEY code is: \"^@D\"" + std::string(26, ' ')},  // F10
-      {16, true, "FUNCTION KEY code is: \"^@^P\" (\x10 = ASCII #16)    "},    // Alt-Q
+      {68, true, "FUNCTION KEY code is: \"^@D\"" + std::string(26, ' ')},   // F10
+      {16, true, "FUNCTION KEY code is: \"^@^P\" (\x10 = ASCII #16)    "},  // Alt-Q
       {1, false, "NORMAL KEY code is: ^A (\x01 = ASCII #1)" + std::string(9, ' ')},
       {13, false, "NORMAL KEY code is: ^M (\r = ASCII #13)" + std::string(9, ' ')},
       {'a', false, "NORMAL KEY code is: a" + std::string(32, ' ')},
@@ -55,8 +55,10 @@ class KeyscanPty {
     if (pid_ == 0) {
       setenv("TERM", "xterm-256color", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
-      if (*codePage) setenv("TW_CODEPAGE", codePage, 1);
-      else unsetenv("TW_CODEPAGE");
+      if (*codePage)
+        setenv("TW_CODEPAGE", codePage, 1);
+      else
+        unsetenv("TW_CODEPAGE");
       const std::string prog = std::string(TW_BINARY_DIR) + "/keyscan";
       execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
       _exit(127);

@@ -119,14 +119,14 @@ TEST_F(SweepTest, TenKilledUsersSweepMessagesAndFiles) {
                      "\n\nCan free your system from 10 killed users\n" + progress +
                      "\n\nTarnsweep ends. All killed users (max 250 at a time) can now be\n"
                      "removed using \"! PUS\" in Brelm\n\n");
-  EXPECT_EQ(ReadFileBytes(Data("message.00")),
-            MessageBytes(0, -1, 2) + MessageBytes(12, 13, 1) + MessageBytes(12, 0, 2) + MessageBytes(0, 0, 2) +
-                MessageBytes(0, 0, 2) + MessageBytes(20, 25) + MessageBytes(-1, -7));
+  EXPECT_EQ(ReadFileBytes(Data("message.00")), MessageBytes(0, -1, 2) + MessageBytes(12, 13, 1) +
+                                                   MessageBytes(12, 0, 2) + MessageBytes(0, 0, 2) +
+                                                   MessageBytes(0, 0, 2) + MessageBytes(20, 25) + MessageBytes(-1, -7));
   EXPECT_EQ(ReadFileBytes(Data("message.01")), MessageBytes(0, -1, 2));
   EXPECT_EQ(ReadFileBytes(Data("message.02")), MessageBytes(0, 0, 2));
   EXPECT_EQ(ReadFileBytes(Data("message.03")), MessageBytes(2, 2));
-  EXPECT_EQ(ReadFileBytes(Data("fildir")), FileBytes(0, 0, 0) + FileBytes(12, 0, 1) + FileBytes(13, 14) +
-                                               FileBytes(40000, 15));
+  EXPECT_EQ(ReadFileBytes(Data("fildir")),
+            FileBytes(0, 0, 0) + FileBytes(12, 0, 1) + FileBytes(13, 14) + FileBytes(40000, 15));
   EXPECT_EQ(ReadFileBytes(Data("users.dat")), usersBefore);
 }
 
@@ -188,7 +188,9 @@ TEST_F(SweepTest, ARecordTheHostRewritesMeanwhileIsPatchedAsTheHostLeftIt) {
 
 TEST_F(SweepTest, Errors) {
   const std::string disk = "Disk access error! Run \"CHKDSK /F\" or other disk utilities";
-  auto errorText = [](int n, const std::string& text) { return "\nError #" + std::to_string(n) + "!\n" + text + "\n\n"; };
+  auto errorText = [](int n, const std::string& text) {
+    return "\nError #" + std::to_string(n) + "!\n" + text + "\n\n";
+  };
   Build(10);
   EXPECT_EQ(Sweep({}), 1);
   EXPECT_EQ(out, errorText(2, "Give drive:\\path\\name to one of your Brelm config files as a parameter"));
@@ -249,8 +251,7 @@ TEST_F(SweepTest, AUserFileLargerThanTheKeepTableIsRefusedBeforeAnyWrite) {
   const int16_t high = static_cast<int16_t>(35000);
   WriteFileBytes(Data("message.00"), MessageBytes(high, -1) + MessageBytes(static_cast<int16_t>(35001), -1));
   EXPECT_EQ(Sweep(), 0);
-  EXPECT_EQ(ReadFileBytes(Data("message.00")),
-            MessageBytes(0, -1, 2) + MessageBytes(static_cast<int16_t>(35001), -1));
+  EXPECT_EQ(ReadFileBytes(Data("message.00")), MessageBytes(0, -1, 2) + MessageBytes(static_cast<int16_t>(35001), -1));
 }
 
 TEST(Sweep, MessageFileNames) {

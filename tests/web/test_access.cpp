@@ -27,12 +27,14 @@ TEST(HttpSettingTest, AddressesAndPorts) {
     int port;
     bool ok;
   } cases[] = {
+      // clang-format off
       {"8080", "127.0.0.1", 8080, true},       {"0.0.0.0:80", "0.0.0.0", 80, true},
       {"[::1]:8080", "::1", 8080, true},       {"localhost:0", "localhost", 0, true},
       {"", "", 0, false},                      {"80a", "", 0, false},
       {"70000", "", 0, false},                 {":8080", "", 0, false},
       {"::1:8080", "", 0, false},              {"[::1]8080", "", 0, false},
       {"-1", "", 0, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const HttpSetting s = ParseHttpSetting(c.text);
@@ -135,9 +137,15 @@ TEST(AccessKeyTest, TokensAndHosts) {
     int port;
     bool own;
   } cases[] = {
-      {"127.0.0.1:8080", 8080, true}, {"LOCALHOST:8080", 8080, true}, {"[::1]:8080", 8080, true},
-      {"127.0.0.1", 80, true},        {"127.0.0.1", 8080, false},     {"127.0.0.1:8081", 8080, false},
-      {"evil.example:8080", 8080, false}, {"127.0.0.1.evil.example:8080", 8080, false}, {"", 8080, false},
+      {"127.0.0.1:8080", 8080, true},
+      {"LOCALHOST:8080", 8080, true},
+      {"[::1]:8080", 8080, true},
+      {"127.0.0.1", 80, true},
+      {"127.0.0.1", 8080, false},
+      {"127.0.0.1:8081", 8080, false},
+      {"evil.example:8080", 8080, false},
+      {"127.0.0.1.evil.example:8080", 8080, false},
+      {"", 8080, false},
   };
   for (const Case& c : cases) EXPECT_EQ(HostIsOwn(c.host, names, c.port), c.own) << c.host << " port " << c.port;
 }

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "console/output.h"
 #include "core/lifecycle.h"
 #include "platform/cp437.h"
+#include "services/event_window.h"
 #include "web/web_fixture.h"
 #include "web/web_mirror.h"
 
@@ -57,10 +57,10 @@ struct Probe {
   }
 };
 
-const char* const kPalette[16] = {"rgb(0, 0, 0)",       "rgb(0, 0, 170)",     "rgb(0, 170, 0)",    "rgb(0, 170, 170)",
-                                  "rgb(170, 0, 0)",     "rgb(170, 0, 170)",   "rgb(170, 85, 0)",   "rgb(170, 170, 170)",
-                                  "rgb(85, 85, 85)",    "rgb(85, 85, 255)",   "rgb(85, 255, 85)",  "rgb(85, 255, 255)",
-                                  "rgb(255, 85, 85)",   "rgb(255, 85, 255)",  "rgb(255, 255, 85)", "rgb(255, 255, 255)"};
+const char* const kPalette[16] = {"rgb(0, 0, 0)",     "rgb(0, 0, 170)",    "rgb(0, 170, 0)",    "rgb(0, 170, 170)",
+                                  "rgb(170, 0, 0)",   "rgb(170, 0, 170)",  "rgb(170, 85, 0)",   "rgb(170, 170, 170)",
+                                  "rgb(85, 85, 85)",  "rgb(85, 85, 255)",  "rgb(85, 255, 85)",  "rgb(85, 255, 255)",
+                                  "rgb(255, 85, 85)", "rgb(255, 85, 255)", "rgb(255, 255, 85)", "rgb(255, 255, 255)"};
 
 // The code points of a UTF-8 text.
 std::u32string Decode(const std::string& s) {
@@ -69,7 +69,8 @@ std::u32string Decode(const std::string& s) {
     const auto c = static_cast<unsigned char>(s[i]);
     const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     char32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k) cp = (cp << 6) | (s[i + static_cast<size_t>(k)] & 0x3F);
+    for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
+      cp = (cp << 6) | (s[i + static_cast<size_t>(k)] & 0x3F);
     out += cp;
     i += static_cast<size_t>(n);
   }
@@ -95,7 +96,7 @@ class BrowserTest : public test::WebFixture {
     for (int i = 0; i < 40 && mon->screen.ticker.active; ++i) RunPass(*mon);
     mon->screen.ticker.active = false;
     const std::string mark = "Screen still " + std::to_string(++marks);
-    ShowLine(*mon, "\x0E" + mark);
+    ShowLine(mon->window, "\x0E" + mark);
     return mark;
   }
   bool Start(Probe& p, const std::vector<std::string>& texts) {
@@ -128,7 +129,7 @@ class BrowserTest : public test::WebFixture {
         p.buffer.erase(0, nl + 1);
         return nlohmann::json::parse(line);
       }
-      ServeWeb(*mon);
+      ServeWeb(mon->web);
       pollfd f{p.out, POLLIN, 0};
       if (::poll(&f, 1, 10) <= 0) continue;
       char buf[65536];
@@ -153,8 +154,8 @@ class BrowserTest : public test::WebFixture {
           if (cp != Cp437ToUnicode(c.ch) || run[0] != cls || run[2] != kPalette[c.attr & 15] ||
               run[3] != kPalette[c.attr >> 4]) {
             if (++wrong < 5)
-              ADD_FAILURE() << "row " << r << " col " << col << ": page " << run.dump() << ", screen byte "
-                            << int(c.ch) << " attr " << int(c.attr);
+              ADD_FAILURE() << "row " << r << " col " << col << ": page " << run.dump() << ", screen byte " << int(c.ch)
+                            << " attr " << int(c.attr);
           }
           ++col;
         }

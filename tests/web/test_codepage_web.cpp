@@ -53,7 +53,9 @@ TEST_P(WebCodePageTest, AStoredNameIsShownInTheBoardsCodePage) {
 
 INSTANTIATE_TEST_SUITE_P(CodePages, WebCodePageTest,
                          ::testing::Values(PageCase{865, "Bj\xC3\xB8rn Dahl"}, PageCase{437, "Bj\xC2\xA2rn Dahl"}),
-                         [](const ::testing::TestParamInfo<PageCase>& i) { return "CP" + std::to_string(i.param.codePage); });
+                         [](const ::testing::TestParamInfo<PageCase>& i) {
+                           return "CP" + std::to_string(i.param.codePage);
+                         });
 
 #endif
 

@@ -14,9 +14,9 @@
 
 #include "common/bytestr.h"
 #include "common/datetime.h"
-#include "console/output.h"
 #include "core/file_wake.h"
 #include "core/lifecycle.h"
+#include "services/event_window.h"
 #include "web/access_key.h"
 #include "web/web_fixture.h"
 #include "web/web_mirror.h"
@@ -61,7 +61,9 @@ TEST_F(WebServerTest, OnlyTheTokenAndTheOwnHostGetIn) {
   for (const Case& c : cases) {
     const std::string reply = Exchange(c.request);
     EXPECT_EQ(Status(reply), c.status) << c.name << "\n" << reply;
-    if (c.status == 401 || c.status == 403) { EXPECT_EQ(Body(reply), "") << c.name << ": nothing else"; }
+    if (c.status == 401 || c.status == 403) {
+      EXPECT_EQ(Body(reply), "") << c.name << ": nothing else";
+    }
   }
   EXPECT_EQ(mon->core.pendingKeys, before) << "nothing sent types a key";
   EXPECT_FALSE(hp.console.KeyPressed());
@@ -75,7 +77,8 @@ TEST_F(WebServerTest, AnOversizedRequestIsRefused) {
 }
 
 TEST_F(WebServerTest, PageAndEventsAreServed) {
-  const std::string page = Exchange("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+  const std::string page =
+      Exchange("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
   EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
   EXPECT_NE(page.find("new EventSource(\"/events?token=\""), std::string::npos);
   EXPECT_EQ(page.find(token), std::string::npos) << "the page does not repeat the token";
@@ -185,13 +188,16 @@ TEST_F(WebServerTest, AStalledPageIsDroppedAndOthersGoOn) {
   ReadSome(reader, seen);
   bool dropped = false;
   for (int i = 0; i < 4000 && !dropped; ++i) {
-    ShowLine(*mon, "\x0E" "Line " + std::to_string(i) + " pushes the event window up");
-    ServeWeb(*mon);
+    ShowLine(mon->window,
+             "\x0E"
+             "Line " +
+                 std::to_string(i) + " pushes the event window up");
+    ServeWeb(mon->web);
     if (i % 8 == 0) {
       seen.clear();
       ReadSome(reader, seen, 50);
     }
-    dropped = WebConnections(*mon) == 1;
+    dropped = WebConnections(mon->web) == 1;
   }
   EXPECT_TRUE(dropped) << "the server gave up on the page that read nothing";
   Play({"login", "2", "Kari", "Holm", "--speed", "14400"});
@@ -220,12 +226,15 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
   }
   for (int fd : pages) ::close(fd);
   // A resting stream hears of its close when it next has rows to send.
-  for (int i = 0; i < 100 && WebConnections(*mon) > 0; ++i) {
-    ShowLine(*mon, "\x0E" "The screen changes " + std::to_string(i));
-    ServeWeb(*mon);
+  for (int i = 0; i < 100 && WebConnections(mon->web) > 0; ++i) {
+    ShowLine(mon->window,
+             "\x0E"
+             "The screen changes " +
+                 std::to_string(i));
+    ServeWeb(mon->web);
     ::usleep(1000);
   }
-  ASSERT_EQ(WebConnections(*mon), 0);
+  ASSERT_EQ(WebConnections(mon->web), 0);
 
   // A hundred clients of one address that send half a request and stall:
   // each past the eight places of the address takes the place of the
@@ -238,7 +247,7 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
     ASSERT_GE(fd, 0);
     ::send(fd, "GET /status HTTP/1.1\r\nHo", 24, MSG_NOSIGNAL);
     slow.push_back(fd);
-    ServeWeb(*mon);
+    ServeWeb(mon->web);
   }
   int closed = 0;
   for (int fd : slow) {
@@ -246,7 +255,7 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
     closed += !ReadSome(fd, s, 1) && s.empty();
   }
   EXPECT_EQ(closed, 92) << "all but the newest eight, with no answer";
-  EXPECT_EQ(WebConnections(*mon), 8);
+  EXPECT_EQ(WebConnections(mon->web), 8);
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
 
   // More than the deadline on the monitor's clock.
@@ -263,7 +272,7 @@ TEST_F(WebServerTest, ManyClientsAreAnswered503AndTheMonitorGoesOn) {
     ++closed;
   }
   EXPECT_EQ(closed, 100);
-  EXPECT_EQ(WebConnections(*mon), 0);
+  EXPECT_EQ(WebConnections(mon->web), 0);
   for (int fd : slow) ::close(fd);
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "served again once they are gone";
 }
@@ -281,7 +290,7 @@ TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
       const std::string from = "127.0.0." + std::to_string(2 + i % 4);
       stalled.push_back(Connect(0, from.c_str()));
       if (send) ::send(stalled.back(), "G", 1, MSG_NOSIGNAL);
-      ServeWeb(*mon);
+      ServeWeb(mon->web);
     }
   };
   auto closed = [](int fd) {
@@ -290,8 +299,8 @@ TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
     return n == 0 || (n < 0 && errno != EAGAIN);
   };
   open(40, false);
-  ServeWeb(*mon);
-  EXPECT_EQ(WebConnections(*mon), 0) << "silent ones hold no place";
+  ServeWeb(mon->web);
+  EXPECT_EQ(WebConnections(mon->web), 0) << "silent ones hold no place";
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
   for (int fd : stalled) ::close(fd);
   stalled.clear();
@@ -301,7 +310,7 @@ TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Those cut are renewed at once, and eight more come.
-    ServeWeb(*mon);
+    ServeWeb(mon->web);
     int cut = 0;
     for (auto it = stalled.begin(); it != stalled.end();) {
       if (!closed(*it)) {
@@ -315,7 +324,7 @@ TEST_F(WebServerTest, StalledConnectionsRenewedFromManyAddressesLockNobodyOut) {
     renewed += cut;
     open(cut + 8, true);
     EXPECT_EQ(Status(Exchange(Get("/status"))), 200);
-    EXPECT_LE(WebConnections(*mon), 8);
+    EXPECT_LE(WebConnections(mon->web), 8);
   }
   EXPECT_GT(renewed, 25 * 8) << "the cut ones were closed at once, and renewed";
   for (int fd : stalled) ::close(fd);
@@ -340,7 +349,7 @@ TEST_F(WebServerTest, FailedTokensPastASmallRateAreHeldThenAnswered429) {
   for (int i = 0; i < 8; ++i) {
     flood.push_back(Connect(0, i % 2 ? "127.0.0.2" : nullptr));
     ::send(flood.back(), wrong.data(), wrong.size(), MSG_NOSIGNAL);
-    ServeWeb(*mon);
+    ServeWeb(mon->web);
   }
   for (int fd : flood) EXPECT_EQ(reply(fd), "") << "held";
   EXPECT_EQ(Status(Exchange(Get("/status"))), 200) << "a correct token is answered meanwhile";
@@ -419,8 +428,8 @@ TEST_F(WebServerTest, ARequestHeadThatTricklesInIsCutAtItsDeadline) {
     }
     EXPECT_EQ(Status(seen), c.status) << seen.substr(0, 200);
     ::close(fd);
-    for (int i = 0; i < 100 && WebConnections(*mon) > 0; ++i) ServeWeb(*mon);
-    EXPECT_EQ(WebConnections(*mon), 0);
+    for (int i = 0; i < 100 && WebConnections(mon->web) > 0; ++i) ServeWeb(mon->web);
+    EXPECT_EQ(WebConnections(mon->web), 0);
   }
 }
 
@@ -436,15 +445,17 @@ TEST(WebMirrorStart, AKeyOpenToOthersIsRefusedWithAWholeLineOnTheScreenAndInTheL
   ::chmod("TW_HTTP.KEY", 0644);
   Monitor m(hp.platform);
   StartMonitor(m);
-  EXPECT_EQ(WebPort(m), 0);
+  EXPECT_EQ(WebPort(m.web), 0);
   const std::string key = std::filesystem::current_path().string() + "/TW_HTTP.KEY";
   const std::string whole = "Web mirror not started: " + LooseKeyText(key, 0644) + ".";
   // The line goes on below rather than being cut at the screen's edge.
   std::string shown;
   for (const std::string& raw : test::RecordedLines(m)) {
     const std::string l = test::Visible(raw);
-    if (l.starts_with(Chr(254) + " Web mirror not started")) shown = l.substr(2);
-    else if (!shown.empty() && l.starts_with("  ") && !shown.ends_with(".")) shown += " " + l.substr(2);
+    if (l.starts_with(Chr(254) + " Web mirror not started"))
+      shown = l.substr(2);
+    else if (!shown.empty() && l.starts_with("  ") && !shown.ends_with("."))
+      shown += " " + l.substr(2);
   }
   EXPECT_EQ(shown, whole);
   EXPECT_NE(test::ReadFileBytes("TW_LOG.TXT").find("  " + whole + "\r\n"), std::string::npos);
@@ -454,7 +465,7 @@ TEST(WebMirrorStart, AKeyOpenToOthersIsRefusedWithAWholeLineOnTheScreenAndInTheL
 
 TEST_F(WebServerTest, TheWaitWakesOnARequest) {
   const std::vector<int> fds = WaitDescriptors(*mon);
-  ASSERT_NE(std::find(fds.begin(), fds.end(), WebDescriptor(*mon)), fds.end());
+  ASSERT_NE(std::find(fds.begin(), fds.end(), WebDescriptor(mon->web)), fds.end());
   const int fd = Connect();
   const std::string request = Get("/status");
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);

@@ -31,7 +31,7 @@ void WebFixture::SetUp() {
   mon = std::make_unique<Monitor>(hp.platform);
   StartMonitor(*mon);
   BeginCycle(*mon);
-  port = WebPort(*mon);
+  port = WebPort(mon->web);
   ASSERT_GT(port, 0) << mon->Screen().Dump();
   std::getline(std::ifstream("TW_HTTP.KEY"), token);
 }
@@ -72,7 +72,7 @@ int WebFixture::Connect(int receiveBuffer, const char* from) {
 bool WebFixture::ReadSome(int fd, std::string& into, int milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end) {
-    ServeWeb(*mon);
+    ServeWeb(mon->web);
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 5) <= 0) continue;
     char buf[65536];
@@ -109,7 +109,8 @@ std::string WebFixture::ReadReply(int fd) {
 bool WebFixture::ReadUntil(int fd, std::string& into, const std::string& text) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (into.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= end || !ReadSome(fd, into, 100)) return into.find(text) != std::string::npos;
+    if (std::chrono::steady_clock::now() >= end || !ReadSome(fd, into, 100))
+      return into.find(text) != std::string::npos;
   }
   return true;
 }
@@ -121,8 +122,8 @@ std::string WebFixture::GetStream(const std::string& path) {
 }
 
 std::string WebFixture::Get(const std::string& path, const std::string& extra) {
-  return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-         "\r\nAuthorization: Bearer " + token + "\r\n" + extra + "\r\n";
+  return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " + token +
+         "\r\n" + extra + "\r\n";
 }
 
 int WebFixture::Status(const std::string& reply) {

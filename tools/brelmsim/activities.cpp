@@ -37,8 +37,7 @@ void WriteMessage(Stage& s, int n, NodePlay& p) {
   std::time_t tt = std::time(nullptr);
   localtime_r(&tt, &now);
   h.written = {static_cast<uint8_t>(now.tm_year % 100), static_cast<uint8_t>(now.tm_mon + 1),
-               static_cast<uint8_t>(now.tm_mday), static_cast<uint8_t>(now.tm_hour),
-               static_cast<uint8_t>(now.tm_min)};
+               static_cast<uint8_t>(now.tm_mday), static_cast<uint8_t>(now.tm_hour), static_cast<uint8_t>(now.tm_min)};
   std::vector<std::string> quoted;
   int count = s.f.MessageCount(conf);
   if (count > 0 && conf != 8 && s.rng.Chance(0.5)) {
@@ -53,8 +52,8 @@ void WriteMessage(Stage& s, int n, NodePlay& p) {
   if (number == 0) return;
   s.Passing(n, p, 4, arg, 3, 7, logline::MessageLeft(s.ConfName(conf), number));
   if (h.recipient == 0 && s.rng.Chance(0.5)) {
-    std::string notice = s.ConfName(conf) + '\x02' + "258" + '\x03' + std::to_string(number) + '\x02' +
-                         "x" + '\x02' + "SysOp" + '\x02' + "x" + '\x02' + p.name;
+    std::string notice = s.ConfName(conf) + '\x02' + "258" + '\x03' + std::to_string(number) + '\x02' + "x" + '\x02' +
+                         "SysOp" + '\x02' + "x" + '\x02' + p.name;
     s.f.AppendQueue(s.t.ownNode, n, 0, notice);
     s.Report(n, "message notice for the SysOp");
   }
@@ -122,8 +121,8 @@ void Download(Stage& s, int n, NodePlay& p) {
 }
 
 void Remote(Stage& s, int n) {
-  static const std::vector<std::string> asks{"HELP", "help", "STAT", "STAT T", "STAT L", "STAT D V",
-                                             "STAT W R", "JOKE", "SEEK", "CALL"};
+  static const std::vector<std::string> asks{"HELP",     "help",     "STAT", "STAT T", "STAT L",
+                                             "STAT D V", "STAT W R", "JOKE", "SEEK",   "CALL"};
   std::string a = s.rng.Pick(asks);
   if (a == "SEEK") a = s.rng.Chance(0.3) ? "SEEK" : "SEEK " + RandomSeekWords(s.rng);
   if (a == "CALL") a = "CALL " + s.o.callPassword;
@@ -155,7 +154,10 @@ void Misc(Stage& s, int n, NodePlay& p) {
     case 19: s.Passing(n, p, 13, 0, 2, 5, logline::MessagesDumped(s.rng.Range(5, 90))); break;
     case 20: s.Passing(n, p, 16, 0, 2, 4, ""); break;
     case 21: s.Passing(n, p, 7, 0, 4, 8, ""); break;
-    default: s.f.AppendToSysOp("From " + p.name + ": " + RandomNodeMessage(s.rng)); s.Report(n, "comment to the SysOp"); break;
+    default:
+      s.f.AppendToSysOp("From " + p.name + ": " + RandomNodeMessage(s.rng));
+      s.Report(n, "comment to the SysOp");
+      break;
   }
 }
 
@@ -181,8 +183,8 @@ bool Rare(Stage& s, int n, NodePlay& p) {
 }
 
 void Door(Stage& s, int n, NodePlay& p) {
-  static const std::vector<std::string> doors{"TradeWars", "Legend of the Red Dragon", "BlackJack",
-                                              "Usurper", "Global War"};
+  static const std::vector<std::string> doors{"TradeWars", "Legend of the Red Dragon", "BlackJack", "Usurper",
+                                              "Global War"};
   int d = s.rng.Range(1, static_cast<int>(doors.size()));
   const std::string& name = doors[static_cast<size_t>(d - 1)];
   s.Log(n, logline::OpeningDoor(d, name));
@@ -193,14 +195,22 @@ void Door(Stage& s, int n, NodePlay& p) {
 
 bool CallerAction(Stage& s, int n, NodePlay& p) {
   int r = s.rng.Range(0, 99);
-  if (r < 8) s.Log(n, logline::Bulletin(s.rng.Range(1, 3)));
-  else if (r < 20) Download(s, n, p);
-  else if (r < 27) Upload(s, n, p);
-  else if (r < 37) WriteMessage(s, n, p);
-  else if (r < 44) s.Log(n, logline::MessagesRead(s.rng.Range(1, 60)));
-  else if (r < 50) Door(s, n, p);
-  else if (r < 58) Remote(s, n);
-  else if (r < 63) s.Say(n, RandomNodeMessage(s.rng));
+  if (r < 8)
+    s.Log(n, logline::Bulletin(s.rng.Range(1, 3)));
+  else if (r < 20)
+    Download(s, n, p);
+  else if (r < 27)
+    Upload(s, n, p);
+  else if (r < 37)
+    WriteMessage(s, n, p);
+  else if (r < 44)
+    s.Log(n, logline::MessagesRead(s.rng.Range(1, 60)));
+  else if (r < 50)
+    Door(s, n, p);
+  else if (r < 58)
+    Remote(s, n);
+  else if (r < 63)
+    s.Say(n, RandomNodeMessage(s.rng));
   else if (r < 67) {
     s.Log(n, logline::OperatorPaged());
     s.f.AppendQueue(s.t.ownNode, n, 0, Notice("458", p.name));

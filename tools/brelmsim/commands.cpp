@@ -131,8 +131,7 @@ struct Parsed {
 // freeText: an argument that looks like an option but is none of the
 // command's is part of the text ("------------ Connect" for log).
 bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-           const std::vector<std::string>& flags, Parsed& p, std::string& error,
-           bool freeText = false) {
+           const std::vector<std::string>& flags, Parsed& p, std::string& error, bool freeText = false) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.rfind("--", 0) != 0 || a == "--") {
@@ -210,19 +209,24 @@ std::string SamplesDir() {
 int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
   if (p.pos.size() != 1) return BadUsage(err, u, "init takes one folder");
   HostTreeOptions o;
-  struct { const char* opt; int* to; } nums[] = {
-      {"--nodes", &o.nodeCount}, {"--own", &o.ownNode}, {"--users", &o.users},
-      {"--messages", &o.messages}, {"--files", &o.files}, {"--log-lines", &o.logLines}};
+  struct {
+    const char* opt;
+    int* to;
+  } nums[] = {{"--nodes", &o.nodeCount},   {"--own", &o.ownNode}, {"--users", &o.users},
+              {"--messages", &o.messages}, {"--files", &o.files}, {"--log-lines", &o.logLines}};
   for (auto& n : nums) {
     auto it = p.opt.find(n.opt);
-    if (it != p.opt.end() && !Number(it->second, *n.to)) return BadUsage(err, u, std::string(n.opt) + " needs a number");
+    if (it != p.opt.end() && !Number(it->second, *n.to))
+      return BadUsage(err, u, std::string(n.opt) + " needs a number");
   }
-  if (auto it = p.opt.find("--seed"); it != p.opt.end()) o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
+  if (auto it = p.opt.find("--seed"); it != p.opt.end())
+    o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
   if (auto it = p.opt.find("--view"); it != p.opt.end()) o.constantView = it->second;
   o.dosPaths = !p.opt.count("--linux-paths");
   if (o.nodeCount < 4 || o.nodeCount > 20) return BadUsage(err, u, "--nodes must be 4 to 20");
   if (o.ownNode < 1 || o.ownNode > o.nodeCount) return BadUsage(err, u, "--own must be one of the nodes");
-  if (o.users < 1 || o.messages < 0 || o.files < 0 || o.logLines < 0) return BadUsage(err, u, "sizes must not be negative, users at least 1");
+  if (o.users < 1 || o.messages < 0 || o.files < 0 || o.logLines < 0)
+    return BadUsage(err, u, "sizes must not be negative, users at least 1");
   if (!o.constantView.empty()) {
     std::string problem = ViewProblem(o.constantView, o.nodeCount, o.ownNode);
     if (!problem.empty()) return BadUsage(err, u, "--view " + problem);
@@ -239,22 +243,22 @@ int Init(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) 
   std::string error;
   if (!PrepareTreeFolder(p.pos[0], p.opt.count("--force") > 0, error)) return Fail(err, error);
   if (!BuildHostTree(p.pos[0], o, tree, error)) return Fail(err, error);
-  out << "Host tree built in " << tree.root << " (" << tree.nodeCount << " nodes, the monitor on node "
-      << tree.ownNode << ")\n";
+  out << "Host tree built in " << tree.root << " (" << tree.nodeCount << " nodes, the monitor on node " << tree.ownNode
+      << ")\n";
   if (!tree.driveC.empty()) out << "TW_DRIVE_C=" << tree.driveC << "\n";
   out << "TW_CODEPAGE=" << tree.codePage << "\n";
   out << "Monitor folder: " << tree.monitorDir << "\n";
   return 0;
 }
 
-int Run(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err,
-        const std::function<bool(int)>& stop) {
+int Run(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err, const std::function<bool(int)>& stop) {
   if (p.pos.size() != 1) return BadUsage(err, u, "run takes one folder");
   HostTree tree;
   std::string error;
   if (!OpenHostTree(p.pos[0], tree, error)) return Fail(err, error);
   PlayOptions o;
-  if (auto it = p.opt.find("--seed"); it != p.opt.end()) o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
+  if (auto it = p.opt.find("--seed"); it != p.opt.end())
+    o.seed = static_cast<uint32_t>(std::strtoul(it->second.c_str(), nullptr, 10));
   if (auto it = p.opt.find("--speed"); it != p.opt.end()) o.speed = std::atof(it->second.c_str());
   if (auto it = p.opt.find("--for"); it != p.opt.end()) o.seconds = std::atof(it->second.c_str());
   if (o.speed <= 0) return BadUsage(err, u, "--speed must be above 0");
@@ -290,8 +294,7 @@ int Scenario(const Parsed& p, const Usage& u, std::ostream& out, std::ostream& e
   return BadUsage(err, u, "unknown scenario " + p.pos[1]);
 }
 
-int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostream& out,
-            std::ostream& err) {
+int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostream& out, std::ostream& err) {
   if (p.pos.size() < 2) return BadUsage(err, u, cmd + " needs the folder and a node");
   HostTree tree;
   std::string error;
@@ -325,7 +328,8 @@ int OneShot(const std::string& cmd, const Parsed& p, const Usage& u, std::ostrea
     ok = HostStatus(files, node, code, arg, error);
   } else if (cmd == "chat") {
     ok = HostChat(files, node, !p.opt.count("--leave"), error);
-    if (ok && p.opt.count("--text")) ok = HostSay(files, node, UnescapeText(FromTerminal(p.opt.at("--text"), page)), error);
+    if (ok && p.opt.count("--text"))
+      ok = HostSay(files, node, UnescapeText(FromTerminal(p.opt.at("--text"), page)), error);
   } else if (cmd == "received") {
     std::vector<QueueRecord> fresh;
     ok = DrainToTranscript(files, node, &fresh, error);

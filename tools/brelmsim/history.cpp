@@ -55,8 +55,8 @@ bool WriteHistory(const HostFiles& files, Rng& rng, const std::vector<std::strin
       }
       int actions = std::min(rng.Range(2, 6), remaining - 5);
       if (remaining - 5 - actions < 7) actions = remaining - 5;
-      const std::string& who = names[static_cast<size_t>(rng.Range(names.size() > 1 ? 1 : 0,
-                                                                   static_cast<int>(names.size()) - 1))];
+      const std::string& who =
+          names[static_cast<size_t>(rng.Range(names.size() > 1 ? 1 : 0, static_cast<int>(names.size()) - 1))];
       int speed = rng.Pick(std::vector<int>{2400, 9600, 14400, 0});
       int start = minute;
       ok = put(logline::Connect(speed)) && put(logline::Login(who, speed));

@@ -139,15 +139,13 @@ bool HostFiles::AppendToSysOp(const std::string& text) const {
 
 int HostFiles::MessageCount(int c) const {
   SharedFile f;
-  if (f.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk)
-    return 0;
+  if (f.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk) return 0;
   return static_cast<int>(f.RecordCount(MessageHeader::kSize));
 }
 
 bool HostFiles::ReadMessageHeader(int c, int index, MessageHeader& h) const {
   SharedFile f;
-  if (f.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk)
-    return false;
+  if (f.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk) return false;
   uint8_t b[MessageHeader::kSize];
   if (f.ReadRecords(index, MessageHeader::kSize, 1, b) != 1) return false;
   h.Load(b);
@@ -157,8 +155,7 @@ bool HostFiles::ReadMessageHeader(int c, int index, MessageHeader& h) const {
 std::vector<std::string> HostFiles::ReadMessageLines(int c, const MessageHeader& h) const {
   std::vector<std::string> lines;
   SharedFile f;
-  if (f.Open(tree_.ConferenceFile("mtext.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk)
-    return lines;
+  if (f.Open(tree_.ConferenceFile("mtext.", c), ShareMode::ReadDenyWrite, retry_) != kDosOk) return lines;
   std::string text(static_cast<size_t>(h.textLength < 0 ? 0 : h.textLength), '\0');
   int64_t got = f.ReadAt(h.textPosition, text.data(), text.size());
   if (got < 0) return lines;
@@ -171,8 +168,7 @@ std::vector<std::string> HostFiles::ReadMessageLines(int c, const MessageHeader&
   return lines;
 }
 
-int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines,
-                          int parentHint) const {
+int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>& lines, int parentHint) const {
   std::string text;
   for (const auto& l : lines) {
     std::string cut = l.substr(0, 255);
@@ -180,12 +176,9 @@ int HostFiles::AddMessage(int c, MessageHeader h, const std::vector<std::string>
     text += cut;
   }
   SharedFile hdr, idx, txt;
-  if (hdr.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk)
-    return 0;
-  if (idx.Open(tree_.ConferenceFile("mindex.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk)
-    return 0;
-  if (txt.Open(tree_.ConferenceFile("mtext.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk)
-    return 0;
+  if (hdr.Open(tree_.ConferenceFile("message.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk) return 0;
+  if (idx.Open(tree_.ConferenceFile("mindex.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk) return 0;
+  if (txt.Open(tree_.ConferenceFile("mtext.", c), ShareMode::ReadWriteDenyAll, retry_) != kDosOk) return 0;
   int64_t count = hdr.RecordCount(MessageHeader::kSize);
   uint16_t number = 1;
   int parentIndex = -1;

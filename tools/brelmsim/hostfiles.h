@@ -45,8 +45,7 @@ class HostFiles {
   // link, text position and lengths are filled in) and links it to the
   // message it replies to (found at parentHint, the record index, when that
   // holds it, else by a scan). Returns its number, 0 on failure.
-  int AddMessage(int conference, MessageHeader h, const std::vector<std::string>& lines,
-                 int parentHint = -1) const;
+  int AddMessage(int conference, MessageHeader h, const std::vector<std::string>& lines, int parentHint = -1) const;
   int MessageCount(int conference) const;
   bool ReadMessageHeader(int conference, int index, MessageHeader& h) const;
   std::vector<std::string> ReadMessageLines(int conference, const MessageHeader& h) const;

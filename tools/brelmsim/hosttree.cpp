@@ -9,15 +9,15 @@
 #include "common/bytestr.h"
 #include "common/host_config.h"
 #include "common/host_records.h"
+#include "common/program_exit.h"
 #include "config/host_reader.h"
 #include "config/record/config_record.h"
-#include "core/program_exit.h"
 #include "content.h"
 #include "history.h"
 #include "hostfiles.h"
-#include "treefill.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "treefill.h"
 #include "utils/crumbler/crumbler.h"
 
 namespace fs = std::filesystem;
@@ -55,28 +55,24 @@ std::string HostTree::Resolve(const std::string& recordPath) const {
 }
 
 std::string HostTree::LogRecordPath(int node) const { return logDir + "callers" + NodeText(node); }
-std::string HostTree::HoldRecordPath(int node) const {
-  return holdPrefix + NodeText(node) + (dosPaths ? "\\" : "/");
-}
+std::string HostTree::HoldRecordPath(int node) const { return holdPrefix + NodeText(node) + (dosPaths ? "\\" : "/"); }
 std::string HostTree::QueueFile(int node) const { return Resolve(queueDir + "MSGQ" + NodeText(node)); }
 std::string HostTree::ChatFile(int node) const { return Resolve(dataDir + "CHAT" + NodeText(node)); }
 std::string HostTree::ConferenceFile(const std::string& stem, int c) const {
   return Resolve(dataDir + stem + (c < 10 ? "0" : "") + std::to_string(c));
 }
-std::string HostTree::TranscriptFile(int node) const {
-  return simDir + "/transcript" + NodeText(node) + ".txt";
-}
+std::string HostTree::TranscriptFile(int node) const { return simDir + "/transcript" + NodeText(node) + ".txt"; }
 
 namespace {
 
 bool SaveTreeFile(const HostTree& t, std::string& error) {
   std::ostringstream s;
   s << "driveC=" << t.driveC << "\nmonitorDir=" << t.monitorDir << "\nsimDir=" << t.simDir
-    << "\nnodeCount=" << t.nodeCount << "\nownNode=" << t.ownNode
-    << "\ndosPaths=" << (t.dosPaths ? 1 : 0) << "\nhostConfigPath=" << t.hostConfigPath
-    << "\ndataDir=" << t.dataDir << "\nnodesFile=" << t.nodesFile << "\nqueueDir=" << t.queueDir
-    << "\ntoSysOp=" << t.toSysOp << "\nlogDir=" << t.logDir << "\nholdPrefix=" << t.holdPrefix
-    << "\nbulletinDir=" << t.bulletinDir << "\nwrnDir=" << t.wrnDir << "\ncodePage=" << t.codePage << "\n";
+    << "\nnodeCount=" << t.nodeCount << "\nownNode=" << t.ownNode << "\ndosPaths=" << (t.dosPaths ? 1 : 0)
+    << "\nhostConfigPath=" << t.hostConfigPath << "\ndataDir=" << t.dataDir << "\nnodesFile=" << t.nodesFile
+    << "\nqueueDir=" << t.queueDir << "\ntoSysOp=" << t.toSysOp << "\nlogDir=" << t.logDir
+    << "\nholdPrefix=" << t.holdPrefix << "\nbulletinDir=" << t.bulletinDir << "\nwrnDir=" << t.wrnDir
+    << "\ncodePage=" << t.codePage << "\n";
   return WriteWholeFile(t.root + "/" + kTreeFile, s.str(), error);
 }
 
@@ -130,8 +126,7 @@ bool CopySamples(const HostTreeOptions& o, const HostTree& t, std::string& error
   for (const auto& e : fs::directory_iterator(o.samplesDir)) {
     if (!e.is_regular_file()) continue;
     std::error_code ec;
-    fs::copy_file(e.path(), fs::path(t.monitorDir) / e.path().filename(),
-                  fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(e.path(), fs::path(t.monitorDir) / e.path().filename(), fs::copy_options::overwrite_existing, ec);
     if (ec) {
       error = "cannot copy " + e.path().string();
       return false;
@@ -144,7 +139,8 @@ bool CopySamples(const HostTreeOptions& o, const HostTree& t, std::string& error
   std::string languages;
   UserRecord u;
   for (int n = 0; n < files.UserCount(); ++n)
-    if (files.ReadUser(n, u) && u.language != 0 && u.language != ' ' && languages.find(static_cast<char>(u.language)) == std::string::npos)
+    if (files.ReadUser(n, u) && u.language != 0 && u.language != ' ' &&
+        languages.find(static_cast<char>(u.language)) == std::string::npos)
       languages += static_cast<char>(u.language);
   for (const char* stem : {"TW_HELP", "TW_STAT", "TW_SEEK"}) {
     const fs::path base = fs::path(t.monitorDir) / stem;
@@ -181,8 +177,7 @@ std::string DefaultView(const HostTreeOptions& o) {
 // TW_CFG as the configuration program makes it for a new set-up: the
 // defaults, the values derived from the host configuration, then the
 // answers a SysOp gives for this tree.
-bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRecord& h,
-                 std::string& error) {
+bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRecord& h, std::string& error) {
   ConfigRecord c = DefaultConfigRecord();
   if (DeriveHostFields(h, t.hostConfigPath, c) != HostDerive::Ok) {
     error = "the host configuration has no resume or file-information conference";
@@ -207,8 +202,13 @@ bool BuildConfig(const HostTreeOptions& o, const HostTree& t, const HostConfigRe
 }
 
 bool CheckFieldLengths(const HostTree& t, std::string& error) {
-  std::vector<std::string> paths{t.hostConfigPath, t.dataDir, t.nodesFile, t.queueDir, t.toSysOp,
-                                 t.LogRecordPath(t.nodeCount), t.HoldRecordPath(t.nodeCount),
+  std::vector<std::string> paths{t.hostConfigPath,
+                                 t.dataDir,
+                                 t.nodesFile,
+                                 t.queueDir,
+                                 t.toSysOp,
+                                 t.LogRecordPath(t.nodeCount),
+                                 t.HoldRecordPath(t.nodeCount),
                                  t.bulletinDir + "BULL10"};
   for (const auto& p : paths)
     if (p.size() > kPathField) {
@@ -299,7 +299,8 @@ bool PrepareTreeFolder(const std::string& rootIn, bool force, std::string& error
     return false;
   }
   if (!force) {
-    error = root.string() + " already holds a brelmsim tree; --force builds it again"
+    error = root.string() +
+            " already holds a brelmsim tree; --force builds it again"
             " (its BBS files and the monitor's TW_ files start afresh)";
     return false;
   }
@@ -358,8 +359,7 @@ bool OpenHostTree(const std::string& rootIn, HostTree& t, std::string& error) {
   t.wrnDir = kv["wrnDir"];
   // Trees made before the code page was written down hold 865 names too.
   if (kv.count("codePage")) t.codePage = ParseInt32Or0(kv["codePage"]);
-  if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount ||
-      t.dataDir.empty()) {
+  if (t.nodeCount < 1 || t.nodeCount > 20 || t.ownNode < 1 || t.ownNode > t.nodeCount || t.dataDir.empty()) {
     error = "the tree description " + root + "/" + kTreeFile + " is damaged";
     return false;
   }

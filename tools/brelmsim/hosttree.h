@@ -22,13 +22,13 @@ namespace tw::sim {
 constexpr int kTreeCodePage = 865;
 
 struct HostTreeOptions {
-  int nodeCount = 4;   // 1..20, the monitor's node included
-  int ownNode = 3;     // the monitor's node
+  int nodeCount = 4;  // 1..20, the monitor's node included
+  int ownNode = 3;    // the monitor's node
   uint32_t seed = 1;
-  int users = 50;      // records of users.dat, the SysOp's included (at least 1)
-  int messages = 20;   // messages per conference
-  int files = 60;      // records of fildir
-  int logLines = 30;   // lines already in each caller node's log
+  int users = 50;     // records of users.dat, the SysOp's included (at least 1)
+  int messages = 20;  // messages per conference
+  int files = 60;     // records of fildir
+  int logLines = 30;  // lines already in each caller node's log
   // true: the records name DOS paths below drive C: (mapped by TW_DRIVE_C to
   // the drive folder); false: plain Linux absolute paths (the tree's folder
   // then must be short enough for 40-character path fields).
@@ -55,8 +55,7 @@ struct HostTree {
   bool dosPaths = true;
   int codePage = kTreeCodePage;  // the code page of its names and texts
   // Record paths; directories end in a separator.
-  std::string hostConfigPath, dataDir, nodesFile, queueDir, toSysOp, logDir, holdPrefix,
-      bulletinDir, wrnDir;
+  std::string hostConfigPath, dataDir, nodesFile, queueDir, toSysOp, logDir, holdPrefix, bulletinDir, wrnDir;
 
   // TW_DRIVE_C maps to driveC; every other name comes from the process.
   EnvLookup Env() const;
@@ -86,8 +85,7 @@ struct HostTree {
 
 // Builds a tree under root (created when missing). False with a message in
 // error when something cannot be written.
-bool BuildHostTree(const std::string& root, const HostTreeOptions& options, HostTree& tree,
-                   std::string& error);
+bool BuildHostTree(const std::string& root, const HostTreeOptions& options, HostTree& tree, std::string& error);
 // Makes root ready for BuildHostTree: a missing or empty folder is fine; a
 // folder with other things in it is refused, and so is an earlier tree
 // unless force, which clears its BBS files and the monitor's TW_ files.

@@ -7,11 +7,11 @@
 
 namespace tw::sim::logline {
 
-std::string Command(const std::string& letters);               // a menu command
-std::string Restricted(const std::string& command);            // illegal command
+std::string Command(const std::string& letters);     // a menu command
+std::string Restricted(const std::string& command);  // illegal command
 std::string Bulletin(int n);
 std::string Connect(int speed);
-std::string DosResult(int code, const std::string& what);      // code 0 = fine
+std::string DosResult(int code, const std::string& what);  // code 0 = fine
 std::string KeywordScan(const std::string& word);
 std::string NewFilesScan(const std::string& since);
 std::string HackAttempt(const std::string& what);
@@ -22,7 +22,7 @@ std::string MessageRecovered(int number);
 std::string MessageReplaced(int number);
 std::string MessageKilled(int number);
 std::string MessageMoved(int number, const std::string& conference);
-std::string Culled(const std::string& file);                   // a file killed
+std::string Culled(const std::string& file);  // a file killed
 std::string Ejected();
 std::string Recycle();
 // The protocol shows first in the part the monitor reports with the upload.
@@ -43,8 +43,7 @@ std::string Asleep();
 std::string UploadAborted(const std::string& file);
 std::string ScriptError(const std::string& what);
 std::string ScriptFailure(const std::string& what);
-std::string SetAccess(const std::string& conference, const std::string& user,
-                      const std::string& letters);
+std::string SetAccess(const std::string& conference, const std::string& user, const std::string& letters);
 std::string Multijoin(int node);
 std::string BlockedJoin(const std::string& conference);
 std::string MenuMissing(const std::string& menu);
@@ -57,7 +56,7 @@ std::string MessageLeft(const std::string& conference, int number);
 std::string MessagesRead(int count);
 std::string OpeningDoor(int door, const std::string& name);
 std::string FileTime(int minutes);
-std::string Login(const std::string& name, int speed);         // speed 0 = local
+std::string Login(const std::string& name, int speed);  // speed 0 = local
 std::string Logout(const std::string& name);
 std::string TimeUsed(int minutes);
 std::string BadNameInArchive(const std::string& file);

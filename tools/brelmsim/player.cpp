@@ -11,14 +11,11 @@
 namespace tw::sim {
 namespace {
 
-std::string StatePath(const HostTree& t, int node) {
-  return t.simDir + "/node" + std::to_string(node) + ".call";
-}
+std::string StatePath(const HostTree& t, int node) { return t.simDir + "/node" + std::to_string(node) + ".call"; }
 
 bool BadNode(const HostTree& t, int node, std::string& error) {
   if (node >= 1 && node <= t.nodeCount) return false;
-  error = "node " + std::to_string(node) + " is not a node of this tree (1.." +
-          std::to_string(t.nodeCount) + ")";
+  error = "node " + std::to_string(node) + " is not a node of this tree (1.." + std::to_string(t.nodeCount) + ")";
   return true;
 }
 
@@ -38,8 +35,7 @@ UserRecord NewUserRecord(const std::string& name) {
   u.timeLimit = 30;
   std::tm now = LocalNow();
   u.stamp = {static_cast<uint8_t>(now.tm_year % 100), static_cast<uint8_t>(now.tm_mon + 1),
-             static_cast<uint8_t>(now.tm_mday), static_cast<uint8_t>(now.tm_hour),
-             static_cast<uint8_t>(now.tm_min)};
+             static_cast<uint8_t>(now.tm_mday), static_cast<uint8_t>(now.tm_hour), static_cast<uint8_t>(now.tm_min)};
   for (int c = 0; c < UserRecord::kConferences; ++c) u.SetConference(c, 0xFFFF, 0);
   u.SetConference(0, 0, kAccessR | kAccessW);
   return u;
@@ -66,8 +62,8 @@ bool LoadCallState(const HostTree& t, int node, CallState& s) {
 
 bool SaveCallState(const HostTree& t, int node, const CallState& s) {
   std::ofstream out(StatePath(t, node), std::ios::trunc);
-  out << "user=" << s.user << "\nname=" << s.name << "\nspeed=" << s.speed
-      << "\nlogin=" << s.loginEpoch << "\nfileMinutes=" << s.fileMinutes << "\n";
+  out << "user=" << s.user << "\nname=" << s.name << "\nspeed=" << s.speed << "\nlogin=" << s.loginEpoch
+      << "\nfileMinutes=" << s.fileMinutes << "\n";
   return static_cast<bool>(out);
 }
 
@@ -81,12 +77,10 @@ std::string NowHHMM() {
   return TwoDigits(now.tm_hour) + ":" + TwoDigits(now.tm_min);
 }
 
-std::string Notice(const char* function, const std::string& text) {
-  return std::string(function) + '\x03' + text;
-}
+std::string Notice(const char* function, const std::string& text) { return std::string(function) + '\x03' + text; }
 
-bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi,
-               std::string& error, bool connectLine) {
+bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi, std::string& error,
+               bool connectLine) {
   const HostTree& t = f.Tree();
   if (BadNode(t, node, error)) return false;
   if (node == t.ownNode) {
@@ -228,12 +222,10 @@ bool HostChat(const HostFiles& f, int node, bool enter, std::string& error) {
 }
 
 std::string TranscriptLine(const QueueRecord& q) {
-  return "kind " + std::to_string(q.kind) + " from " + std::to_string(q.senderNode & 0xFF) + ": " +
-         EscapeText(q.text);
+  return "kind " + std::to_string(q.kind) + " from " + std::to_string(q.senderNode & 0xFF) + ": " + EscapeText(q.text);
 }
 
-bool DrainToTranscript(const HostFiles& f, int node, std::vector<QueueRecord>* fresh,
-                       std::string& error) {
+bool DrainToTranscript(const HostFiles& f, int node, std::vector<QueueRecord>* fresh, std::string& error) {
   if (BadNode(f.Tree(), node, error)) return false;
   std::vector<QueueRecord> got;
   if (!f.DrainQueue(node, got)) {

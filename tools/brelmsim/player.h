@@ -33,8 +33,8 @@ std::string NowHHMM();
 // notice into the monitor's queue and the log lines. ansi: the caller's
 // terminal understands ANSI; connectLine false: the connect line is in the
 // log already.
-bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi,
-               std::string& error, bool connectLine = true);
+bool HostLogin(const HostFiles& f, int node, const std::string& name, int speed, bool ansi, std::string& error,
+               bool connectLine = true);
 // Logs the node's caller out: the node's queue emptied into its transcript,
 // log lines, user record update, status 0 (the name stays in the record),
 // the logout notice.
@@ -47,8 +47,7 @@ bool HostStatus(const HostFiles& f, int node, int code, int argument, std::strin
 // the monitor's node as partner), or leaves it (status 1).
 bool HostChat(const HostFiles& f, int node, bool enter, std::string& error);
 // Empties the node's queue into its transcript; fresh gets the new lines.
-bool DrainToTranscript(const HostFiles& f, int node, std::vector<QueueRecord>* fresh,
-                       std::string& error);
+bool DrainToTranscript(const HostFiles& f, int node, std::vector<QueueRecord>* fresh, std::string& error);
 // The transcript's lines: "kind <k> from <node>: <text>" with EscapeText.
 std::vector<std::string> ReadTranscript(const HostTree& t, int node);
 std::string TranscriptLine(const QueueRecord& q);

@@ -16,7 +16,9 @@ class Rng {
   // True with probability p (0..1).
   bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_) < p; }
   template <typename T>
-  const T& Pick(const std::vector<T>& v) { return v[static_cast<size_t>(Range(0, static_cast<int>(v.size()) - 1))]; }
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<size_t>(Range(0, static_cast<int>(v.size()) - 1))];
+  }
 
  private:
   std::mt19937 gen_;

@@ -12,8 +12,8 @@ using Clock = std::chrono::steady_clock;
 
 // Waits until the node's queue brings a text that satisfies done (or any
 // text when done is empty); every text that arrives is printed.
-bool AwaitReply(const HostFiles& f, int node, double seconds, std::ostream& out,
-                const std::function<bool(int)>& stop, const std::function<bool(const QueueRecord&)>& done) {
+bool AwaitReply(const HostFiles& f, int node, double seconds, std::ostream& out, const std::function<bool(int)>& stop,
+                const std::function<bool(const QueueRecord&)>& done) {
   const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   while (Clock::now() < until) {
     std::vector<QueueRecord> got;

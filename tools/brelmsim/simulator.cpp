@@ -61,8 +61,7 @@ class Player {
         return;
       }
       p.connected = true;
-      p.speed = s_.rng.Chance(0.1) ? 0
-                                   : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
+      p.speed = s_.rng.Chance(0.1) ? 0 : s_.rng.Pick(std::vector<int>{2400, 9600, 14400, 14400, 28800});
       s_.f.AppendLog(n, NowHHMM(), logline::Connect(p.speed));
       Report(n, "connect");
       p.nextAt = Later(2, 4);
@@ -200,8 +199,10 @@ class Player {
       SaveCallState(s_.t, n, s);
     }
     std::string e;
-    if (!HostLogout(s_.f, n, e)) Report(n, "logout failed: " + e);
-    else Report(n, "logout " + p.name);
+    if (!HostLogout(s_.f, n, e))
+      Report(n, "logout failed: " + e);
+    else
+      Report(n, "logout " + p.name);
     p.on = false;
     p.invited = false;
     p.nextAt = Later(4, 15);

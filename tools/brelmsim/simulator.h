@@ -14,8 +14,8 @@ namespace tw::sim {
 
 struct PlayOptions {
   uint32_t seed = 1;
-  double speed = 1.0;      // 2 = everything happens twice as fast
-  double seconds = 0;      // 0 = until stopped
+  double speed = 1.0;  // 2 = everything happens twice as fast
+  double seconds = 0;  // 0 = until stopped
   std::string callPassword = "WREN";
 };
 

@@ -15,9 +15,7 @@ Stage::Stage(const HostFiles& files, const PlayOptions& options, std::ostream& r
     highestConf = h.HighestConference();
 }
 
-double Stage::Later(double lo, double hi) {
-  return now + (lo + (hi - lo) * rng.Range(0, 1000) / 1000.0) / o.speed;
-}
+double Stage::Later(double lo, double hi) { return now + (lo + (hi - lo) * rng.Range(0, 1000) / 1000.0) / o.speed; }
 
 void Stage::Report(int node, const std::string& what) {
   out << NowHHMM() << " node " << node << ": " << EscapeText(what) << std::endl;
@@ -38,8 +36,7 @@ void Stage::Say(int n, const std::string& text) {
   Report(n, "says " + text);
 }
 
-void Stage::Passing(int n, NodePlay& p, int code, int arg, double lo, double hi,
-                    const std::string& after) {
+void Stage::Passing(int n, NodePlay& p, int code, int arg, double lo, double hi, const std::string& after) {
   Status(n, code, arg);
   p.statusUntil = Later(lo, hi);
   p.afterStatus = after;
@@ -48,8 +45,7 @@ void Stage::Passing(int n, NodePlay& p, int code, int arg, double lo, double hi,
 
 std::string Stage::ConfName(int c) const {
   const auto& confs = Conferences();
-  return c >= 0 && c < static_cast<int>(confs.size()) ? confs[static_cast<size_t>(c)].name
-                                                      : confs[0].name;
+  return c >= 0 && c < static_cast<int>(confs.size()) ? confs[static_cast<size_t>(c)].name : confs[0].name;
 }
 
 }  // namespace tw::sim

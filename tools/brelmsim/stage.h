@@ -15,18 +15,18 @@ namespace tw::sim {
 // What the simulator knows of each node between steps.
 struct NodePlay {
   bool connected = false, on = false;
-  int speed = 0;           // of the connect line; 0 = a local caller
-  std::string caller;      // connected and not yet logged in (after a failed password)
+  int speed = 0;       // of the connect line; 0 = a local caller
+  std::string caller;  // connected and not yet logged in (after a failed password)
   int user = -1;
   std::string name;
-  double nextAt = 0;       // play time of the next step, seconds
+  double nextAt = 0;  // play time of the next step, seconds
   int actionsLeft = 0;
-  double statusUntil = 0;  // a passing status returns to "Active" then
-  std::string afterStatus; // log line written when the passing status ends
+  double statusUntil = 0;   // a passing status returns to "Active" then
+  std::string afterStatus;  // log line written when the passing status ends
   bool chatting = false, invited = false, chatRequested = false;
   double chatAcceptAt = 0, chatUntil = 0, chatLineAt = 0, waitInviteUntil = 0;
   bool fileArea = false;
-  double eventUntil = 0;   // a node running its event is back to "Logged out" then
+  double eventUntil = 0;  // a node running its event is back to "Logged out" then
   int fileMinutes = 0;
 };
 
@@ -50,8 +50,7 @@ struct Stage {
   // A node message from the node's user to the monitor's node.
   void Say(int node, const std::string& text);
   // A status that lasts lo to hi seconds, then "Active" and the log line after.
-  void Passing(int node, NodePlay& p, int code, int argument, double lo, double hi,
-               const std::string& after);
+  void Passing(int node, NodePlay& p, int code, int argument, double lo, double hi, const std::string& after);
   std::string ConfName(int conference) const;
 };
 

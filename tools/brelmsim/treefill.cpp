@@ -9,14 +9,14 @@ namespace {
 
 // Access byte of conference c for generated user i.
 uint8_t UserAccess(int i, int c, Rng& rng) {
-  if (i == 0) return 0x7F;                 // the SysOp: everything
-  if (c == 5) return i == 11 ? 0x1F : 0;   // SysOp Only: a co-SysOp
-  if (i == 11) return 0x1F;                // co-SysOp with S
-  if (i == 10 && c == 0) return 0x8F;      // a "+" user
-  if (i == 8 && c == 2) return 0x4F;       // O in Programming
-  if (i % 7 == 6) return 0x01;             // read only
-  if (i % 5 == 4) return 0x03;             // read and write
-  if (i % 9 == 3) return 0x05;             // read and upload
+  if (i == 0) return 0x7F;                // the SysOp: everything
+  if (c == 5) return i == 11 ? 0x1F : 0;  // SysOp Only: a co-SysOp
+  if (i == 11) return 0x1F;               // co-SysOp with S
+  if (i == 10 && c == 0) return 0x8F;     // a "+" user
+  if (i == 8 && c == 2) return 0x4F;      // O in Programming
+  if (i % 7 == 6) return 0x01;            // read only
+  if (i % 5 == 4) return 0x03;            // read and write
+  if (i % 9 == 3) return 0x05;            // read and upload
   return rng.Chance(0.85) ? 0x0F : 0x07;
 }
 
@@ -67,7 +67,7 @@ UserRecord MakeUser(int i, const std::string& name, const HostTreeOptions& o, Rn
 }  // namespace
 
 bool FillUsers(const HostFiles& files, const HostTreeOptions& o, Rng& rng, std::vector<std::string>& names,
-                std::string& error) {
+               std::string& error) {
   SharedFile f, x;
   if (f.Create(files.Tree().UsersDat(), files.Retry()) != kDosOk ||
       x.Create(files.Tree().UsersIdx(), files.Retry()) != kDosOk) {
@@ -86,9 +86,8 @@ bool FillUsers(const HostFiles& files, const HostTreeOptions& o, Rng& rng, std::
   return true;
 }
 
-
-bool FillMessages(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
-                   const std::vector<std::string>& names, std::string& error) {
+bool FillMessages(const HostFiles& files, const HostTreeOptions& o, Rng& rng, const std::vector<std::string>& names,
+                  std::string& error) {
   const auto& confs = Conferences();
   const int users = static_cast<int>(names.size());
   for (size_t c = 0; c < confs.size(); ++c) {
@@ -110,8 +109,8 @@ bool FillMessages(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
       h.readFlag = rng.Chance(0.6) ? 1 : 0;
       int year = o.now.year % 100;
       h.written = {static_cast<uint8_t>(year), static_cast<uint8_t>(o.now.month),
-                   static_cast<uint8_t>(rng.Range(1, o.now.day)),
-                   static_cast<uint8_t>(rng.Range(0, 23)), static_cast<uint8_t>(rng.Range(0, 59))};
+                   static_cast<uint8_t>(rng.Range(1, o.now.day)), static_cast<uint8_t>(rng.Range(0, 23)),
+                   static_cast<uint8_t>(rng.Range(0, 59))};
       std::vector<std::string> quoted;
       h.replyTo = 0xFFFF;
       if (m > 0 && conf != 8 && rng.Chance(0.4)) {
@@ -139,9 +138,8 @@ bool FillMessages(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
   return true;
 }
 
-bool FillFiles(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
-               const std::vector<std::string>& names, const std::string& filesDir,
-               const std::string& sep, std::string& error) {
+bool FillFiles(const HostFiles& files, const HostTreeOptions& o, Rng& rng, const std::vector<std::string>& names,
+               const std::string& filesDir, const std::string& sep, std::string& error) {
   if (!CreateEmptyFile(files.Tree().Fildir(), files.Retry(), error)) return false;
   const int users = static_cast<int>(names.size());
   const int dirs = static_cast<int>(DirectoryNames().size());
@@ -177,8 +175,7 @@ bool FillFiles(const HostFiles& files, const HostTreeOptions& o, Rng& rng,
   return true;
 }
 
-bool FillExtras(const HostFiles& files, Rng& rng, const std::vector<std::string>& names,
-                std::string& error) {
+bool FillExtras(const HostFiles& files, Rng& rng, const std::vector<std::string>& names, std::string& error) {
   const HostTree& t = files.Tree();
   if (!CreateEmptyFile(t.ToSysOpFile(), files.Retry(), error)) return false;
   for (int i = 0; i < 3 && names.size() > 1; ++i)
@@ -192,8 +189,10 @@ bool FillExtras(const HostFiles& files, Rng& rng, const std::vector<std::string>
   std::string bull = t.Resolve(t.bulletinDir);
   for (int b = 1; b <= 3; ++b)
     if (!WriteWholeFile(bull + "/BULL" + std::to_string(b),
-                    "Bulletin " + std::to_string(b) + " of Brelm Harbour\r\n"
-                    "Meeting at the cafe every first Saturday.\r\n", error))
+                        "Bulletin " + std::to_string(b) +
+                            " of Brelm Harbour\r\n"
+                            "Meeting at the cafe every first Saturday.\r\n",
+                        error))
       return false;
   std::string wrn = t.Resolve(t.wrnDir);
   if (names.size() > 4 && !WriteWholeFile(wrn + "/W4.WRN", "L-MSG: Welcome back!\r\n", error)) return false;

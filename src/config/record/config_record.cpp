@@ -80,9 +80,16 @@ ConfigRecord DefaultConfigRecord() {
   c.logMaxLines = 2000;
   c.soundEvents = "1111111111";
   c.soundHours = "000000000000000000111111";
-  c.tunes = {"C1", "f1", "h2a1g1f1e1d1c1", "c2C2c2C2g2G2g2G2", "c1g1",
-             "c2e2c2e2g2e2d2x2H2d2H2d2f2e2c2", "h2g2h2g2h2g2a2f2a2f2a2f2h2g2h2g2h2g2f2",
-             "c1e1g1a1c1e1g1a1c1e1g1a1c1e1g1a1c1e1g1a1", "g3", "c3"};
+  c.tunes = {"C1",
+             "f1",
+             "h2a1g1f1e1d1c1",
+             "c2C2c2C2g2G2g2G2",
+             "c1g1",
+             "c2e2c2e2g2e2d2x2H2d2H2d2f2e2c2",
+             "h2g2h2g2h2g2a2f2a2f2a2f2h2g2h2g2h2g2f2",
+             "c1e1g1a1c1e1g1a1c1e1g1a1c1e1g1a1c1e1g1a1",
+             "g3",
+             "c3"};
   c.remoteFunctions = std::string(20, '1');
   c.screenSaverSeconds = 180;
   c.fileInfoConference = 0;

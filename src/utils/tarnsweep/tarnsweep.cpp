@@ -61,8 +61,8 @@ class Sweep {
   bool ScanUsers(const std::string& path);
   // Sweeps one file of records: returns 0, or the error of a failed read
   // or write. The counter runs on across calls.
-  int SweepFile(const std::string& path, size_t size, bool (*patch)(uint8_t*, const KeepTable&, int64_t),
-                int readError, int writeError);
+  int SweepFile(const std::string& path, size_t size, bool (*patch)(uint8_t*, const KeepTable&, int64_t), int readError,
+                int writeError);
 
   const SweepIo& io_;
   KeepTable keep_ = KeepTable(static_cast<size_t>(kSweepMaxUsers), 0);

@@ -21,7 +21,7 @@ constexpr int64_t kSweepMaxUsers = 40000;
 
 struct SweepIo {
   std::function<void(const std::string&)> out;  // console text, in the PC code page
-  EnvLookup env;                                 // for the drive letters of DOS paths
+  EnvLookup env;                                // for the drive letters of DOS paths
   FileRetry retry;
   // On a terminal the counters run, redrawn with backspaces; elsewhere (a
   // pipe, a log, a cron job) each is written once, when it is final.
