@@ -88,7 +88,7 @@ TEST_F(ProcessTest, ParametersArriveAsWrittenWithoutAShell) {
 
 // A caller's text stays inside the argument where it stands: its blanks
 // split nothing, so it adds no argument and no option.
-TEST_F(ProcessTest, ALiteralPieceStaysInsideItsArgument) {
+TEST_F(ProcessTest, AnOutsidePieceStaysInsideItsArgument) {
   ParamText p("dir_");
   p.Append("y x.txt -rf", true);
   p.Append(" -v  ", false);
@@ -198,7 +198,7 @@ TEST_F(ProcessTest, ComspecRunsTheCommandLineInTheInterpreter) {
 // Text from callers spliced into the interpreter's command line, bare, in
 // '...', in "..." and deeper: never a command, and what the child gets is
 // the value's bytes exactly.
-TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
+TEST_F(ProcessTest, AnOutsidePieceIsDataWhateverTheQuotingAroundIt) {
   const std::string values[] = {"$(touch X)",     "`touch X`",  "'", "\"",    "\\",    ";touch X",
                                 "|touch X",       "a\ntouch X", "*", "~root", "$HOME", "'\"$(touch X)\"'",
                                 "\\'; touch X; '"};
@@ -261,7 +261,7 @@ TEST_F(ProcessTest, ALiteralPieceIsDataWhateverTheQuotingAroundIt) {
 // Forms whose quoting the shell reads otherwise than a plain scan would: a
 // case item's ")" inside $( ), \" inside backquotes inside "...", and "#"
 // inside ${...}. The value is still one literal word.
-TEST_F(ProcessTest, ALiteralPieceIsOneWordInCaseItemsBackquotesAndExpansions) {
+TEST_F(ProcessTest, AnOutsidePieceIsOneWordInCaseItemsBackquotesAndExpansions) {
   const std::string value = "a  *  $(touch X) b";
   struct Form {
     std::string before, after;
@@ -292,7 +292,7 @@ TEST_F(ProcessTest, ALiteralPieceIsOneWordInCaseItemsBackquotesAndExpansions) {
 // Where bash reads a value as arithmetic or as a name, a subscript in it
 // runs a command: a caller's text may stand there only as a plain number,
 // or nothing runs and the script gets DOS error 13.
-TEST_F(ProcessTest, ALiteralPieceWhereBashEvaluatesItMustBeAPlainNumber) {
+TEST_F(ProcessTest, AnOutsidePieceWhereBashEvaluatesItMustBeAPlainNumber) {
   if (!fs::exists("/bin/bash")) GTEST_SKIP() << "bash is not installed";
   vars_["COMSPEC"] = "/bin/bash";
   struct Form {

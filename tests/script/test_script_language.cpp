@@ -355,7 +355,7 @@ TEST_F(Language, RunProgramGetsProgramAndParametersApart) {
 // Which bytes came from outside travels with the parameters (written in
 // {{ }} by the fake), through a variable the script built from them too;
 // what the runner makes of that is the platform's test.
-TEST_F(Language, OutsideValuesReachTheRunnerAsLiteralPieces) {
+TEST_F(Language, OutsideValuesReachTheRunnerAsOutsidePieces) {
   struct Case {
     std::string command, params;
   } cases[] = {
