@@ -71,11 +71,12 @@ mount --bind "$scratch" /run/work || fail "cannot bind the scratch folder"
 work=/run/work
 chmod 755 "$work" # the SysOp's home lies in it
 deb=$work${deb#"$scratch"} next=$work${next#"$scratch"}
+# Installed before the fresh /tmp hides a source tree that lies in /tmp.
+install -m 755 "$here/systemctl_standin.sh" /usr/bin/systemctl
 mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "cannot mount /tmp"
 
 export TW_STANDIN_STATE=/run/tw-standin
 mkdir -p "$TW_STANDIN_STATE"
-install -m 755 "$here/systemctl_standin.sh" /usr/bin/systemctl
 rm -f /usr/sbin/policy-rc.d # as on a real system: the scripts may act
 calls() { cat "$TW_STANDIN_STATE/calls" 2>/dev/null; }
 mark() { : >"$TW_STANDIN_STATE/calls"; }
