@@ -11,22 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_parts.h"
 #include "live/event_record.h"
 #include "live/live_socket.h"
 #include "live/syslog_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string_view> parts;
-  size_t at = 0;
-  for (int i = 0; i < 2; ++i) {
-    const size_t nul = in.find('\0', at);
-    if (nul == std::string_view::npos) break;
-    parts.push_back(in.substr(at, nul - at));
-    at = nul + 1;
-  }
-  parts.push_back(in.substr(std::min(at, in.size())));
-  while (parts.size() < 3) parts.push_back({});
+  const std::vector<std::string_view> parts = tw::fuzz::SplitAtNul(in, 3);
 
   std::string_view line = parts[0];
   if (tw::ParseLiveRequest(line) != tw::LiveRequest::Unknown) {

@@ -10,21 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_parts.h"
 #include "web/access_key.h"
 #include "web/http_setting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string_view> parts;
-  size_t at = 0;
-  for (int i = 0; i < 2; ++i) {
-    const size_t nul = in.find('\0', at);
-    if (nul == std::string_view::npos) break;
-    parts.push_back(in.substr(at, nul - at));
-    at = nul + 1;
-  }
-  parts.push_back(in.substr(std::min(at, in.size())));
-  while (parts.size() < 3) parts.push_back({});
+  const std::vector<std::string_view> parts = tw::fuzz::SplitAtNul(in, 3);
 
   static const std::string kToken = "0123456789abcdef0123456789abcdef";
   const std::string_view offered = tw::BearerToken(parts[0]);

@@ -244,12 +244,22 @@ std::string ResolvePath(DataFiles& files, const std::string& dosPath) {
 
 std::string DataFilePath(DataFiles& files, int n) { return ResolvePath(files, DataFileName(files, n)); }
 
-bool OpenDataFile(DataFiles& files, int n, bool forWriting, SharedFile& f) {
+namespace {
+
+// What every open of file n starts with: the number checked and noted, the
+// last failure cleared, f closed; gives the file's name ("" for none).
+const std::string& BeginOpen(DataFiles& files, int n, SharedFile& f) {
   if (!ValidNumber(n)) FatalError(1);
   files.lastFileNumber = n;
   NoteFileFailure(files, "", 0);
   f.Close();
-  const std::string& name = files.names[static_cast<size_t>(n)];
+  return files.names[static_cast<size_t>(n)];
+}
+
+}  // namespace
+
+bool OpenDataFile(DataFiles& files, int n, bool forWriting, SharedFile& f) {
+  const std::string& name = BeginOpen(files, n, f);
   if (name.empty()) return false;
   ShareMode mode = forWriting ? ShareMode::ReadWriteDenyAll : ShareMode::ReadDenyWrite;
   std::string path = ResolvePath(files, name);
@@ -281,11 +291,7 @@ bool OpenRenewedDataFile(DataFiles& files, int n, SharedFile& f) {
 }
 
 bool CreateDataFile(DataFiles& files, int n, SharedFile& f) {
-  if (!ValidNumber(n)) FatalError(1);
-  files.lastFileNumber = n;
-  NoteFileFailure(files, "", 0);
-  f.Close();
-  const std::string& name = files.names[static_cast<size_t>(n)];
+  const std::string& name = BeginOpen(files, n, f);
   if (name.empty()) return false;
   files.paths.Forget(name);
   std::string path = ResolvePath(files, name);
