@@ -179,6 +179,13 @@ std::optional<int16_t> ParseInt16(std::string_view s) {
 
 int32_t ParseInt32Or0(std::string_view s) { return ParseInt32(s).value_or(0); }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
 std::string IntToStrWidth(int64_t v, int width) { return PadLeft(std::to_string(v), width); }

@@ -75,6 +75,8 @@ std::optional<int32_t> ParseInt32(std::string_view s);
 std::optional<int16_t> ParseInt16(std::string_view s);
 // The same, giving 0 for a text that is not a number.
 int32_t ParseInt32Or0(std::string_view s);
+// The value of a hexadecimal digit (either case), -1 for another byte.
+int HexDigitValue(char c);
 
 // Decimal text of a number.
 std::string IntToStr(int64_t v);

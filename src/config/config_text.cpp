@@ -42,13 +42,6 @@ std::string Encoded(const std::string& v) {
   return out + "\"";
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string TrimBlanks(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return {};
@@ -77,8 +70,8 @@ bool DecodeValue(const std::string& raw, std::string& value, std::string& why) {
     }
     if (i + 1 < v.size() && (v[i + 1] == '\\' || v[i + 1] == '"')) {
       value += v[++i];
-    } else if (i + 3 < v.size() && v[i + 1] == 'x' && HexDigit(v[i + 2]) >= 0 && HexDigit(v[i + 3]) >= 0) {
-      value += static_cast<char>(HexDigit(v[i + 2]) * 16 + HexDigit(v[i + 3]));
+    } else if (i + 3 < v.size() && v[i + 1] == 'x' && HexDigitValue(v[i + 2]) >= 0 && HexDigitValue(v[i + 3]) >= 0) {
+      value += static_cast<char>(HexDigitValue(v[i + 2]) * 16 + HexDigitValue(v[i + 3]));
       i += 3;
     } else {
       why = "a backslash in double quotes goes before \\, \" or xNN";

@@ -18,10 +18,8 @@ namespace {
 constexpr int kAnsiColour[16] = {30, 34, 32, 36, 31, 35, 33, 37, 30, 34, 32, 36, 31, 35, 33, 37};
 
 int HexColour(char x) {
-  if (x >= '0' && x <= '9') return x - '0';
-  if (x >= 'A' && x <= 'F') return x - 'A' + 10;
-  if (x >= 'a' && x <= 'f') return x - 'a' + 10;
-  return 7;
+  const int v = HexDigitValue(x);
+  return v < 0 ? 7 : v;
 }
 
 bool ValidNode(const OutboundRoom& room, int node) { return node >= 1 && node <= room.nodes.nodeCount; }
